@@ -1,0 +1,54 @@
+// C allocation for everything that crosses the API: records are released with free().
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+
+namespace zd {
+
+// A zero-filled record (fields a caller never set read as 0).
+template <class T>
+T* zeroed() noexcept {
+  return static_cast<T*>(std::calloc(1, sizeof(T)));
+}
+
+// A plain allocation, for records whose every field is set at creation.
+template <class T>
+T* plain() noexcept {
+  return static_cast<T*>(std::malloc(sizeof(T)));
+}
+
+// Appends node at the tail of a list linked through p_next; lists keep stream order.
+template <class T>
+void append_tail(T*& head, T* node) noexcept {
+  T** link = &head;
+  while (*link != nullptr) link = &(*link)->p_next;
+  *link = node;
+}
+
+// Releases every element of a list linked through p_next, after release_contents(element)
+// has released what the element owns.
+template <class T, class F>
+void free_list(T* head, F&& release_contents) noexcept {
+  while (head != nullptr) {
+    T* next = head->p_next;
+    release_contents(head);
+    std::free(head);
+    head = next;
+  }
+}
+
+template <class T>
+void free_list(T* head) noexcept {
+  free_list(head, [](T*) {});
+}
+
+struct CFree {
+  void operator()(void* p) const noexcept { std::free(p); }
+};
+
+// Owns a C allocation until release().
+template <class T>
+using unique_c = std::unique_ptr<T, CFree>;
+
+}  // namespace zd

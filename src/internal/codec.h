@@ -1,0 +1,98 @@
+// The descriptor decode and generate frame, written once and generic over a codec's traits.
+//
+// A codec is a struct with:
+//   static constexpr uint8_t kTag;                       the descriptor_tag
+//   using Record = sectab_<name>_dr_t;                    the decoded record
+//   static bool accepts(Reader payload);                  the length rule (may peek at bytes)
+//   static bool parse(Reader& payload, Record& record);   fills a zero-filled record; false
+//                                                         refuses the descriptor
+//   static int length(const Record& record);              the payload length to generate;
+//                                                         negative (or above 255) refuses
+//   static void write(Writer& out, const Record& record); writes exactly length() bytes
+// and optionally:
+//   static size_t allocation_size(Reader payload);        for records that carry bytes behind
+//                                                         themselves in the same allocation
+//   static void clamp(Record& record);                    writes a clamped count back
+//   static size_t duplicate_size(const Record& record);   bytes copied by b_duplicate
+//   static void rebase_duplicate(Record& copy, const Record& original);
+//                                                         moves pointers that pointed into the
+//                                                         original's own block onto the copy
+// Decoders without a generator define only kTag, Record, accepts and parse.
+#pragma once
+
+#include <zederi9/descriptor.h>
+
+#include <concepts>
+#include <cstdlib>
+
+#include "internal/byte_reader.h"
+#include "internal/byte_writer.h"
+
+namespace zd {
+
+template <class C>
+concept DescriptorDecoder = requires(Reader r, typename C::Record& rec) {
+  { C::kTag } -> std::convertible_to<uint8_t>;
+  { C::accepts(r) } -> std::same_as<bool>;
+  { C::parse(r, rec) } -> std::same_as<bool>;
+};
+
+template <class C>
+concept DescriptorGenerator =
+    DescriptorDecoder<C> && requires(Writer& w, const typename C::Record& rec) {
+      { C::length(rec) } -> std::convertible_to<int>;
+      { C::write(w, rec) };
+    };
+
+// D1 to D6: tag, cached record, length rule, allocation, parse, attach.
+template <DescriptorDecoder C>
+typename C::Record* decode(sectab_descriptor_t* descriptor) noexcept {
+  using Record = typename C::Record;
+  if (!sectab_CanDecodeAsDescriptor(descriptor, C::kTag)) return nullptr;
+  if (sectab_IsDescriptorDecoded(descriptor)) return static_cast<Record*>(descriptor->p_decoded);
+  const Reader payload(descriptor->p_data, descriptor->i_length);
+  if (!C::accepts(payload)) return nullptr;
+  size_t size = sizeof(Record);
+  if constexpr (requires { C::allocation_size(payload); }) size = C::allocation_size(payload);
+  auto* record = static_cast<Record*>(std::calloc(1, size < sizeof(Record) ? sizeof(Record) : size));
+  if (record == nullptr) return nullptr;
+  Reader in = payload;
+  if (!C::parse(in, *record)) {
+    std::free(record);
+    return nullptr;
+  }
+  descriptor->p_decoded = record;
+  return record;
+}
+
+// E1 to E6: clamp, length, new descriptor, write, duplicate.
+template <DescriptorGenerator C>
+sectab_descriptor_t* generate(typename C::Record* record, bool duplicate) noexcept {
+  using Record = typename C::Record;
+  if (record == nullptr) return nullptr;
+  if constexpr (requires { C::clamp(*record); }) C::clamp(*record);
+  const int length = static_cast<int>(C::length(*record));
+  if (length < 0 || length > 255) return nullptr;
+  sectab_descriptor_t* descriptor =
+      sectab_NewDescriptor(C::kTag, static_cast<uint8_t>(length), nullptr);
+  if (descriptor == nullptr) return nullptr;
+  Writer out(descriptor->p_data, static_cast<size_t>(length));
+  C::write(out, *record);
+  if (out.failed() || out.position() != static_cast<size_t>(length)) {
+    // The length rule and the writer disagree: never hand out a half-written descriptor.
+    sectab_DeleteDescriptors(descriptor);
+    return nullptr;
+  }
+  if (duplicate) {
+    size_t size = sizeof(Record);
+    if constexpr (requires { C::duplicate_size(*record); }) size = C::duplicate_size(*record);
+    auto* copy = static_cast<Record*>(sectab_DuplicateDecodedDescriptor(record, size));
+    if constexpr (requires { C::rebase_duplicate(*copy, *record); }) {
+      if (copy != nullptr) C::rebase_duplicate(*copy, *record);
+    }
+    descriptor->p_decoded = copy;
+  }
+  return descriptor;
+}
+
+}  // namespace zd

@@ -1,0 +1,20 @@
+#include "internal/report.h"
+
+#include <cstdio>
+
+#include "internal/byte_writer.h"
+
+namespace zd {
+
+bool check(bool ok, const char* expression, const char* source, int line) noexcept {
+  if (!ok) std::fprintf(stderr, "zederi9: assertion failed in %s:%d: %s\n", source, line, expression);
+  return ok;
+}
+
+void report_overrun(const char* where, size_t position, size_t count, size_t capacity) noexcept {
+  std::fprintf(stderr,
+               "zederi9: assertion failed in %s: a write of %zu bytes at %zu exceeds capacity %zu\n",
+               where, count, position, capacity);
+}
+
+}  // namespace zd
