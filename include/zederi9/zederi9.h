@@ -7,6 +7,7 @@
 #include "sectab.h"
 #include "descriptor.h"
 #include "demux.h"
+#include <zederi9/version.h>
 
 /* tables */
 
