@@ -2,6 +2,8 @@
 // bouquet, service or event.
 #include <zederi9/descriptors/ca_identifier.h>
 
+#include <algorithm>
+
 #include "internal/codec.h"
 
 namespace {
@@ -18,9 +20,7 @@ struct CAIdentifier {
     return !in.failed();
   }
 
-  static void clamp(Record& r) {
-    if (r.i_number > kCapacity) r.i_number = kCapacity;
-  }
+  static void clamp(Record& r) { r.i_number = std::min(r.i_number, kCapacity); }
   static int length(const Record& r) { return 2 * r.i_number; }
   static void write(zd::Writer& out, const Record& r) {
     for (uint8_t i = 0; i < r.i_number; ++i) out.put16(r.p_system[i].i_ca_system_id);

@@ -50,9 +50,7 @@ struct Component {
 
   // A record whose text lies behind it (a decoded one) is copied with its text, and the copy
   // points behind itself; a caller's text elsewhere stays where it is.
-  static bool text_behind(const Record& r) {
-    return text_length(r) != 0 && r.i_text == behind(r);
-  }
+  static bool text_behind(const Record& r) { return text_length(r) != 0 && r.i_text == behind(r); }
   static size_t duplicate_size(const Record& r) {
     return sizeof(Record) + (text_behind(r) ? text_length(r) : 0u);
   }

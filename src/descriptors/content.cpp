@@ -2,6 +2,8 @@
 // content nibbles and a user byte.
 #include <zederi9/descriptors/content.h>
 
+#include <algorithm>
+
 #include "internal/codec.h"
 
 namespace {
@@ -15,7 +17,7 @@ struct Content {
   static bool parse(zd::Reader& in, Record& r) {
     // A descriptor longer than 128 bytes gives its first 64 entries.
     const size_t count = in.size() / 2;
-    r.i_contents_number = static_cast<uint8_t>(count < kCapacity ? count : kCapacity);
+    r.i_contents_number = static_cast<uint8_t>(std::min<size_t>(count, kCapacity));
     for (uint8_t i = 0; i < r.i_contents_number; ++i) {
       r.p_content[i].i_type = in.u8();
       r.p_content[i].i_user_byte = in.u8();
@@ -23,9 +25,7 @@ struct Content {
     return !in.failed();
   }
 
-  static void clamp(Record& r) {
-    if (r.i_contents_number > kCapacity) r.i_contents_number = kCapacity;
-  }
+  static void clamp(Record& r) { r.i_contents_number = std::min(r.i_contents_number, kCapacity); }
   static int length(const Record& r) { return 2 * r.i_contents_number; }
   static void write(zd::Writer& out, const Record& r) {
     for (uint8_t i = 0; i < r.i_contents_number; ++i) {

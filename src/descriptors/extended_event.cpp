@@ -51,7 +51,9 @@ struct ExtendedEvent {
   }
 
   // A pointer the generator would have to read through but cannot.
-  static bool missing(const uint8_t* bytes, size_t length) { return bytes == nullptr && length != 0; }
+  static bool missing(const uint8_t* bytes, size_t length) {
+    return bytes == nullptr && length != 0;
+  }
   static int32_t items_length(const Record& r) {
     int32_t sum = 0;
     for (int32_t i = 0; i < r.i_entry_count; ++i)

@@ -17,7 +17,7 @@ struct FrequencyList {
     return payload.size() >= 1 && (payload.size() - 1) % 4 == 0;
   }
   static bool parse(zd::Reader& in, Record& r) {
-    r.i_coding_type = static_cast<uint8_t>(in.u8() & 0x03);  // bits 7..2 reserved
+    r.i_coding_type = static_cast<uint8_t>(in.u8() & 0x03);                // bits 7..2 reserved
     r.i_number_of_frequencies = static_cast<uint8_t>(in.remaining() / 4);  // at most 63
     const bool bcd = r.i_coding_type == kSatellite || r.i_coding_type == kCable;
     for (uint8_t i = 0; i < r.i_number_of_frequencies; ++i) {

@@ -2,6 +2,8 @@
 // offset from UTC, when it next changes and the offset after the change.
 #include <zederi9/descriptors/local_time_offset.h>
 
+#include <algorithm>
+
 #include "internal/codec.h"
 
 namespace {
@@ -30,7 +32,7 @@ struct LocalTimeOffset {
   }
 
   static void clamp(Record& r) {
-    if (r.i_local_time_offsets_number > kCapacity) r.i_local_time_offsets_number = kCapacity;
+    r.i_local_time_offsets_number = std::min(r.i_local_time_offsets_number, kCapacity);
   }
   static int length(const Record& r) {
     return static_cast<int>(kEntry) * r.i_local_time_offsets_number;

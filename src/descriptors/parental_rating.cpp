@@ -1,6 +1,8 @@
 // Parental rating descriptor (0x55, ETSI EN 300 468 6.2.28): a minimum age per country.
 #include <zederi9/descriptors/parental_rating.h>
 
+#include <algorithm>
+
 #include "internal/codec.h"
 
 namespace {
@@ -21,14 +23,10 @@ struct ParentalRating {
     return !in.failed();
   }
 
-  static void clamp(Record& r) {
-    if (r.i_ratings_number > kCapacity) r.i_ratings_number = kCapacity;
-  }
+  static void clamp(Record& r) { r.i_ratings_number = std::min(r.i_ratings_number, kCapacity); }
   // A record of 64 entries (its capacity) would need 256 bytes: the descriptor carries the
   // first 63, and the record keeps its count.
-  static uint8_t carried(const Record& r) {
-    return r.i_ratings_number < kFits ? r.i_ratings_number : kFits;
-  }
+  static uint8_t carried(const Record& r) { return std::min(r.i_ratings_number, kFits); }
   static int length(const Record& r) { return 4 * carried(r); }
   static void write(zd::Writer& out, const Record& r) {
     for (uint8_t i = 0; i < carried(r); ++i) {
@@ -47,8 +45,8 @@ SECTAB_API sectab_parental_rating_dr_t* sectab_DecodeParentalRatingDr(
   return zd::decode<ParentalRating>(p_descriptor);
 }
 
-SECTAB_API sectab_descriptor_t* sectab_GenParentalRatingDr(
-    sectab_parental_rating_dr_t* p_decoded, bool b_duplicate) {
+SECTAB_API sectab_descriptor_t* sectab_GenParentalRatingDr(sectab_parental_rating_dr_t* p_decoded,
+                                                           bool b_duplicate) {
   return zd::generate<ParentalRating>(p_decoded, b_duplicate);
 }
 

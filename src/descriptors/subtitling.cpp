@@ -2,6 +2,8 @@
 // and the composition and ancillary pages of a DVB subtitle stream.
 #include <zederi9/descriptors/subtitling.h>
 
+#include <algorithm>
+
 #include "internal/codec.h"
 
 namespace {
@@ -11,13 +13,11 @@ struct Subtitling {
   using Record = sectab_subtitling_dr_t;
   static constexpr uint8_t kCapacity = 20;
 
-  static bool accepts(zd::Reader payload) {
-    return payload.size() >= 3 && payload.size() % 8 == 0;
-  }
+  static bool accepts(zd::Reader payload) { return payload.size() >= 3 && payload.size() % 8 == 0; }
   static bool parse(zd::Reader& in, Record& r) {
     // A descriptor holds up to 31 entries; the first 20 are kept.
     const size_t count = in.size() / 8;
-    r.i_subtitles_number = static_cast<uint8_t>(count < kCapacity ? count : kCapacity);
+    r.i_subtitles_number = static_cast<uint8_t>(std::min<size_t>(count, kCapacity));
     for (uint8_t i = 0; i < r.i_subtitles_number; ++i) {
       sectab_subtitle_t& s = r.p_subtitle[i];
       in.copy(s.i_iso6392_language_code, 3);
@@ -28,9 +28,7 @@ struct Subtitling {
     return !in.failed();
   }
 
-  static void clamp(Record& r) {
-    if (r.i_subtitles_number > kCapacity) r.i_subtitles_number = kCapacity;
-  }
+  static void clamp(Record& r) { r.i_subtitles_number = std::min(r.i_subtitles_number, kCapacity); }
   static int length(const Record& r) { return 8 * r.i_subtitles_number; }
   static void write(zd::Writer& out, const Record& r) {
     for (uint8_t i = 0; i < r.i_subtitles_number; ++i) {

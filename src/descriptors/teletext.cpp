@@ -3,6 +3,8 @@
 // writes 0x56.
 #include <zederi9/descriptors/teletext.h>
 
+#include <algorithm>
+
 #include "internal/codec.h"
 
 namespace {
@@ -14,12 +16,8 @@ struct Teletext {
   static constexpr uint8_t kCapacity = 64;
   static constexpr uint8_t kFits = 51;  // 51 pages of 5 bytes in 255
 
-  static bool claims(const sectab_descriptor_t& d) {
-    return d.i_tag == kTag || d.i_tag == kVbiTag;
-  }
-  static bool accepts(zd::Reader payload) {
-    return payload.size() >= 3 && payload.size() % 5 == 0;
-  }
+  static bool claims(const sectab_descriptor_t& d) { return d.i_tag == kTag || d.i_tag == kVbiTag; }
+  static bool accepts(zd::Reader payload) { return payload.size() >= 3 && payload.size() % 5 == 0; }
   static bool parse(zd::Reader& in, Record& r) {
     r.i_pages_number = static_cast<uint8_t>(in.size() / 5);  // at most 51
     for (uint8_t i = 0; i < r.i_pages_number; ++i) {
@@ -33,14 +31,10 @@ struct Teletext {
     return !in.failed();
   }
 
-  static void clamp(Record& r) {
-    if (r.i_pages_number > kCapacity) r.i_pages_number = kCapacity;
-  }
+  static void clamp(Record& r) { r.i_pages_number = std::min(r.i_pages_number, kCapacity); }
   // More than 51 pages do not fit in a descriptor: it carries the first 51, and the record
   // keeps its (clamped) count.
-  static uint8_t carried(const Record& r) {
-    return r.i_pages_number < kFits ? r.i_pages_number : kFits;
-  }
+  static uint8_t carried(const Record& r) { return std::min(r.i_pages_number, kFits); }
   static int length(const Record& r) { return 5 * carried(r); }
   static void write(zd::Writer& out, const Record& r) {
     for (uint8_t i = 0; i < carried(r); ++i) {

@@ -40,8 +40,8 @@ struct TerrDelivSys {
     out.put32(r.i_centre_frequency);
     out.put8(static_cast<uint32_t>(r.i_bandwidth) << 5 | (r.i_priority & 1u) << 4 |
              (r.i_time_slice_indicator & 1u) << 3 | (r.i_mpe_fec_indicator & 1u) << 2 | 0x03u);
-    out.put8(static_cast<uint32_t>(r.i_constellation) << 6 |
-             (r.i_hierarchy_information & 7u) << 3 | (r.i_code_rate_hp_stream & 7u));
+    out.put8(static_cast<uint32_t>(r.i_constellation) << 6 | (r.i_hierarchy_information & 7u) << 3 |
+             (r.i_code_rate_hp_stream & 7u));
     out.put8(static_cast<uint32_t>(r.i_code_rate_lp_stream) << 5 | (r.i_guard_interval & 3u) << 3 |
              (r.i_transmission_mode & 3u) << 1 | (r.i_other_frequency_flag & 1u));
     out.put32(0xFFFFFFFFu);  // reserved_future_use

@@ -9,12 +9,12 @@ SECTAB_BEGIN_DECLS
 /* One elementary stream component. A decoded record carries its text right behind itself in
  * the same allocation, so the descriptor's single release frees both. Allocated zero-filled. */
 typedef struct sectab_component_dr_s {
-  uint8_t i_stream_content;  /* 4 bits */
+  uint8_t i_stream_content; /* 4 bits */
   uint8_t i_component_type;
   uint8_t i_component_tag;
   uint8_t i_iso_639_code[3];
   int32_t i_text_length;
-  uint8_t* i_text;           /* the text bytes, or null when there is none */
+  uint8_t* i_text; /* the text bytes, or null when there is none */
 } sectab_component_dr_t;
 
 /* The decoded record, or null (another tag, under 6 bytes, or out of memory). */

@@ -7,7 +7,7 @@
 SECTAB_BEGIN_DECLS
 
 typedef struct sectab_content_s {
-  uint8_t i_type;      /* content_nibble_level_1 (high nibble) and level_2 (low nibble) */
+  uint8_t i_type; /* content_nibble_level_1 (high nibble) and level_2 (low nibble) */
   uint8_t i_user_byte;
 } sectab_content_t;
 

@@ -13,14 +13,14 @@ typedef struct sectab_extended_event_dr_s {
   uint8_t i_descriptor_number;      /* 4 bits */
   uint8_t i_last_descriptor_number; /* 4 bits */
   uint8_t i_iso_639_code[3];
-  int32_t i_entry_count;            /* items, 0..126 */
+  int32_t i_entry_count; /* items, 0..126 */
   uint8_t i_item_description_length[126];
   uint8_t* i_item_description[126];
   uint8_t i_item_length[126];
   uint8_t* i_item[126];
-  int32_t i_text_length;            /* 0..255 */
+  int32_t i_text_length; /* 0..255 */
   uint8_t* i_text;
-  uint8_t i_buffer[256];            /* every description, item and text byte of a decoded one */
+  uint8_t i_buffer[256]; /* every description, item and text byte of a decoded one */
 } sectab_extended_event_dr_t;
 
 /* The decoded record cached in the descriptor, or null (another tag, a length under 6, or

@@ -7,8 +7,8 @@
 SECTAB_BEGIN_DECLS
 
 typedef struct sectab_frequency_list_dr_s {
-  uint8_t i_coding_type;           /* 2 bits: 1 satellite, 2 cable, 3 terrestrial */
-  uint8_t i_number_of_frequencies; /* at most 63 */
+  uint8_t i_coding_type;             /* 2 bits: 1 satellite, 2 cable, 3 terrestrial */
+  uint8_t i_number_of_frequencies;   /* at most 63 */
   uint32_t p_center_frequencies[63]; /* BCD converted to binary for coding types 1 and 2 */
 } sectab_frequency_list_dr_t;
 

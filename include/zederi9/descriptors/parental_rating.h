@@ -21,8 +21,8 @@ SECTAB_API sectab_parental_rating_dr_t* sectab_DecodeParentalRatingDr(
     sectab_descriptor_t* p_descriptor);
 /* A new descriptor; i_ratings_number above 64 is first clamped to 64 in the caller's record,
  * and a descriptor carries at most the first 63 entries (63 times 4 bytes fit in 255). */
-SECTAB_API sectab_descriptor_t* sectab_GenParentalRatingDr(
-    sectab_parental_rating_dr_t* p_decoded, bool b_duplicate);
+SECTAB_API sectab_descriptor_t* sectab_GenParentalRatingDr(sectab_parental_rating_dr_t* p_decoded,
+                                                           bool b_duplicate);
 
 SECTAB_END_DECLS
 

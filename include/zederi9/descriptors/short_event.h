@@ -8,10 +8,10 @@ SECTAB_BEGIN_DECLS
 
 /* The event's name and a short text, raw bytes in the stream's character coding. */
 typedef struct sectab_short_event_dr_s {
-  uint8_t i_iso_639_code[3];  /* ISO_639_language_code, as on the wire */
+  uint8_t i_iso_639_code[3];   /* ISO_639_language_code, as on the wire */
   int32_t i_event_name_length; /* 0..255 */
   uint8_t i_event_name[256];
-  int32_t i_text_length;       /* 0..255 */
+  int32_t i_text_length; /* 0..255 */
   uint8_t i_text[256];
 } sectab_short_event_dr_t;
 
