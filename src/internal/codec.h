@@ -17,6 +17,10 @@
 //   static void rebase_duplicate(Record& copy, const Record& original);
 //                                                         moves pointers that pointed into the
 //                                                         original's own block onto the copy
+//   static bool claims(const sectab_descriptor_t& d);     replaces the tag test of D1, for
+//                                                         codecs that accept a second tag or
+//                                                         test the length with the tag,
+//                                                         before the cached record
 // Decoders without a generator define only kTag, Record, accepts and parse.
 // PayloadBytesCodec below is a ready codec for records that hold the whole payload as raw bytes.
 #pragma once
@@ -50,7 +54,11 @@ concept DescriptorGenerator =
 template <DescriptorDecoder C>
 typename C::Record* decode(sectab_descriptor_t* descriptor) noexcept {
   using Record = typename C::Record;
-  if (!sectab_CanDecodeAsDescriptor(descriptor, C::kTag)) return nullptr;
+  if constexpr (requires { C::claims(*descriptor); }) {
+    if (descriptor == nullptr || !C::claims(*descriptor)) return nullptr;
+  } else if (!sectab_CanDecodeAsDescriptor(descriptor, C::kTag)) {
+    return nullptr;
+  }
   if (sectab_IsDescriptorDecoded(descriptor)) return static_cast<Record*>(descriptor->p_decoded);
   const Reader payload(descriptor->p_data, descriptor->i_length);
   if (!C::accepts(payload)) return nullptr;
