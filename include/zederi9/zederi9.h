@@ -11,5 +11,16 @@
 /* tables */
 
 /* descriptors */
+#include "descriptors/data_broadcast_id.h"
+#include "descriptors/pdc.h"
+#include "descriptors/default_authority.h"
+#include "descriptors/content_identifier.h"
+#include "descriptors/aac.h"
+#include "descriptors/ac3_audio.h"
+#include "descriptors/logical_channel_number.h"
+#include "descriptors/caption_service.h"
+#include "descriptors/cue_identifier.h"
+#include "descriptors/extended_channel_name.h"
+#include "descriptors/service_location.h"
 
 #endif
