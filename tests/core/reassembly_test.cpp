@@ -465,6 +465,8 @@ TEST_F(CoreReassembly, StrayBytesAfterAShortSectionDoNotSwallowTheNextPackets) {
   reattach(4096);
   const Bytes tdt = hex("70 70 05 e3 32 12 35 05");
   EXPECT_TRUE(push(pk.packet(true, concat({hex("00"), tdt, hex("ab cd ef 12")}))));
+  ASSERT_NE(dec->p_current_section, nullptr);
+  EXPECT_EQ(dec->p_current_section->i_length, 3567);
   const std::vector<Bytes> tables = {long_section(0x42, 300, 0), long_section(0x4E, 500, 0),
                                      long_section(0x4E, 20, 1), long_section(0x46, 190, 0)};
   pk.packed = true;
