@@ -7,6 +7,7 @@
 #include "sectab.h"
 #include "descriptor.h"
 #include "demux.h"
+#include "packetizer.h"
 
 /* tables */
 
