@@ -94,8 +94,9 @@ SECTAB_API sectab_packetize_result_t sectab_PacketizeSections(
  * pf_packet(p_cb_data, packet) from a buffer on the stack, in stream order.
  *
  * On SECTAB_PACKETIZE_OK every packet was delivered. On SECTAB_PACKETIZE_STOPPED the callback
- * returned false: the packet it refused with that answer counts as delivered, no later packet
- * is made, and the stream stops in the middle of the chain. In both cases
+ * returned false: the packet for which it did counts as delivered and no later packet is made,
+ * so the last section may be cut short (a later call starts again from its own chain's first
+ * section, in a new packet). In both cases
  * *pi_continuity_counter becomes the counter after the last packet delivered and *pi_packets
  * (when pi_packets is not null) the number of packets delivered. On any other result no
  * packet is delivered, the counter is unchanged and *pi_packets is 0. */

@@ -2,6 +2,7 @@
 // pointer_field boundary, continuity counters, refusals, and round trips through a handle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -80,10 +81,13 @@ Bytes packetize(const sectab_psi_section_t* chain, sectab_packetize_mode_t mode,
 
 // One expected packet: the 4 header bytes, then the given payload, stuffed with 0xFF.
 Bytes packet(bool unit_start, uint16_t pid, uint8_t counter, const Bytes& payload) {
-  Bytes p = {0x47, static_cast<uint8_t>((unit_start ? 0x40 : 0) | (pid >> 8)),
-             static_cast<uint8_t>(pid & 0xFF), static_cast<uint8_t>(0x10 | counter)};
-  p.insert(p.end(), payload.begin(), payload.end());
-  p.resize(kTs, 0xFF);
+  Bytes p(kTs, 0xFF);
+  p[0] = 0x47;
+  p[1] = static_cast<uint8_t>((unit_start ? 0x40 : 0) | (pid >> 8));
+  p[2] = static_cast<uint8_t>(pid & 0xFF);
+  p[3] = static_cast<uint8_t>(0x10 | counter);
+  EXPECT_LE(payload.size(), kTs - 4);
+  std::copy_n(payload.begin(), std::min(payload.size(), kTs - 4), p.begin() + 4);
   return p;
 }
 
