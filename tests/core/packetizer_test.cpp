@@ -116,10 +116,10 @@ TEST(PacketizerBytes, EmptyPatInOnePacket) {
   Chain chain;
   chain.add(pat);
 
-  zdtest::SectionSpec spec;
-  spec.table_id = 0x00;
-  spec.extension = 0x0001;
-  const Bytes section = zdtest::build_section(spec);
+  zdtest::SectionSpec fields;
+  fields.table_id = 0x00;
+  fields.extension = 0x0001;
+  const Bytes section = zdtest::build_section(fields);
   ASSERT_EQ(section.size(), 12u);
   ASSERT_EQ(bytes_of(pat), section);
 
