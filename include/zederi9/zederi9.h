@@ -8,6 +8,7 @@
 #include "sectab.h"
 #include "descriptor.h"
 #include "demux.h"
+#include "packetizer.h"
 #include <zederi9/version.h>
 
 /* tables */
