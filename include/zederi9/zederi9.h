@@ -9,6 +9,10 @@
 #include "demux.h"
 
 /* tables */
+#include "tables/pat.h"
+#include "tables/pmt.h"
+#include "tables/cat.h"
+#include "tables/rst.h"
 
 /* descriptors */
 
