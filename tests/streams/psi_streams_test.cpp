@@ -13,30 +13,50 @@ namespace {
 
 using zdtest::Bytes;
 
-// Descriptors as "tag:hex" so that two lists compare by content.
-std::string describe(const sectab_descriptor_t* d) {
-  std::string s;
-  for (; d; d = d->p_next) s += " " + zdtest::to_hex(&d->i_tag, 1) + ":" + zdtest::to_hex(d->p_data, d->i_length);
-  return s;
+// Tables as text, so that two of them compare by content. Built by appending only.
+void put(std::string& s, const char* label, unsigned value) {
+  s += label;
+  s += std::to_string(value);
+}
+void put(std::string& s, const sectab_descriptor_t* d) {
+  for (; d; d = d->p_next) {
+    s += ' ';
+    s += zdtest::to_hex(&d->i_tag, 1);
+    s += ':';
+    s += zdtest::to_hex(d->p_data, d->i_length);
+  }
 }
 std::string describe(const sectab_pat_t& t) {
-  std::string s = "pat " + std::to_string(t.i_ts_id) + " v" + std::to_string(t.i_version) +
-                  (t.b_current_next ? "" : " next");
-  for (auto* p = t.p_first_program; p; p = p->p_next)
-    s += " " + std::to_string(p->i_number) + "@" + std::to_string(p->i_pid);
+  std::string s;
+  put(s, "pat ", t.i_ts_id);
+  put(s, " v", t.i_version);
+  put(s, " cn", t.b_current_next);
+  for (auto* p = t.p_first_program; p; p = p->p_next) {
+    put(s, " ", p->i_number);
+    put(s, "@", p->i_pid);
+  }
   return s;
 }
 std::string describe(const sectab_pmt_t& t) {
-  std::string s = "pmt " + std::to_string(t.i_program_number) + " v" + std::to_string(t.i_version) +
-                  (t.b_current_next ? "" : " next") + " pcr " + std::to_string(t.i_pcr_pid) +
-                  describe(t.p_first_descriptor);
-  for (auto* es = t.p_first_es; es; es = es->p_next)
-    s += " | " + std::to_string(es->i_type) + "@" + std::to_string(es->i_pid) + describe(es->p_first_descriptor);
+  std::string s;
+  put(s, "pmt ", t.i_program_number);
+  put(s, " v", t.i_version);
+  put(s, " cn", t.b_current_next);
+  put(s, " pcr ", t.i_pcr_pid);
+  put(s, t.p_first_descriptor);
+  for (auto* es = t.p_first_es; es; es = es->p_next) {
+    put(s, " | ", es->i_type);
+    put(s, "@", es->i_pid);
+    put(s, es->p_first_descriptor);
+  }
   return s;
 }
 std::string describe(const sectab_cat_t& t) {
-  return "cat v" + std::to_string(t.i_version) + (t.b_current_next ? "" : " next") +
-         describe(t.p_first_descriptor);
+  std::string s;
+  put(s, "cat v", t.i_version);
+  put(s, " cn", t.b_current_next);
+  put(s, t.p_first_descriptor);
+  return s;
 }
 
 // The packets of one capture, by PID.
