@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,90 +87,85 @@ void Collected<sectab_pmt_t>::release(sectab_pmt_t* t) { sectab_pmt_delete(t); }
 template <>
 void Collected<sectab_cat_t>::release(sectab_cat_t* t) { sectab_cat_delete(t); }
 
-// Generates a delivered table, pushes it through packets into a fresh decoder and returns the
-// description of what comes back (empty when nothing does).
-template <class Table, class Generate, class Attach, class Detach>
-std::string regenerate(const Table& table, Generate generate, Attach attach, Detach detach) {
-  zdtest::Messages messages;
-  Collected<Table> back;
-  attach(messages.handle(), &Collected<Table>::on_table, &back);
-  zdtest::Packetizer packets{0x0100};
-  zdtest::push_chain(messages.handle(), packets, generate(messages.handle(), const_cast<Table*>(&table)));
+// Attaches a table decoder to a fresh handle, feeds it, detaches it and returns what it
+// delivered; the handle must report no error.
+template <class Table, class Attach, class Feed, class Detach>
+std::unique_ptr<Collected<Table>> receive(Attach attach, Feed feed, Detach detach) {
+  zdtest::Messages messages(SECTAB_MSG_ERROR);
+  auto got = std::make_unique<Collected<Table>>();
+  attach(messages.handle(), &Collected<Table>::on_table, got.get());
+  feed(messages.handle());
   detach(messages.handle());
   EXPECT_TRUE(messages.errors().empty()) << ::testing::PrintToString(messages.errors());
-  return back.tables.size() == 1 ? describe(*back.tables[0]) : std::string();
+  return got;
 }
 
-void expect_pat_round_trip(const sectab_pat_t& pat) {
-  EXPECT_EQ(regenerate(
-                pat, [](sectab_t* h, sectab_pat_t* t) { return sectab_pat_sections_generate(h, t, 0); },
-                [](sectab_t* h, sectab_pat_callback cb, void* d) { sectab_pat_attach(h, cb, d); },
-                sectab_pat_detach),
-            describe(pat));
+void attach_pat(sectab_t* h, sectab_pat_callback cb, void* data) { sectab_pat_attach(h, cb, data); }
+void attach_cat(sectab_t* h, sectab_cat_callback cb, void* data) { sectab_cat_attach(h, cb, data); }
+auto attach_pmt(int program) {
+  return [program](sectab_t* h, sectab_pmt_callback cb, void* data) {
+    sectab_pmt_attach(h, static_cast<uint16_t>(program), cb, data);
+  };
 }
-void expect_pmt_round_trip(const sectab_pmt_t& pmt) {
-  EXPECT_EQ(regenerate(
-                pmt, sectab_pmt_sections_generate,
-                [&](sectab_t* h, sectab_pmt_callback cb, void* d) {
-                  sectab_pmt_attach(h, pmt.i_program_number, cb, d);
-                },
-                sectab_pmt_detach),
-            describe(pmt));
-}
-void expect_cat_round_trip(const sectab_cat_t& cat) {
-  EXPECT_EQ(regenerate(
-                cat, sectab_cat_sections_generate,
-                [](sectab_t* h, sectab_cat_callback cb, void* d) { sectab_cat_attach(h, cb, d); },
-                sectab_cat_detach),
-            describe(cat));
+sectab_psi_section_t* generate_pat(sectab_t* h, sectab_pat_t* pat) {
+  return sectab_pat_sections_generate(h, pat, 0);
 }
 
-void push_packets(sectab_t* h, const std::vector<const uint8_t*>& packets) {
-  for (const uint8_t* p : packets) sectab_packet_push(h, p);
+auto feed_packets(const std::vector<const uint8_t*>& packets) {
+  return [&packets](sectab_t* h) {
+    for (const uint8_t* p : packets) sectab_packet_push(h, p);
+  };
+}
+auto feed_sections(const std::vector<Bytes>& sections, uint16_t pid) {
+  return [&sections, pid](sectab_t* h) {
+    zdtest::Packetizer packets{pid};
+    zdtest::push_all(h, packets.packetize(sections));
+  };
+}
+
+// Generates a delivered table, decodes the sections through packets and expects the same table.
+template <class Table, class Generate, class Attach, class Detach>
+void expect_round_trip(const Table& table, Generate generate, Attach attach, Detach detach) {
+  auto back = receive<Table>(
+      attach,
+      [&](sectab_t* h) {
+        zdtest::Packetizer packets{0x0100};
+        zdtest::push_chain(h, packets, generate(h, const_cast<Table*>(&table)));
+      },
+      detach);
+  ASSERT_EQ(back->tables.size(), 1u);
+  EXPECT_EQ(describe(*back->tables[0]), describe(table));
 }
 
 // Decodes PAT, PMTs and CAT of a capture, none of which reports an error; returns the number of
 // PMTs delivered.
 size_t decode_capture(const Bytes& ts) {
   auto pids = packets_by_pid(ts);
-  zdtest::Messages pat_messages(SECTAB_MSG_ERROR);
-  Collected<sectab_pat_t> pats;
-  sectab_pat_attach(pat_messages.handle(), &Collected<sectab_pat_t>::on_table, &pats);
-  push_packets(pat_messages.handle(), pids[0x0000]);
-  sectab_pat_detach(pat_messages.handle());
-  EXPECT_TRUE(pat_messages.errors().empty()) << ::testing::PrintToString(pat_messages.errors());
-  EXPECT_FALSE(pats.tables.empty());
+  auto pats = receive<sectab_pat_t>(attach_pat, feed_packets(pids[0x0000]), sectab_pat_detach);
+  EXPECT_FALSE(pats->tables.empty());
 
   // Every program of every version of the PAT, on its own handle.
   std::set<std::pair<int, int>> programs;  // (PMT PID, program_number)
-  for (sectab_pat_t* pat : pats.tables) {
-    expect_pat_round_trip(*pat);
+  for (sectab_pat_t* pat : pats->tables) {
+    expect_round_trip(*pat, generate_pat, attach_pat, sectab_pat_detach);
     for (auto* p = pat->p_first_program; p; p = p->p_next)
       if (p->i_number != 0) programs.insert({p->i_pid, p->i_number});
   }
   size_t pmts = 0;
   for (const auto& [pid, number] : programs) {
     if (pids[pid].empty()) continue;  // a program whose PMT PID the capture does not hold
-    zdtest::Messages messages(SECTAB_MSG_ERROR);
-    Collected<sectab_pmt_t> got;
-    sectab_pmt_attach(messages.handle(), static_cast<uint16_t>(number), &Collected<sectab_pmt_t>::on_table, &got);
-    push_packets(messages.handle(), pids[pid]);
-    sectab_pmt_detach(messages.handle());
-    EXPECT_TRUE(messages.errors().empty()) << ::testing::PrintToString(messages.errors());
-    EXPECT_FALSE(got.tables.empty()) << "program " << number << " on PID " << pid;
-    for (sectab_pmt_t* pmt : got.tables) expect_pmt_round_trip(*pmt);
-    pmts += got.tables.size();
+    auto got = receive<sectab_pmt_t>(attach_pmt(number), feed_packets(pids[pid]), sectab_pmt_detach);
+    EXPECT_FALSE(got->tables.empty()) << "program " << number << " on PID " << pid;
+    for (sectab_pmt_t* pmt : got->tables)
+      expect_round_trip(*pmt, sectab_pmt_sections_generate, attach_pmt(number), sectab_pmt_detach);
+    pmts += got->tables.size();
   }
 
   if (!pids[0x0001].empty()) {
-    zdtest::Messages messages(SECTAB_MSG_ERROR);
-    Collected<sectab_cat_t> cats;
-    sectab_cat_attach(messages.handle(), &Collected<sectab_cat_t>::on_table, &cats);
-    push_packets(messages.handle(), pids[0x0001]);
-    sectab_cat_detach(messages.handle());
-    EXPECT_TRUE(messages.errors().empty()) << ::testing::PrintToString(messages.errors());
-    EXPECT_FALSE(cats.tables.empty());
-    for (sectab_cat_t* cat : cats.tables) expect_cat_round_trip(*cat);
+    auto cats = receive<sectab_cat_t>(attach_cat, feed_packets(pids[0x0001]), sectab_cat_detach);
+    EXPECT_FALSE(cats->tables.empty());
+    for (sectab_cat_t* cat : cats->tables)
+      expect_round_trip(*cat, sectab_cat_sections_generate, attach_cat, sectab_cat_detach);
   }
   return pmts;
 }
@@ -204,13 +200,9 @@ INSTANTIATE_TEST_SUITE_P(Captures, PsiStreamsCapture,
 TEST(PsiStreams, PatVersionsAreDeliveredInOrder) {
   ZD_REQUIRE_STREAM(ts, "dvb-table-versions.ts");
   auto pids = packets_by_pid(ts);
-  zdtest::Messages messages(SECTAB_MSG_ERROR);
-  Collected<sectab_pat_t> pats;
-  sectab_pat_attach(messages.handle(), &Collected<sectab_pat_t>::on_table, &pats);
-  push_packets(messages.handle(), pids[0]);
-  sectab_pat_detach(messages.handle());
+  auto pats = receive<sectab_pat_t>(attach_pat, feed_packets(pids[0]), sectab_pat_detach);
   std::vector<int> versions;
-  for (auto* p : pats.tables) versions.push_back(p->i_version);
+  for (auto* p : pats->tables) versions.push_back(p->i_version);
   EXPECT_EQ(versions, (std::vector<int>{18, 19, 20}));
 }
 
@@ -226,31 +218,20 @@ TEST(PsiStreams, SectionFileThroughPackets) {
   ASSERT_EQ(pat_sections.size(), 1u);
   ASSERT_EQ(pmt_sections.size(), 3u);
 
-  zdtest::Messages messages(SECTAB_MSG_ERROR);
-  Collected<sectab_pat_t> pats;
-  sectab_pat_attach(messages.handle(), &Collected<sectab_pat_t>::on_table, &pats);
-  zdtest::Packetizer packets{0};
-  zdtest::push_all(messages.handle(), packets.packetize(pat_sections));
-  sectab_pat_detach(messages.handle());
-  ASSERT_EQ(pats.tables.size(), 1u);
-  expect_pat_round_trip(*pats.tables[0]);
+  auto pats = receive<sectab_pat_t>(attach_pat, feed_sections(pat_sections, 0), sectab_pat_detach);
+  ASSERT_EQ(pats->tables.size(), 1u);
+  expect_round_trip(*pats->tables[0], generate_pat, attach_pat, sectab_pat_detach);
   std::set<int> listed;
-  for (auto* p = pats.tables[0]->p_first_program; p; p = p->p_next)
+  for (auto* p = pats->tables[0]->p_first_program; p; p = p->p_next)
     if (p->i_number != 0) listed.insert(p->i_number);
 
   for (const auto& [number, sections] : pmt_sections) {
     EXPECT_TRUE(listed.count(number)) << number;
-    zdtest::Messages m(SECTAB_MSG_ERROR);
-    Collected<sectab_pmt_t> got;
-    sectab_pmt_attach(m.handle(), static_cast<uint16_t>(number), &Collected<sectab_pmt_t>::on_table, &got);
-    zdtest::Packetizer pmt_packets{0x30};
-    zdtest::push_all(m.handle(), pmt_packets.packetize(sections));
-    sectab_pmt_detach(m.handle());
-    EXPECT_TRUE(m.errors().empty()) << ::testing::PrintToString(m.errors());
-    ASSERT_EQ(got.tables.size(), 1u);
-    expect_pmt_round_trip(*got.tables[0]);
+    auto got = receive<sectab_pmt_t>(attach_pmt(number), feed_sections(sections, 0x30), sectab_pmt_detach);
+    ASSERT_EQ(got->tables.size(), 1u);
+    expect_round_trip(*got->tables[0], sectab_pmt_sections_generate, attach_pmt(number),
+                      sectab_pmt_detach);
   }
-  EXPECT_TRUE(messages.errors().empty()) << ::testing::PrintToString(messages.errors());
 }
 
 }  // namespace

@@ -196,6 +196,18 @@ TEST(PatGather, AnEmptyPatIsDeliveredOnlyAfterAPatWasDelivered) {
   EXPECT_TRUE(delivered.tables[1].empty());
 }
 
+// A detach names its table: another table's decoder on the handle is left in place.
+TEST(PatAttach, DetachOfAnotherTablesDecoderLeavesIt) {
+  zdtest::Messages messages;
+  Delivered delivered;
+  ASSERT_TRUE(sectab_pat_attach(messages.handle(), &Delivered::on_pat, &delivered));
+  sectab_decoder_t* pat = messages.handle()->p_decoder;
+  sectab_pmt_detach(messages.handle());
+  EXPECT_EQ(messages.handle()->p_decoder, pat);
+  sectab_pat_detach(messages.handle());
+  EXPECT_EQ(messages.handle()->p_decoder, nullptr);
+}
+
 TEST(PatAttach, DetachOnAnEmptyHandleChangesNothing) {
   zdtest::Messages messages;
   sectab_pat_detach(messages.handle());
