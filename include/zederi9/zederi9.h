@@ -12,6 +12,10 @@
 #include <zederi9/version.h>
 
 /* tables */
+#include "tables/pat.h"
+#include "tables/pmt.h"
+#include "tables/cat.h"
+#include "tables/rst.h"
 
 /* descriptors */
 #include "descriptors/aac.h"
