@@ -12,9 +12,9 @@
 #include <zederi9/version.h>
 
 /* tables */
+#include "tables/cat.h"
 #include "tables/pat.h"
 #include "tables/pmt.h"
-#include "tables/cat.h"
 #include "tables/rst.h"
 
 /* descriptors */
