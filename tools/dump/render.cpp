@@ -1,5 +1,7 @@
 #include "render.h"
 
+#include <cstdio>
+
 namespace zddump {
 
 std::string render_json(const Json& record) {
@@ -10,63 +12,125 @@ std::string render_json(const Json& record) {
 
 namespace {
 
-std::string scalar(const Json& v) {
+bool ends_with(const std::string& s, const char* suffix) {
+  const std::string t(suffix);
+  return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+// PIDs, table_ids, tags and types read best in hexadecimal, as the standards print them.
+int hex_digits(const std::string& key) {
+  if (key == "pid" || ends_with(key, "_pid") || key == "table_type") return 4;
+  if (key == "table_id" || key == "last_table_id" || key == "tag" || key == "stream_type")
+    return 2;
+  return 0;
+}
+
+std::string scalar(const std::string& key, const Json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_boolean()) return v.get<bool>() ? "yes" : "no";
+  if (v.is_number_unsigned()) {
+    if (const int digits = hex_digits(key)) {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "0x%0*llx", digits,
+                    static_cast<unsigned long long>(v.get<uint64_t>()));
+      return buf;
+    }
+  }
   return v.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+bool is_scalar(const Json& v) { return !v.is_object() && !v.is_array(); }
+
 bool is_scalar_list(const Json& v) {
-  if (!v.is_array()) return false;
   for (const auto& e : v)
-    if (e.is_object() || e.is_array()) return false;
+    if (!is_scalar(e)) return false;
   return true;
 }
 
-void render_value(std::string& out, const std::string& key, const Json& v, int depth);
-
-void render_object(std::string& out, const Json& obj, int depth) {
-  for (auto it = obj.begin(); it != obj.end(); ++it) render_value(out, it.key(), it.value(), depth);
+// A field "x_name" beside "x" is shown with it: "stream_type: 0x1b (H.264 video)".
+bool is_name_of_sibling(const Json& obj, const std::string& key) {
+  return ends_with(key, "_name") && obj.contains(key.substr(0, key.size() - 5));
 }
 
-void render_value(std::string& out, const std::string& key, const Json& v, int depth) {
-  std::string indent(static_cast<size_t>(depth) * 2, ' ');
+std::string scalar_field(const Json& obj, const std::string& key, const Json& v) {
+  std::string s = key + ": " + scalar(key, v);
+  const std::string name = key + "_name";
+  if (obj.contains(name) && obj[name].is_string()) s += " (" + obj[name].get<std::string>() + ")";
+  return s;
+}
+
+void render_member(std::string& out, const Json& obj, const std::string& key, const Json& v,
+                   int depth);
+
+void render_members(std::string& out, const Json& obj, int depth) {
+  for (auto it = obj.begin(); it != obj.end(); ++it)
+    render_member(out, obj, it.key(), it.value(), depth);
+}
+
+// One element of a list: its scalar fields on the label line, the rest below it.
+void render_element(std::string& out, size_t index, const Json& e, int depth) {
+  const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  std::string line = indent + "[" + std::to_string(index) + "]";
+  if (!e.is_object()) {
+    out += line + " " + scalar("", e) + "\n";
+    return;
+  }
+  bool first = true;
+  for (auto it = e.begin(); it != e.end(); ++it) {
+    if (!is_scalar(it.value()) || it.value().is_null() || is_name_of_sibling(e, it.key())) continue;
+    line += (first ? " " : ", ") + scalar_field(e, it.key(), it.value());
+    first = false;
+  }
+  out += line + "\n";
+  for (auto it = e.begin(); it != e.end(); ++it)
+    if (!is_scalar(it.value())) render_member(out, e, it.key(), it.value(), depth + 1);
+}
+
+void render_member(std::string& out, const Json& obj, const std::string& key, const Json& v,
+                   int depth) {
+  const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  if (v.is_null() || is_name_of_sibling(obj, key)) return;
   if (v.is_object()) {
     out += indent + key + ":\n";
-    render_object(out, v, depth + 1);
-  } else if (v.is_array() && !is_scalar_list(v)) {
+    render_members(out, v, depth + 1);
+  } else if (v.is_array()) {
+    if (v.empty()) return;  // the JSON output shows empty lists; the text leaves them out
+    if (is_scalar_list(v)) {
+      std::string line;
+      for (const auto& e : v) line += (line.empty() ? "" : ", ") + scalar(key, e);
+      out += indent + key + ": " + line + "\n";
+      return;
+    }
     out += indent + key + " (" + std::to_string(v.size()) + "):\n";
     size_t n = 0;
-    for (const auto& e : v) {
-      std::string label = "[" + std::to_string(n++) + "]";
-      if (e.is_object() && e.contains("descriptor")) label += " " + scalar(e["descriptor"]);
-      out += indent + "  " + label + "\n";
-      if (e.is_object())
-        render_object(out, e, depth + 2);
-      else
-        render_value(out, "value", e, depth + 2);
-    }
-  } else if (v.is_array()) {
-    std::string line;
-    for (const auto& e : v) line += (line.empty() ? "" : ", ") + scalar(e);
-    out += indent + key + ": " + line + "\n";
+    for (const auto& e : v) render_element(out, n++, e, depth + 1);
   } else {
-    out += indent + key + ": " + scalar(v) + "\n";
+    out += indent + scalar_field(obj, key, v) + "\n";
   }
+}
+
+bool is_heading_field(const std::string& key) {
+  return key == "table" || key == "pid" || key == "table_id" || key == "extension" ||
+         key == "version" || key == "current_next";
 }
 
 }  // namespace
 
 std::string render_text(const Json& record) {
-  std::string out;
-  // The heading: the table's name and where it came from.
+  // The heading: the table, where it came from and its section header fields.
   std::string heading = record.value("table", std::string("table"));
-  if (record.contains("pid")) heading += " on PID " + scalar(record["pid"]);
-  out += heading + "\n";
-  for (auto it = record.begin(); it != record.end(); ++it) {
-    if (it.key() == "table" || it.key() == "pid") continue;
-    render_value(out, it.key(), it.value(), 1);
+  for (char& c : heading) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (record.contains("pid")) heading += " on PID " + scalar("pid", record["pid"]);
+  std::string fields;
+  for (const char* key : {"table_id", "extension", "version"}) {
+    if (!record.contains(key) || record[key].is_null()) continue;
+    fields += (fields.empty() ? "" : ", ") + std::string(key) + " " + scalar(key, record[key]);
   }
+  if (record.contains("current_next") && record["current_next"].is_boolean())
+    fields += record["current_next"].get<bool>() ? ", current" : ", next";
+  std::string out = heading + (fields.empty() ? "" : ": " + fields) + "\n";
+  for (auto it = record.begin(); it != record.end(); ++it)
+    if (!is_heading_field(it.key())) render_member(out, record, it.key(), it.value(), 1);
   return out;
 }
 
