@@ -406,6 +406,17 @@ TEST(DumpDescriptors, MultipleStringsShowWhatIsText) {
   EXPECT_EQ(zddump::atsc_multiple_string_json(nullptr, 0), Json::array());
 }
 
+// A UTF-8 DVB string (selector 0x15) is checked by the dump itself: iconv lets code points
+// above U+10FFFF and five-byte forms through, and they are not UTF-8.
+TEST(DumpDescriptors, Utf8NamesBeyondUnicodeBecomeReplacements) {
+  RawDescriptor d(0x40, hex("15 F4 90 80 80 41 F8 88 80 80 80 F0 9F 98 80"));
+  const Json j = zddump::descriptor_json(d.get(), Context::mpeg_dvb);
+  const std::string fffd = "\xEF\xBF\xBD";
+  EXPECT_EQ(j["fields"]["network_name"]["text"], fffd + fffd + fffd + fffd + "A" + fffd + fffd +
+                                                     fffd + fffd + fffd + "\xF0\x9F\x98\x80");
+  EXPECT_NO_THROW(j.dump(-1, ' ', false, Json::error_handler_t::strict));
+}
+
 TEST(DumpDescriptors, CodesAndLabels) {
   const Bytes code = hex("65 00 E9");
   EXPECT_EQ(zddump::latin1_text(code.data(), code.size()), "e\xEF\xBF\xBD\xC3\xA9");
