@@ -143,6 +143,8 @@ struct DumpCore::State {
   Summary summary;
   std::vector<std::unique_ptr<PidState>> pids = std::vector<std::unique_ptr<PidState>>(kPidCount);
   uint8_t gps_utc_offset = 0;
+  // The stream shows itself as ATSC: packets on the PSIP base PID, or a PMT registered "GA94".
+  bool atsc = false;
   // Per (version, current_next) pair a bit, or the fingerprint of the last unversioned table.
   std::unordered_map<SeenKey, uint64_t, SeenKeyHash> seen;
 
@@ -161,7 +163,7 @@ struct DumpCore::State {
   bool first_time(uint16_t pid, const Identity& id);
 
   template <class T>
-  void deliver(PidState& s, const T& table);
+  void deliver(PidState& s, T& table);
 
   void discover(PidState&, const sectab_pat_t& pat);
   void discover(PidState&, const sectab_pmt_t& pmt);
@@ -318,7 +320,7 @@ bool DumpCore::State::first_time(uint16_t pid, const Identity& id) {
 }
 
 template <class T>
-void DumpCore::State::deliver(PidState& s, const T& table) {
+void DumpCore::State::deliver(PidState& s, T& table) {
   const Table kind = kind_of(table);
   const auto k = static_cast<size_t>(kind);
   ++summary.delivered[k];
@@ -326,7 +328,12 @@ void DumpCore::State::deliver(PidState& s, const T& table) {
   if (!options.tables[k] || !options.pids[s.pid]) return;
   if (!options.all && !first_time(s.pid, identity_of(table))) return;
   ++summary.shown[k];
-  if (records) records(table_json(table, RecordContext{s.pid, gps_utc_offset}));
+  if (!records) return;
+  RecordContext context;
+  context.pid = s.pid;
+  context.gps_utc_offset = gps_utc_offset;
+  context.psi_descriptors = atsc ? Context::atsc : Context::mpeg_dvb;
+  records(table_json(table, context));
 }
 
 void DumpCore::State::discover(PidState&, const sectab_pat_t& pat) {
@@ -339,8 +346,16 @@ void DumpCore::State::discover(PidState&, const sectab_pat_t& pat) {
 }
 
 void DumpCore::State::discover(PidState&, const sectab_pmt_t& pmt) {
-  for (const sectab_pmt_es_t* es = pmt.p_first_es; es != nullptr; es = es->p_next)
+  for (const sectab_pmt_es_t* es = pmt.p_first_es; es != nullptr; es = es->p_next) {
     if (es->i_type == 0x86) add_role(es->i_pid, kRoleScte35);
+    // AC-3 and E-AC-3 as stream types of their own are ATSC's (DVB carries them as 0x06).
+    if (es->i_type == 0x81 || es->i_type == 0x87) atsc = true;
+  }
+  // The registration descriptor of ATSC A/53: format_identifier "GA94".
+  for (const sectab_descriptor_t* d = pmt.p_first_descriptor; d != nullptr; d = d->p_next)
+    if (d->i_tag == 0x05 && d->i_length >= 4 && d->p_data[0] == 'G' && d->p_data[1] == 'A' &&
+        d->p_data[2] == '9' && d->p_data[3] == '4')
+      atsc = true;
 }
 
 DumpCore::DumpCore(const CoreOptions& options, RecordSink records, MessageSink messages)
@@ -366,6 +381,7 @@ void DumpCore::push(const uint8_t* packet) {
   }
   PidState* s = st.pids[pid].get();
   if (s == nullptr) return;
+  if (pid == kPsipBasePid) st.atsc = true;
   // A packet without payload carries no section bytes, and its continuity_counter does not
   // advance (ISO/IEC 13818-1 2.4.3.3): it is not pushed.
   if ((packet[3] & 0x10) == 0) return;

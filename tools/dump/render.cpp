@@ -25,10 +25,52 @@ int hex_digits(const std::string& key) {
   return 0;
 }
 
+// Broadcast text may hold control bytes (ESC and the like): a terminal must never receive
+// them, so they are shown as U+FFFD; line feeds stay.
+std::string printable(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && u != '\n') || u == 0x7F)
+      out += "\xEF\xBF\xBD";
+    else
+      out += c;
+  }
+  return out;
+}
+
+bool has_only(const Json& v, std::initializer_list<const char*> keys) {
+  if (!v.is_object() || v.size() > keys.size()) return false;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    bool known = false;
+    for (const char* k : keys) known = known || it.key() == k;
+    if (!known) return false;
+  }
+  return true;
+}
+
+// An enumeration {"value", "label"} and a DVB string {"text", "charset"} read as one value.
+bool is_enum(const Json& v) { return has_only(v, {"value", "label"}) && v.contains("value"); }
+bool is_dvb_string(const Json& v) {
+  return has_only(v, {"text", "charset"}) && v.contains("text") && v["text"].is_string();
+}
+
+std::string scalar(const std::string& key, const Json& v);
+
+std::string compact(const std::string& key, const Json& v) {
+  if (is_dvb_string(v)) return printable(v["text"].get<std::string>());
+  std::string s = scalar(key, v["value"]);
+  if (v.contains("label") && v["label"].is_string())
+    s += " (" + printable(v["label"].get<std::string>()) + ")";
+  return s;
+}
+
 std::string scalar(const std::string& key, const Json& v) {
-  if (v.is_string()) return v.get<std::string>();
+  if (is_enum(v) || is_dvb_string(v)) return compact(key, v);
+  if (v.is_string()) return printable(v.get<std::string>());
   if (v.is_boolean()) return v.get<bool>() ? "yes" : "no";
-  if (v.is_number_unsigned()) {
+  if (v.is_number_integer() && v.get<int64_t>() >= 0) {
     if (const int digits = hex_digits(key)) {
       char buf[24];
       std::snprintf(buf, sizeof buf, "0x%0*llx", digits,
@@ -39,7 +81,9 @@ std::string scalar(const std::string& key, const Json& v) {
   return v.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-bool is_scalar(const Json& v) { return !v.is_object() && !v.is_array(); }
+bool is_scalar(const Json& v) {
+  return (!v.is_object() && !v.is_array()) || is_enum(v) || is_dvb_string(v);
+}
 
 bool is_scalar_list(const Json& v) {
   for (const auto& e : v)
@@ -47,50 +91,61 @@ bool is_scalar_list(const Json& v) {
   return true;
 }
 
-// A field "x_name" beside "x" is shown with it: "stream_type: 0x1b (H.264 video)".
-bool is_name_of_sibling(const Json& obj, const std::string& key) {
-  return ends_with(key, "_name") && obj.contains(key.substr(0, key.size() - 5));
+std::string scalar_field(const std::string& key, const Json& v) {
+  return key + ": " + scalar(key, v);
 }
 
-std::string scalar_field(const Json& obj, const std::string& key, const Json& v) {
-  std::string s = key + ": " + scalar(key, v);
-  const std::string name = key + "_name";
-  if (obj.contains(name) && obj[name].is_string()) s += " (" + obj[name].get<std::string>() + ")";
-  return s;
-}
-
-void render_member(std::string& out, const Json& obj, const std::string& key, const Json& v,
-                   int depth);
+void render_member(std::string& out, const std::string& key, const Json& v, int depth);
 
 void render_members(std::string& out, const Json& obj, int depth) {
   for (auto it = obj.begin(); it != obj.end(); ++it)
-    render_member(out, obj, it.key(), it.value(), depth);
+    render_member(out, it.key(), it.value(), depth);
+}
+
+bool is_descriptor(const Json& e) {
+  return e.is_object() && e.contains("tag") && e.contains("name") && e.contains("raw") &&
+         e.contains("decoded");
+}
+
+// A descriptor by name, then its decoded fields; its payload in hex when it was not decoded.
+void render_descriptor(std::string& out, const std::string& label, const Json& d, int depth) {
+  std::string line = label + " " + scalar("name", d["name"]) + " (tag " + scalar("tag", d["tag"]) +
+                     ", length " + scalar("length", d["length"]) + ")";
+  const bool decoded = d["decoded"].is_boolean() && d["decoded"].get<bool>();
+  if (!decoded && d["raw"].is_string() && !d["raw"].get<std::string>().empty()) line += ": " + scalar("raw", d["raw"]);
+  out += line + "\n";
+  if (decoded && d.contains("fields")) render_members(out, d["fields"], depth + 1);
 }
 
 // One element of a list: its scalar fields on the label line, the rest below it.
 void render_element(std::string& out, size_t index, const Json& e, int depth) {
   const std::string indent(static_cast<size_t>(depth) * 2, ' ');
   std::string line = indent + "[" + std::to_string(index) + "]";
+  if (is_descriptor(e)) {
+    render_descriptor(out, line, e, depth);
+    return;
+  }
   if (!e.is_object()) {
     out += line + " " + scalar("", e) + "\n";
     return;
   }
   bool first = true;
   for (auto it = e.begin(); it != e.end(); ++it) {
-    if (!is_scalar(it.value()) || it.value().is_null() || is_name_of_sibling(e, it.key())) continue;
-    line += (first ? " " : ", ") + scalar_field(e, it.key(), it.value());
+    if (!is_scalar(it.value()) || it.value().is_null()) continue;
+    line += (first ? " " : ", ") + scalar_field(it.key(), it.value());
     first = false;
   }
   out += line + "\n";
   for (auto it = e.begin(); it != e.end(); ++it)
-    if (!is_scalar(it.value())) render_member(out, e, it.key(), it.value(), depth + 1);
+    if (!is_scalar(it.value())) render_member(out, it.key(), it.value(), depth + 1);
 }
 
-void render_member(std::string& out, const Json& obj, const std::string& key, const Json& v,
-                   int depth) {
+void render_member(std::string& out, const std::string& key, const Json& v, int depth) {
   const std::string indent(static_cast<size_t>(depth) * 2, ' ');
-  if (v.is_null() || is_name_of_sibling(obj, key)) return;
-  if (v.is_object()) {
+  if (v.is_null()) return;
+  if (is_scalar(v)) {
+    out += indent + scalar_field(key, v) + "\n";
+  } else if (v.is_object()) {
     out += indent + key + ":\n";
     render_members(out, v, depth + 1);
   } else if (v.is_array()) {
@@ -104,8 +159,6 @@ void render_member(std::string& out, const Json& obj, const std::string& key, co
     out += indent + key + " (" + std::to_string(v.size()) + "):\n";
     size_t n = 0;
     for (const auto& e : v) render_element(out, n++, e, depth + 1);
-  } else {
-    out += indent + scalar_field(obj, key, v) + "\n";
   }
 }
 
@@ -127,10 +180,11 @@ std::string render_text(const Json& record) {
     fields += (fields.empty() ? "" : ", ") + std::string(key) + " " + scalar(key, record[key]);
   }
   if (record.contains("current_next") && record["current_next"].is_boolean())
-    fields += record["current_next"].get<bool>() ? ", current" : ", next";
+    fields += std::string(fields.empty() ? "" : ", ") +
+              (record["current_next"].get<bool>() ? "current" : "next");
   std::string out = heading + (fields.empty() ? "" : ": " + fields) + "\n";
   for (auto it = record.begin(); it != record.end(); ++it)
-    if (!is_heading_field(it.key())) render_member(out, record, it.key(), it.value(), 1);
+    if (!is_heading_field(it.key())) render_member(out, it.key(), it.value(), 1);
   return out;
 }
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "descriptor_raw.h"
 #include "text.h"
 
 namespace zddump {
@@ -32,7 +31,7 @@ Json header(Table table, const RecordContext& context, uint8_t table_id,
 }
 
 // ISO/IEC 13818-1 table 2-34, with the ATSC and SCTE values a receiver meets.
-const char* stream_type_name(uint8_t type) {
+const char* stream_type_label(uint8_t type) {
   switch (type) {
     case 0x01: return "MPEG-1 video";
     case 0x02: return "MPEG-2 video";
@@ -57,15 +56,8 @@ const char* stream_type_name(uint8_t type) {
     case 0x81: return "AC-3 audio";
     case 0x86: return "SCTE 35 splice information";
     case 0x87: return "E-AC-3 audio";
-    default: return type >= 0x80 ? "user private" : "reserved";
+    default: return type >= 0x80 ? "user private" : nullptr;
   }
-}
-
-// ETSI EN 300 468 table 6.
-const char* running_status_name(uint8_t status) {
-  static const char* const names[] = {"undefined", "not running", "starts in a few seconds",
-                                      "pausing",   "running",     "service off-air"};
-  return status < 6 ? names[status] : "reserved";
 }
 
 }  // namespace
@@ -78,57 +70,11 @@ std::optional<Table> table_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-Json descriptor_list_json(const sectab_descriptor_t* first) {
-  Json list = Json::array();
-  for (const sectab_descriptor_t* d = first; d != nullptr; d = d->p_next)
-    list.push_back(descriptor_raw_json(*d));
-  return list;
-}
-
-Json atsc_multiple_string_json(const uint8_t* data, size_t size) {
-  Json strings = Json::array();
-  size_t pos = 0;
-  if (size == 0) return strings;
-  const unsigned number_strings = data[pos++];
-  for (unsigned i = 0; i < number_strings && pos + 4 <= size; ++i) {
-    // ISO 639 language code: three letters; anything else is shown as '?'.
-    std::string language;
-    for (size_t k = 0; k < 3; ++k) {
-      const uint8_t c = data[pos + k];
-      language += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-    }
-    pos += 3;
-    const unsigned number_segments = data[pos++];
-    Json segments = Json::array();
-    for (unsigned s = 0; s < number_segments && pos + 3 <= size; ++s) {
-      const uint8_t compression = data[pos];
-      const uint8_t mode = data[pos + 1];
-      const size_t bytes = std::min<size_t>(data[pos + 2], size - pos - 3);
-      pos += 3;
-      Json segment;
-      segment["compression_type"] = compression;
-      segment["mode"] = mode;
-      std::string text;
-      if (atsc_segment_text(compression, mode, data + pos, bytes, text))
-        segment["text"] = text;
-      else
-        segment["bytes"] = hex_string(data + pos, bytes);
-      segments.push_back(std::move(segment));
-      pos += bytes;
-    }
-    Json string;
-    string["language"] = language;
-    string["segments"] = std::move(segments);
-    strings.push_back(std::move(string));
-  }
-  return strings;
-}
-
-Json table_json(const sectab_pat_t& pat, const RecordContext& context) {
+Json table_json(sectab_pat_t& pat, const RecordContext& context) {
   Json j = header(Table::pat, context, 0x00, pat.i_ts_id, pat.i_version, pat.b_current_next);
   j["transport_stream_id"] = pat.i_ts_id;
   Json programs = Json::array();
-  for (const sectab_pat_program_t* p = pat.p_first_program; p != nullptr; p = p->p_next) {
+  for (sectab_pat_program_t* p = pat.p_first_program; p != nullptr; p = p->p_next) {
     Json program;
     program["program_number"] = p->i_number;
     program["pid"] = p->i_pid;
@@ -138,42 +84,40 @@ Json table_json(const sectab_pat_t& pat, const RecordContext& context) {
   return j;
 }
 
-Json table_json(const sectab_pmt_t& pmt, const RecordContext& context) {
+Json table_json(sectab_pmt_t& pmt, const RecordContext& context) {
   Json j = header(Table::pmt, context, 0x02, pmt.i_program_number, pmt.i_version,
                   pmt.b_current_next);
   j["program_number"] = pmt.i_program_number;
   j["pcr_pid"] = pmt.i_pcr_pid;
-  j["descriptors"] = descriptor_list_json(pmt.p_first_descriptor);
+  j["descriptors"] = descriptor_list_json(pmt.p_first_descriptor, context.psi_descriptors);
   Json streams = Json::array();
-  for (const sectab_pmt_es_t* es = pmt.p_first_es; es != nullptr; es = es->p_next) {
+  for (sectab_pmt_es_t* es = pmt.p_first_es; es != nullptr; es = es->p_next) {
     Json stream;
-    stream["stream_type"] = es->i_type;
-    stream["stream_type_name"] = stream_type_name(es->i_type);
+    stream["stream_type"] = enum_json(es->i_type, stream_type_label(es->i_type));
     stream["pid"] = es->i_pid;
-    stream["descriptors"] = descriptor_list_json(es->p_first_descriptor);
+    stream["descriptors"] = descriptor_list_json(es->p_first_descriptor, context.psi_descriptors);
     streams.push_back(std::move(stream));
   }
   j["streams"] = std::move(streams);
   return j;
 }
 
-Json table_json(const sectab_cat_t& cat, const RecordContext& context) {
+Json table_json(sectab_cat_t& cat, const RecordContext& context) {
   Json j = header(Table::cat, context, 0x01, std::nullopt, cat.i_version, cat.b_current_next);
-  j["descriptors"] = descriptor_list_json(cat.p_first_descriptor);
+  j["descriptors"] = descriptor_list_json(cat.p_first_descriptor, context.psi_descriptors);
   return j;
 }
 
-Json table_json(const sectab_rst_t& rst, const RecordContext& context) {
+Json table_json(sectab_rst_t& rst, const RecordContext& context) {
   Json j = header(Table::rst, context, 0x71, std::nullopt, std::nullopt, std::nullopt);
   Json events = Json::array();
-  for (const sectab_rst_event_t* e = rst.p_first_event; e != nullptr; e = e->p_next) {
+  for (sectab_rst_event_t* e = rst.p_first_event; e != nullptr; e = e->p_next) {
     Json event;
     event["transport_stream_id"] = e->i_ts_id;
     event["original_network_id"] = e->i_orig_network_id;
     event["service_id"] = e->i_service_id;
     event["event_id"] = e->i_event_id;
-    event["running_status"] = e->i_running_status;
-    event["running_status_name"] = running_status_name(e->i_running_status);
+    event["running_status"] = enum_json(e->i_running_status, running_status_label(e->i_running_status));
     events.push_back(std::move(event));
   }
   j["events"] = std::move(events);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "descriptors_json.h"
 #include "render.h"
 
 namespace zddump {
@@ -30,18 +31,16 @@ struct RecordContext {
   // The GPS-UTC offset of the last ATSC STT seen on the stream (0 before any): ATSC event
   // times are GPS seconds and are shown in UTC with it.
   uint8_t gps_utc_offset = 0;
+  // The tag space of the PSI tables' descriptors (PMT, CAT): DVB, or ATSC once the stream
+  // shows itself as ATSC. The SI and PSIP tables and the splice section have their own.
+  Context psi_descriptors = Context::mpeg_dvb;
 };
 
-// A descriptor list as a JSON array, one object per descriptor in wire order.
-Json descriptor_list_json(const sectab_descriptor_t* first);
-
-// An ATSC multiple_string_structure (ATSC A/65 6.10): one object per string with its language
-// and segments; uncompressed text segments carry "text", the others their bytes in hex.
-Json atsc_multiple_string_json(const uint8_t* data, size_t size);
-
-Json table_json(const sectab_pat_t& pat, const RecordContext& context);
-Json table_json(const sectab_pmt_t& pmt, const RecordContext& context);
-Json table_json(const sectab_cat_t& cat, const RecordContext& context);
-Json table_json(const sectab_rst_t& rst, const RecordContext& context);
+// The records take the tables by non-const reference: decoding a descriptor caches its typed
+// record in it, as the library's descriptor decoders do.
+Json table_json(sectab_pat_t& pat, const RecordContext& context);
+Json table_json(sectab_pmt_t& pmt, const RecordContext& context);
+Json table_json(sectab_cat_t& cat, const RecordContext& context);
+Json table_json(sectab_rst_t& rst, const RecordContext& context);
 
 }  // namespace zddump

@@ -1,0 +1,57 @@
+// The text and JSON renderings of a dump record.
+#include <gtest/gtest.h>
+
+#include "render.h"
+
+namespace {
+
+TEST(DumpRender, TextShowsFieldsListsAndDescriptorNames) {
+  using zddump::Json;
+  Json service_descriptor = {
+      {"tag", 72},
+      {"name", "service_descriptor"},
+      {"length", 7},
+      {"raw", "01000454562031"},
+      {"decoded", true},
+      {"fields",
+       {{"service_type", {{"value", 1}, {"label", "digital television service"}}},
+        {"service_name", {{"text", "TV 1"}, {"charset", "ISO 6937"}}}}}};
+  Json private_descriptor = {{"tag", 95},   {"name", "private_data_specifier_descriptor"},
+                             {"length", 4}, {"raw", "00000028"},
+                             {"decoded", false}};
+  Json r = {{"table", "sdt"},
+            {"pid", 17},
+            {"table_id", 66},
+            {"extension", 1},
+            {"version", 3},
+            {"current_next", true},
+            {"original_network_id", 8916},
+            {"services",
+             Json::array({{{"service_id", 1},
+                           {"running_status", {{"value", 4}, {"label", "running"}}},
+                           {"descriptors", Json::array({service_descriptor, private_descriptor})}},
+                          {{"service_id", 2}, {"descriptors", Json::array()}}})},
+            {"languages", Json::array({"eng", "fra"})},
+            {"absent", nullptr}};
+  EXPECT_EQ(zddump::render_text(r),
+            "SDT on PID 0x0011: table_id 0x42, extension 1, version 3, current\n"
+            "  original_network_id: 8916\n"
+            "  services (2):\n"
+            "    [0] service_id: 1, running_status: 4 (running)\n"
+            "      descriptors (2):\n"
+            "        [0] service_descriptor (tag 0x48, length 7)\n"
+            "          service_type: 1 (digital television service)\n"
+            "          service_name: TV 1\n"
+            "        [1] private_data_specifier_descriptor (tag 0x5f, length 4): 00000028\n"
+            "    [1] service_id: 2\n"
+            "  languages: eng, fra\n");
+  EXPECT_EQ(zddump::render_json(r).find('\n'), std::string::npos);
+}
+
+TEST(DumpRender, ControlBytesNeverReachTheTerminal) {
+  zddump::Json r = {{"table", "EIT"}, {"title", "a\x1b[2Jb\nc"}};
+  EXPECT_EQ(zddump::render_text(r), "EIT\n  title: a\xEF\xBF\xBD[2Jb\nc\n");
+  EXPECT_NE(zddump::render_json(r).find("\\u001b"), std::string::npos);
+}
+
+}  // namespace
