@@ -15,6 +15,12 @@
 #include "tables/pmt.h"
 #include "tables/cat.h"
 #include "tables/rst.h"
+#include "tables/sis.h"
+#include "tables/atsc_mgt.h"
+#include "tables/atsc_vct.h"
+#include "tables/atsc_stt.h"
+#include "tables/atsc_eit.h"
+#include "tables/atsc_ett.h"
 
 /* descriptors */
 #include "descriptors/association_tag.h"
