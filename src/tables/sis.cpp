@@ -164,7 +164,8 @@ SECTAB_API void sectab_sis_sections_decode(sectab_t* p_sectab, sectab_sis_t* p_s
     p_sis->i_encryption_algorithm = static_cast<uint8_t>(zd::bits(flags, 6, 1));
     p_sis->i_pts_adjustment = (uint64_t{flags & 1u} << 32) | in.u32();
     p_sis->i_cw_index = in.u8();
-    const uint16_t command_length = in.len12();  // behind the 12-bit tier
+    in.skip(1);  // tier: this byte and the high nibble of the next
+    const uint16_t command_length = in.len12();
     p_sis->i_splice_command_length = command_length;
     p_sis->i_splice_command_type = in.u8();
     if (!known_command(p_sis->i_splice_command_type))
