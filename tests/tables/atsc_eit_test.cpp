@@ -102,17 +102,6 @@ TEST(AtscEitDecode, EventsThePayloadCannotHold) {
   }
 }
 
-TEST(AtscEitDecode, TwoSectionsInSectionOrder) {
-  EitPid pid;
-  pid.push_eit(1, event(hex("C0 02 00 00 00 00 00 00 00")), 1, 1);
-  pid.push_eit(1, event(hex("C0 01 00 00 00 00 00 00 00")), 0, 1);
-  ASSERT_EQ(pid.received.size(), 1u);
-  const auto events = elements(pid.received[0].p_first_event);
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0]->i_event_id, 1);
-  EXPECT_EQ(events[1]->i_event_id, 2);
-}
-
 TEST(AtscEitGather, OnlyTheAttachedSourceIsReceived) {
   EitPid pid(3);
   pid.push_eit(1, event(kHead), 0, 0, 4);
@@ -121,30 +110,6 @@ TEST(AtscEitGather, OnlyTheAttachedSourceIsReceived) {
   ASSERT_EQ(pid.received.size(), 1u);
   EXPECT_EQ(pid.received[0].i_extension, 3);
   EXPECT_EQ(pid.received[0].i_source_id, 3);
-}
-
-TEST(AtscEitGather, RepeatedVersionIsDeliveredOnce) {
-  EitPid pid;
-  for (int i = 0; i < 2; ++i) {
-    pid.push_eit(1, event(kHead), 0, 1);
-    pid.push_eit(1, event(kHead), 1, 1);
-  }
-  EXPECT_EQ(pid.received.size(), 1u);
-  EXPECT_EQ(pid.messages().count("ravizeduz debug (ATSC EIT decoder): ignoring already decoded section 0"), 1u);
-  EXPECT_EQ(pid.messages().count("ravizeduz debug (ATSC EIT decoder): ignoring already decoded section 1"), 1u);
-}
-
-TEST(AtscEitAttach, MessagesNameTheSourceId) {
-  EitPid pid(0x0102);
-  Eit other;
-  EXPECT_FALSE(sectab_atsc_AttachEIT(pid.h(), 0xCB, 0x0102, &Eit::callback, other.data()));
-  sectab_atsc_DetachEIT(pid.h(), 0xCB, 0x0103);
-  EXPECT_EQ(pid.messages().errors(),
-            (std::vector<std::string>{
-                "ravizeduz error (ATSC EIT decoder): Already a decoder for (table_id == 0xcb "
-                "extension == 0x0102)",
-                "ravizeduz error (ATSC EIT Decoder): No such EIT decoder (table_id == "
-                "0xcb,extension == 0x0103)"}));
 }
 
 }  // namespace

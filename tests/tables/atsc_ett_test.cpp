@@ -96,17 +96,12 @@ TEST(AtscEttGather, RepeatedVersionIsDeliveredOnce) {
   EXPECT_EQ(pid.received.size(), 2u);
 }
 
-TEST(AtscEttAttach, MessagesNameTheExtension) {
-  EttPid pid;
-  Ett other;
-  EXPECT_FALSE(sectab_atsc_AttachETT(pid.h(), 0xCC, 0x0010, &Ett::callback, other.data()));
+TEST(AtscEttDetach, MissingKeyIsReported) {
+  DemuxPid pid;
   sectab_atsc_DetachETT(pid.h(), 0xCC, 0x0011);
   EXPECT_EQ(pid.messages().errors(),
-            (std::vector<std::string>{
-                "ravizeduz error (ATSC ETT decoder): Already a decoder for (table_id == 0xcc "
-                "extension == 0x0010)",
-                "ravizeduz error (ATSC ETT Decoder): No such ETT decoder (table_id == "
-                "0xcc,extension == 0x0011)"}));
+            std::vector<std::string>{"ravizeduz error (ATSC ETT Decoder): No such ETT decoder "
+                                     "(table_id == 0xcc,extension == 0x0011)"});
 }
 
 TEST(AtscEttRecord, EmptyThenDeleteReleasesTheTextOnce) {

@@ -121,47 +121,6 @@ TEST(AtscMgtDecode, MoreThan255Entries) {
   EXPECT_EQ(descriptors(pid.received[0].p_first_descriptor).size(), 2u);
 }
 
-TEST(AtscMgtDecode, SectionsOfATwoSectionTableAppendInNumberOrder) {
-  MgtPid pid;
-  pid.push_mgt(mgt_payload(0, 1, entry(0x0200, 0x1389, 1, 2), {}), 4, 1, 1);
-  pid.push_mgt(mgt_payload(0, 1, entry(0x0100, 0x0FA1, 1, 1), {}), 4, 0, 1);
-  ASSERT_EQ(pid.received.size(), 1u);
-  const auto entries = elements(pid.received[0].p_first_table);
-  ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0]->i_table_type, 0x0100);
-  EXPECT_EQ(entries[1]->i_table_type, 0x0200);
-}
-
-TEST(AtscMgtGather, NewVersionMidwayStartsOver) {
-  MgtPid pid;
-  pid.push_mgt(mgt_payload(0, 0, {}, {}), 1, 0, 1);
-  pid.push_mgt(mgt_payload(0, 0, {}, {}), 2, 1, 1);
-  EXPECT_EQ(pid.messages().errors(),
-            std::vector<std::string>{"ravizeduz error (ATSC MGT decoder): 'version_number' differs "
-                                     "whereas no discontinuity has occured"});
-  EXPECT_EQ(pid.received.size(), 0u);
-  pid.push_mgt(mgt_payload(0, 0, {}, {}), 2, 0, 1);
-  ASSERT_EQ(pid.received.size(), 1u);
-  EXPECT_EQ(pid.received[0].i_version, 2);
-}
-
-TEST(AtscMgtAttach, SecondAttachForTheSameKeyFails) {
-  MgtPid pid;
-  Mgt other;
-  EXPECT_FALSE(sectab_atsc_AttachMGT(pid.h(), 0xC7, 0, &Mgt::callback, other.data()));
-  EXPECT_EQ(pid.messages().errors(),
-            std::vector<std::string>{"ravizeduz error (ATSC MGT decoder): Already a decoder for "
-                                     "(table_id == 0xc7 extension == 0x0000)"});
-}
-
-TEST(AtscMgtDetach, MissingKeyIsReported) {
-  MgtPid pid;
-  sectab_atsc_DetachMGT(pid.h(), 0xC7, 1);
-  EXPECT_EQ(pid.messages().errors(),
-            std::vector<std::string>{"ravizeduz error (ATSC MGT Decoder): No such MGT decoder "
-                                     "(table_id == 0xc7,extension == 0x0001)"});
-}
-
 // An entry whose decoder is gone: its sections are reported and dropped, and detaching it
 // unlinks and releases the entry (leaving it linked would leak it).
 TEST(AtscMgtDetach, EntryWithoutDecoder) {

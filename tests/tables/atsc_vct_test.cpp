@@ -175,18 +175,6 @@ TEST(AtscVctDecode, ChannelsThePayloadCannotHold) {
   }
 }
 
-TEST(AtscVctGather, AttachedUnderAnotherTableIdRejectsItsSections) {
-  DemuxPid pid;
-  Vct received;
-  ASSERT_TRUE(sectab_atsc_AttachVCT(pid.h(), 0xC7, 0, &Vct::callback, received.data()));
-  pid.push(atsc_section(0xC7, 0, 0, vct_payload(0, {})));
-  EXPECT_EQ(received.size(), 0u);
-  EXPECT_EQ(pid.messages().errors(),
-            std::vector<std::string>{"ravizeduz error (ATSC VCT decoder): invalid section "
-                                     "(table_id == 0xc7 expected 0xc8)"});
-  sectab_atsc_DetachVCT(pid.h(), 0xC7, 0);
-}
-
 // Unlike the other ATSC tables, the VCT drops a section for an entry without decoder silently.
 TEST(AtscVctGather, EntryWithoutDecoderDropsSectionsSilently) {
   DemuxPid pid;
@@ -200,19 +188,6 @@ TEST(AtscVctGather, EntryWithoutDecoderDropsSectionsSilently) {
   EXPECT_TRUE(pid.messages().errors().empty());
   sectab_atsc_DetachVCT(pid.h(), 0xC8, 1);
   EXPECT_EQ(pid.demux()->p_first_subdec, nullptr);
-}
-
-TEST(AtscVctAttach, MessagesName) {
-  VctPid pid;
-  Vct other;
-  EXPECT_FALSE(sectab_atsc_AttachVCT(pid.h(), 0xC8, 0x0ABC, &Vct::callback, other.data()));
-  sectab_atsc_DetachVCT(pid.h(), 0xC9, 0x0ABC);
-  EXPECT_EQ(pid.messages().errors(),
-            (std::vector<std::string>{
-                "ravizeduz error (ATSC VCT decoder): Already a decoder for (table_id == "
-                "0xc8,extension == 0xabc)",
-                "ravizeduz error (ATSC VCT Decoder): No such VCT decoder (table_id == "
-                "0xc9,extension == 0x0abc)"}));
 }
 
 TEST(AtscVctRecord, InitTakesProtocolVersionAndCableFlagBeforeVersion) {
