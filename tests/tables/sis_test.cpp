@@ -72,6 +72,19 @@ TEST(SisGather, EveryDifferentCueIsDeliveredThoughTheVersionStays) {
   EXPECT_EQ(pid.messages().count(kIgnoring), 1u);
 }
 
+// Without a callback the record is released, never called through null; the section still
+// counts as delivered.
+TEST(SisGather, WithoutCallbackTheRecordIsReleased) {
+  DemuxPid pid(0x13);
+  ASSERT_TRUE(sectab_sis_attach(pid.h(), 0xFC, 0, nullptr, nullptr));
+  const Bytes section = time_signal().section();
+  pid.push(section);
+  pid.push(section);
+  EXPECT_EQ(pid.messages().count(kIgnoring), 1u);
+  sectab_sis_detach(pid.h(), 0xFC, 0);
+  EXPECT_EQ(pid.demux()->p_first_subdec, nullptr);
+}
+
 TEST(SisGather, RefusedSectionsAndTheirMessages) {
   struct Row {
     const char* name;
