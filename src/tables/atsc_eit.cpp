@@ -179,9 +179,8 @@ void sectab_atsc_GatherEITSections(sectab_t* p_sectab, sectab_decoder_t* p_decod
 
 extern "C" {
 
-SECTAB_API bool sectab_atsc_AttachEIT(sectab_t* p_sectab, uint8_t i_table_id,
-                                      uint16_t i_extension, sectab_atsc_eit_callback pf_callback,
-                                      void* p_cb_data) {
+SECTAB_API bool sectab_atsc_AttachEIT(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension,
+                                      sectab_atsc_eit_callback pf_callback, void* p_cb_data) {
   return zd::attach_demux<EitTraits>(p_sectab, i_table_id, i_extension, pf_callback, p_cb_data);
 }
 

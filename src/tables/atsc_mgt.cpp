@@ -84,7 +84,8 @@ SECTAB_API sectab_atsc_mgt_t* sectab_atsc_NewMGT(uint8_t i_table_id, uint16_t i_
                                                  bool b_current_next) {
   sectab_atsc_mgt_t* mgt = zd::zeroed<sectab_atsc_mgt_t>();
   if (mgt != nullptr)
-    sectab_atsc_InitMGT(mgt, i_table_id, i_extension, i_version, i_protocol_version, b_current_next);
+    sectab_atsc_InitMGT(mgt, i_table_id, i_extension, i_version, i_protocol_version,
+                        b_current_next);
   return mgt;
 }
 
@@ -144,7 +145,8 @@ void sectab_atsc_DecodeMGTSections(sectab_atsc_mgt_t* p_mgt, sectab_psi_section_
       const uint8_t version = in.u8() & 0x1Fu;
       const uint32_t number_bytes = in.u32();
       const uint16_t descriptors_length = in.len12();
-      sectab_atsc_mgt_table_t* table = sectab_atsc_MGTAddTable(p_mgt, type, pid, version, number_bytes);
+      sectab_atsc_mgt_table_t* table =
+          sectab_atsc_MGTAddTable(p_mgt, type, pid, version, number_bytes);
       // An entry whose loop overruns the payload stays without descriptors, and ends the entries.
       if (!in.has(descriptors_length)) break;
       zd::atsc::read_descriptors(in.sub(descriptors_length),
@@ -172,9 +174,8 @@ void sectab_atsc_GatherMGTSections(sectab_t* p_sectab, sectab_decoder_t* p_decod
 
 extern "C" {
 
-SECTAB_API bool sectab_atsc_AttachMGT(sectab_t* p_sectab, uint8_t i_table_id,
-                                      uint16_t i_extension, sectab_atsc_mgt_callback pf_callback,
-                                      void* p_cb_data) {
+SECTAB_API bool sectab_atsc_AttachMGT(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension,
+                                      sectab_atsc_mgt_callback pf_callback, void* p_cb_data) {
   return zd::attach_demux<MgtTraits>(p_sectab, i_table_id, i_extension, pf_callback, p_cb_data);
 }
 

@@ -67,8 +67,7 @@ static_assert(zd::DemuxTraits<SttTraits>);
 extern "C" {
 
 SECTAB_API void sectab_atsc_InitSTT(sectab_atsc_stt_t* p_stt, uint8_t i_table_id,
-                                    uint16_t i_extension, uint8_t i_version,
-                                    bool b_current_next) {
+                                    uint16_t i_extension, uint8_t i_version, bool b_current_next) {
   if (!ZD_CHECK(kSource, p_stt)) return;
   p_stt->i_table_id = i_table_id;
   p_stt->i_extension = i_extension;
@@ -136,9 +135,8 @@ void sectab_atsc_GatherSTTSections(sectab_t* p_sectab, sectab_decoder_t* p_decod
 
 extern "C" {
 
-SECTAB_API bool sectab_atsc_AttachSTT(sectab_t* p_sectab, uint8_t i_table_id,
-                                      uint16_t i_extension, sectab_atsc_stt_callback pf_callback,
-                                      void* p_cb_data) {
+SECTAB_API bool sectab_atsc_AttachSTT(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension,
+                                      sectab_atsc_stt_callback pf_callback, void* p_cb_data) {
   return zd::attach_demux<SttTraits>(p_sectab, i_table_id, i_extension, pf_callback, p_cb_data);
 }
 

@@ -122,10 +122,10 @@ sectab_descriptor_t* sectab_atsc_VCTAddDescriptor(sectab_atsc_vct_t* p_vct, uint
 // The flags come as integers, hidden before path_select and out_of_band.
 sectab_atsc_vct_channel_t* sectab_atsc_VCTAddChannel(
     sectab_atsc_vct_t* p_vct, const uint8_t* p_short_name, uint16_t i_major_number,
-    uint16_t i_minor_number, uint8_t i_modulation, uint32_t i_carrier_freq,
-    uint16_t i_channel_tsid, uint16_t i_program_number, uint8_t i_etm_location,
-    int b_access_controlled, int b_hidden, int b_path_select, int b_out_of_band, int b_hide_guide,
-    uint8_t i_service_type, uint16_t i_source_id) {
+    uint16_t i_minor_number, uint8_t i_modulation, uint32_t i_carrier_freq, uint16_t i_channel_tsid,
+    uint16_t i_program_number, uint8_t i_etm_location, int b_access_controlled, int b_hidden,
+    int b_path_select, int b_out_of_band, int b_hide_guide, uint8_t i_service_type,
+    uint16_t i_source_id) {
   sectab_atsc_vct_channel_t* channel = zd::plain<sectab_atsc_vct_channel_t>();
   if (channel == nullptr) return nullptr;
   std::memcpy(channel->i_short_name, p_short_name, kShortNameSize);
@@ -184,11 +184,10 @@ void sectab_atsc_DecodeVCTSections(sectab_atsc_vct_t* p_vct, sectab_psi_section_
           zd::bit(flags, 3), zd::bit(flags, 2), zd::bit(flags, 1), service_type, source_id);
       // A channel whose loop overruns the payload stays without descriptors, and ends the channels.
       if (!in.has(descriptors_length)) break;
-      zd::atsc::read_descriptors(in.sub(descriptors_length),
-                                 [&](uint8_t tag, uint8_t length, const uint8_t* data) {
-                                   if (channel != nullptr)
-                                     sectab_atsc_VCTChannelAddDescriptor(channel, tag, length, data);
-                                 });
+      zd::atsc::read_descriptors(
+          in.sub(descriptors_length), [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+            if (channel != nullptr) sectab_atsc_VCTChannelAddDescriptor(channel, tag, length, data);
+          });
     }
     zd::atsc::read_trailing_descriptors(in, 0x03FF,
                                         [&](uint8_t tag, uint8_t length, const uint8_t* data) {
@@ -209,9 +208,8 @@ void sectab_atsc_GatherVCTSections(sectab_t* p_sectab, sectab_decoder_t* p_decod
 
 extern "C" {
 
-SECTAB_API bool sectab_atsc_AttachVCT(sectab_t* p_sectab, uint8_t i_table_id,
-                                      uint16_t i_extension, sectab_atsc_vct_callback pf_callback,
-                                      void* p_cb_data) {
+SECTAB_API bool sectab_atsc_AttachVCT(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension,
+                                      sectab_atsc_vct_callback pf_callback, void* p_cb_data) {
   return zd::attach_demux<VctTraits>(p_sectab, i_table_id, i_extension, pf_callback, p_cb_data);
 }
 

@@ -45,8 +45,8 @@ struct SisTraits : zd::RepeatsByteIdentical<&sectab_sis_decoder_t::p_delivered_s
   static constexpr zd::MissingSubdecoder kMissingSubdecoder =
       zd::MissingSubdecoder::assert_and_release_entry;
   static constexpr zd::HeaderCheck<Table> kHeaderChecks[] = {
-      zd::extension_check<&Table::i_extension>(
-          "ravizeduz error (%s): 'transport_stream_id' differs whereas no discontinuity has occured"),
+      zd::extension_check<&Table::i_extension>("ravizeduz error (%s): 'transport_stream_id' "
+                                               "differs whereas no discontinuity has occured"),
       zd::version_check<&Table::i_version>(zd::msg::kVersionDiffers),
       zd::last_section_check<Table>(zd::msg::kLastSectionDiffers),
   };
@@ -76,7 +76,8 @@ struct SisTraits : zd::RepeatsByteIdentical<&sectab_sis_decoder_t::p_delivered_s
       }
     }
     ZD_DEBUG(h, kSpeaker, "Table version %2d, i_extension %5d, section %3d up to %3d, current %1d",
-             s->i_version, s->i_extension, s->i_number, s->i_last_number, s->b_current_next ? 1 : 0);
+             s->i_version, s->i_extension, s->i_number, s->i_last_number,
+             s->b_current_next ? 1 : 0);
     if (s->b_private_indicator) {
       ZD_ERROR(h, kSpeaker, "invalid private section (private_syntax_indicator != false)");
       return false;
@@ -119,9 +120,8 @@ SECTAB_API void sectab_sis_init(sectab_sis_t* p_sis, uint8_t i_table_id, uint16_
   p_sis->b_current_next = b_current_next;
 }
 
-SECTAB_API sectab_sis_t* sectab_sis_new(uint8_t i_table_id, uint16_t i_extension,
-                                        uint8_t i_version, bool b_current_next,
-                                        uint8_t i_protocol_version) {
+SECTAB_API sectab_sis_t* sectab_sis_new(uint8_t i_table_id, uint16_t i_extension, uint8_t i_version,
+                                        bool b_current_next, uint8_t i_protocol_version) {
   sectab_sis_t* sis = zd::plain<sectab_sis_t>();
   if (sis != nullptr)
     sectab_sis_init(sis, i_table_id, i_extension, i_version, b_current_next, i_protocol_version);
@@ -140,8 +140,7 @@ SECTAB_API void sectab_sis_delete(sectab_sis_t* p_sis) {
 }
 
 SECTAB_API sectab_descriptor_t* sectab_sis_descriptor_add(sectab_sis_t* p_sis, uint8_t i_tag,
-                                                          uint8_t i_length,
-                                                          const uint8_t* p_data) {
+                                                          uint8_t i_length, const uint8_t* p_data) {
   if (p_sis == nullptr) return nullptr;
   return zd::add_descriptor(p_sis->p_first_descriptor, i_tag, i_length, p_data, kSource,
                             "p_sis->p_first_descriptor");
@@ -216,7 +215,7 @@ SECTAB_API sectab_psi_section_t* sectab_sis_sections_generate(sectab_t* p_sectab
            static_cast<uint32_t>((pts >> 32) & 1u));
   out.put32(static_cast<uint32_t>(pts & 0xFFFFFFFFu));
   out.put8(p_sis->i_cw_index);
-  out.put8(0x00);  // tier, high 8 bits
+  out.put8(0x00);                           // tier, high 8 bits
   out.put8((command_length >> 8) & 0x0Fu);  // tier low nibble 0, then the command length
   out.put8(command_length & 0xFFu);
   out.put8(p_sis->i_splice_command_type);

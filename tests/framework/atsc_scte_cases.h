@@ -75,8 +75,8 @@ struct AtscMgtCase : DemuxFunctions<AtscMgtCase, sectab_atsc_mgt_t, sectab_atsc_
 
   // One entry whose table_type is the marker, then an empty MGT descriptor loop.
   static Bytes section(const Section& s) {
-    return long_form<AtscMgtCase>(s, {0x00, 0x00, 0x01, 0x00, static_cast<uint8_t>(s.marker),
-                                      0xFF, 0xFB, 0xE0, 0, 0, 0, 0, 0xF0, 0x00, 0xF0, 0x00});
+    return long_form<AtscMgtCase>(s, {0x00, 0x00, 0x01, 0x00, static_cast<uint8_t>(s.marker), 0xFF,
+                                      0xFB, 0xE0, 0, 0, 0, 0, 0xF0, 0x00, 0xF0, 0x00});
   }
   static Delivery summary(const Table& t) {
     Delivery d{t.i_version, t.b_current_next, {}};
@@ -103,10 +103,14 @@ struct AtscVctCase : DemuxFunctions<AtscVctCase, sectab_atsc_vct_t, sectab_atsc_
 
   // One channel whose program_number is the marker, then an empty additional descriptor loop.
   static Bytes section(const Section& s) {
-    Bytes payload{0x00, 0x01};
-    payload.resize(payload.size() + 14, 0x00);  // short_name
-    const Bytes rest{0xF0, 0x04, 0x01, 0x04, 0, 0, 0, 0, 0x0A, 0xBC, 0x00,
-                     static_cast<uint8_t>(s.marker), 0x0D, 0xC2, 0x00, 0x01, 0xFC, 0x00, 0xFC, 0x00};
+    // protocol_version, one channel: short_name, numbers 1.1, modulation, carrier, TSID, then
+    // program_number 0x00 marker.
+    Bytes payload = zdtest::hex(
+        "00 01  0000 0000 0000 0000 0000 0000 0000  F0 04 01  04  00000000"
+        "0A BC  00");
+    payload.push_back(static_cast<uint8_t>(s.marker));
+    // Flags, service_type, source_id, an empty descriptor loop, no additional descriptors.
+    const Bytes rest = zdtest::hex("0D C2 00 01 FC 00 FC 00");
     payload.insert(payload.end(), rest.begin(), rest.end());
     return long_form<AtscVctCase>(s, payload);
   }
@@ -135,8 +139,8 @@ struct AtscEitCase : DemuxFunctions<AtscEitCase, sectab_atsc_eit_t, sectab_atsc_
 
   // One event whose event_id is the marker, without title or descriptors.
   static Bytes section(const Section& s) {
-    return long_form<AtscEitCase>(s, {0x00, 0x01, 0xC0, static_cast<uint8_t>(s.marker), 0, 0, 0,
-                                      0, 0xC0, 0x0E, 0x10, 0x00, 0xF0, 0x00});
+    return long_form<AtscEitCase>(s, {0x00, 0x01, 0xC0, static_cast<uint8_t>(s.marker), 0, 0, 0, 0,
+                                      0xC0, 0x0E, 0x10, 0x00, 0xF0, 0x00});
   }
   static Delivery summary(const Table& t) {
     Delivery d{t.i_version, t.b_current_next, {}};
@@ -165,7 +169,8 @@ struct AtscEttCase : DemuxFunctions<AtscEttCase, sectab_atsc_ett_t, sectab_atsc_
 
   // ETM_id of event 0x123 on source 3; a one-byte text, the marker.
   static Bytes section(const Section& s) {
-    return long_form<AtscEttCase>(s, {0x00, 0x00, 0x03, 0x04, 0x8E, static_cast<uint8_t>(s.marker)});
+    return long_form<AtscEttCase>(s,
+                                  {0x00, 0x00, 0x03, 0x04, 0x8E, static_cast<uint8_t>(s.marker)});
   }
   static Delivery summary(const Table& t) {
     Delivery d{t.i_version, t.b_current_next, {}};
@@ -193,7 +198,8 @@ struct AtscSttCase : DemuxFunctions<AtscSttCase, sectab_atsc_stt_t, sectab_atsc_
 
   // system_time = the marker.
   static Bytes section(const Section& s) {
-    return long_form<AtscSttCase>(s, {0x00, 0, 0, 0, static_cast<uint8_t>(s.marker), 0x12, 0x00, 0x00});
+    return long_form<AtscSttCase>(
+        s, {0x00, 0, 0, 0, static_cast<uint8_t>(s.marker), 0x12, 0x00, 0x00});
   }
   static Delivery summary(const Table& t) {
     return Delivery{t.i_version, t.b_current_next, {static_cast<int>(t.i_system_time)}};
@@ -201,8 +207,8 @@ struct AtscSttCase : DemuxFunctions<AtscSttCase, sectab_atsc_stt_t, sectab_atsc_
 };
 
 // Short-form splice information sections, each complete by itself: the attachment scenarios.
-struct SisCase
-    : DemuxFunctions<SisCase, sectab_sis_t, sectab_sis_attach, sectab_sis_detach, sectab_sis_delete> {
+struct SisCase : DemuxFunctions<SisCase, sectab_sis_t, sectab_sis_attach, sectab_sis_detach,
+                                sectab_sis_delete> {
   static constexpr const char* kName = "SIS";
   ZD_CASE_MESSAGES("SIS decoder");
   static constexpr bool kCompletesEachSection = true;
@@ -219,7 +225,7 @@ struct SisCase
 
   // A splice_null whose pts_adjustment is the marker, with the CRC_32 SCTE 35 ends it with.
   static Bytes section(const Section& s) {
-    Bytes b{table_id_of<SisCase>(s), 0x30, 0x11, 0x00, 0x00, 0x00, 0x00, 0x00,
+    Bytes b{table_id_of<SisCase>(s),        0x30, 0x11, 0x00, 0x00, 0x00, 0x00, 0x00,
             static_cast<uint8_t>(s.marker), 0x00, 0xFF, 0xF0, 0x00, 0x00, 0x00, 0x00};
     const uint32_t crc = zdtest::crc32_bitwise(b.data(), b.size());
     for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(crc >> (8 * i)));

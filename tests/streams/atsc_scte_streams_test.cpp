@@ -133,7 +133,8 @@ TEST(AtscScteStreams, PsipSectionsThroughTheMgtPids) {
   for (auto* t = psip.mgts.all[0]->p_first_table; t != nullptr; t = t->p_next, ++entries) {
     if (t->i_table_type >= 0x0100 && t->i_table_type <= 0x017F)
       eit_slots.push_back({t->i_table_type_pid, t->i_table_type_version, {}, {}});
-    if (t->i_table_type >= 0x0200 && t->i_table_type <= 0x027F) ett_pids.push_back(t->i_table_type_pid);
+    if (t->i_table_type >= 0x0200 && t->i_table_type <= 0x027F)
+      ett_pids.push_back(t->i_table_type_pid);
   }
   EXPECT_EQ(entries, 8u);
   ASSERT_FALSE(eit_slots.empty());
@@ -145,7 +146,8 @@ TEST(AtscScteStreams, PsipSectionsThroughTheMgtPids) {
     bool placed = false;
     for (Slot& slot : eit_slots) {
       if (slot.version != version) continue;
-      if (std::find(slot.sources.begin(), slot.sources.end(), source_id) != slot.sources.end()) continue;
+      if (std::find(slot.sources.begin(), slot.sources.end(), source_id) != slot.sources.end())
+        continue;
       slot.sources.push_back(source_id);
       slot.sections.push_back(s);
       placed = true;
@@ -176,7 +178,8 @@ TEST(AtscScteStreams, Scte35SpliceInsert) {
   zdtest::Messages messages(SECTAB_MSG_ERROR);
   ASSERT_TRUE(sectab_AttachDemux(messages.handle(), nullptr, nullptr));
   Tables<sectab_sis_t, sectab_sis_delete> received;
-  ASSERT_TRUE(sectab_sis_attach(messages.handle(), 0xFC, 0, &decltype(received)::callback, &received));
+  ASSERT_TRUE(
+      sectab_sis_attach(messages.handle(), 0xFC, 0, &decltype(received)::callback, &received));
   for (const uint8_t* p : packets_of(ts, 0x13)) sectab_packet_push(messages.handle(), p);
   sectab_DetachDemux(messages.handle());
   ASSERT_EQ(received.all.size(), 1u);

@@ -68,7 +68,8 @@ TEST(AtscEitDecode, TitlesAndDescriptors) {
   EXPECT_EQ(events[0]->i_title[255], 0);
   EXPECT_EQ(descriptors(events[0]->p_first_descriptor), (Descriptors{{0x86, hex("33")}}));
   EXPECT_EQ(events[1]->i_title_length, 10);
-  EXPECT_EQ(Bytes(events[1]->i_title, events[1]->i_title + 10), hex("01 65 6E 67 01 00 00 02 48 69"));
+  EXPECT_EQ(Bytes(events[1]->i_title, events[1]->i_title + 10),
+            hex("01 65 6E 67 01 00 00 02 48 69"));
   EXPECT_EQ(Bytes(events[1]->i_title + 10, events[1]->i_title + 256), Bytes(246, 0));
   EXPECT_EQ(descriptors(events[1]->p_first_descriptor),
             (Descriptors{{0x87, {}}, {0xA1, hex("02")}}));

@@ -91,7 +91,9 @@ TEST(AtscEttGather, RepeatedVersionIsDeliveredOnce) {
   pid.push_ett(kText);
   pid.push_ett(kText);
   EXPECT_EQ(pid.received.size(), 1u);
-  EXPECT_EQ(pid.messages().count("ravizeduz debug (ATSC ETT decoder): ignoring already decoded section 0"), 1u);
+  EXPECT_EQ(pid.messages().count(
+                "ravizeduz debug (ATSC ETT decoder): ignoring already decoded section 0"),
+            1u);
   pid.push_ett(kText, 0, 0, 0, 3);
   EXPECT_EQ(pid.received.size(), 2u);
 }

@@ -16,11 +16,16 @@ using Mgt = Received<sectab_atsc_mgt_t, sectab_atsc_DeleteMGT>;
 Bytes entry(uint16_t type, uint16_t pid, uint8_t version, uint32_t number_bytes,
             const Bytes& loop = {}, int declared = -1) {
   const size_t length = declared >= 0 ? static_cast<size_t>(declared) : loop.size();
-  return Bytes{static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type),
-               static_cast<uint8_t>(0xE0 | (pid >> 8)), static_cast<uint8_t>(pid),
-               static_cast<uint8_t>(0xE0 | version), static_cast<uint8_t>(number_bytes >> 24),
-               static_cast<uint8_t>(number_bytes >> 16), static_cast<uint8_t>(number_bytes >> 8),
-               static_cast<uint8_t>(number_bytes), static_cast<uint8_t>(0xF0 | (length >> 8)),
+  return Bytes{static_cast<uint8_t>(type >> 8),
+               static_cast<uint8_t>(type),
+               static_cast<uint8_t>(0xE0 | (pid >> 8)),
+               static_cast<uint8_t>(pid),
+               static_cast<uint8_t>(0xE0 | version),
+               static_cast<uint8_t>(number_bytes >> 24),
+               static_cast<uint8_t>(number_bytes >> 16),
+               static_cast<uint8_t>(number_bytes >> 8),
+               static_cast<uint8_t>(number_bytes),
+               static_cast<uint8_t>(0xF0 | (length >> 8)),
                static_cast<uint8_t>(length)} +
          loop;
 }
@@ -47,10 +52,9 @@ struct MgtPid : DemuxPid {
 
 TEST(AtscMgtDecode, EntriesInStreamOrderWithTheirDescriptors) {
   MgtPid pid;
-  pid.push_mgt(mgt_payload(0x00, 2,
-                           entry(0x0000, 0x1FFB, 3, 181, hex("80 02 01 02")) +
-                               entry(0x0100, 0x0FA1, 24, 450),
-                           hex("81 01 AA 82 00")));
+  pid.push_mgt(mgt_payload(
+      0x00, 2, entry(0x0000, 0x1FFB, 3, 181, hex("80 02 01 02")) + entry(0x0100, 0x0FA1, 24, 450),
+      hex("81 01 AA 82 00")));
   ASSERT_EQ(pid.received.size(), 1u);
   const sectab_atsc_mgt_t& mgt = pid.received[0];
   EXPECT_EQ(mgt.i_table_id, 0xC7);

@@ -50,7 +50,9 @@ class Received {
   ~Received() {
     for (T* t : tables_) Delete(t);
   }
-  static void callback(void* data, T* table) { static_cast<Received*>(data)->tables_.push_back(table); }
+  static void callback(void* data, T* table) {
+    static_cast<Received*>(data)->tables_.push_back(table);
+  }
   void* data() { return this; }
   size_t size() const { return tables_.size(); }
   const T& operator[](size_t i) const { return *tables_.at(i); }
@@ -118,13 +120,20 @@ struct SisBody {
   Bytes loop;
 
   Bytes bytes() const {
-    const size_t length = command_length >= 0 ? static_cast<size_t>(command_length) : command.size();
+    const size_t length =
+        command_length >= 0 ? static_cast<size_t>(command_length) : command.size();
     const size_t declared = loop_length >= 0 ? static_cast<size_t>(loop_length) : loop.size();
     Bytes b{protocol_version,
-            static_cast<uint8_t>((encrypted ? 0x80 : 0) | ((algorithm << 1) & 0x7E) | ((pts >> 32) & 1)),
-            static_cast<uint8_t>(pts >> 24), static_cast<uint8_t>(pts >> 16),
-            static_cast<uint8_t>(pts >> 8), static_cast<uint8_t>(pts), cw_index, 0xFF,
-            static_cast<uint8_t>(0xF0 | ((length >> 8) & 0x0F)), static_cast<uint8_t>(length),
+            static_cast<uint8_t>((encrypted ? 0x80 : 0) | ((algorithm << 1) & 0x7E) |
+                                 ((pts >> 32) & 1)),
+            static_cast<uint8_t>(pts >> 24),
+            static_cast<uint8_t>(pts >> 16),
+            static_cast<uint8_t>(pts >> 8),
+            static_cast<uint8_t>(pts),
+            cw_index,
+            0xFF,
+            static_cast<uint8_t>(0xF0 | ((length >> 8) & 0x0F)),
+            static_cast<uint8_t>(length),
             command_type};
     b.insert(b.end(), command.begin(), command.end());
     b.push_back(static_cast<uint8_t>(declared >> 8));

@@ -46,7 +46,8 @@ TEST(AtscSttDecode, DescriptorsFillThePayloadUpToTheCrc) {
   const Row rows[] = {
       {"two descriptors", hex("A0 02 01 02 A1 00"), Descriptors{{0xA0, hex("01 02")}, {0xA1, {}}}},
       // The second descriptor would take the CRC_32 bytes: it ends the loop.
-      {"descriptor running into the CRC_32", hex("A0 01 07 A1 04 01"), Descriptors{{0xA0, hex("07")}}},
+      {"descriptor running into the CRC_32", hex("A0 01 07 A1 04 01"),
+       Descriptors{{0xA0, hex("07")}}},
       {"a lone byte", hex("A0"), Descriptors{}},
   };
   for (const Row& row : rows) {

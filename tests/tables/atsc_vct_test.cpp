@@ -21,14 +21,15 @@ const Bytes kNews = hex("00 4E 00 45 00 57 00 53 00 00 00 00 00 00");
 Bytes channel(const Bytes& numbers, uint8_t flags, const Bytes& loop = {}, int declared = -1) {
   const size_t length = declared >= 0 ? static_cast<size_t>(declared) : loop.size();
   return kNews + numbers +
-         hex("04"             // modulation_mode
-             "12 34 56 78"    // carrier_frequency
-             "0A BC"          // channel_TSID
-             "00 03") +       // program_number
+         hex("04"           // modulation_mode
+             "12 34 56 78"  // carrier_frequency
+             "0A BC"        // channel_TSID
+             "00 03") +     // program_number
          Bytes{flags} +
-         hex("C2"             // service_type 2 behind two reserved bits
-             "00 07") +       // source_id
-         Bytes{static_cast<uint8_t>(0xFC | (length >> 8)), static_cast<uint8_t>(length)} + loop;
+         hex("C2"        // service_type 2 behind two reserved bits
+             "00 07") +  // source_id
+         Bytes{static_cast<uint8_t>(0xFC | (length >> 8)), static_cast<uint8_t>(length)} +
+         loop;
 }
 
 // protocol_version, num_channels_in_section, the channels, then the additional descriptors.
@@ -104,12 +105,9 @@ TEST(AtscVctDecode, FlagBits) {
     bool access_controlled, hidden, path_select, out_of_band, hide_guide;
   };
   const Row rows[] = {
-      {0xFE, 3, true, true, true, true, true},
-      {0x02, 0, false, false, false, false, true},
-      {0x41, 1, false, false, false, false, false},
-      {0x20, 0, true, false, false, false, false},
-      {0x10, 0, false, true, false, false, false},
-      {0x08, 0, false, false, true, false, false},
+      {0xFE, 3, true, true, true, true, true},      {0x02, 0, false, false, false, false, true},
+      {0x41, 1, false, false, false, false, false}, {0x20, 0, true, false, false, false, false},
+      {0x10, 0, false, true, false, false, false},  {0x08, 0, false, false, true, false, false},
       {0x04, 0, false, false, false, true, false},
   };
   for (const Row& row : rows) {

@@ -12,7 +12,8 @@ using zdtest::hex;
 
 using Sis = Received<sectab_sis_t, sectab_sis_delete>;
 
-constexpr const char* kIgnoring = "ravizeduz debug (SIS decoder): ignoring already decoded section 0";
+constexpr const char* kIgnoring =
+    "ravizeduz debug (SIS decoder): ignoring already decoded section 0";
 
 // A PID with an SIS decoder attached for 0xFC.
 struct SisPid : DemuxPid {
@@ -98,10 +99,12 @@ TEST(SisGather, RefusedSectionsAndTheirMessages) {
   Bytes too_short = hex("FC 30 02 00 00");
   const Row rows[] = {
       {"private indicator", 0xFC, sis_section(SisBody{}.bytes(), true),
-       "ravizeduz error (SIS decoder): invalid private section (private_syntax_indicator != false)"},
+       "ravizeduz error (SIS decoder): invalid private section (private_syntax_indicator != "
+       "false)"},
       {"bad CRC_32", 0xFC, sis_section(SisBody{}.bytes(), false, true),
        "ravizeduz error (misc PSI): Bad CRC_32 table 0xfc !!!"},
-      {"no room for a CRC_32", 0xFC, too_short, "ravizeduz error (misc PSI): Bad CRC_32 table 0xfc !!!"},
+      {"no room for a CRC_32", 0xFC, too_short,
+       "ravizeduz error (misc PSI): Bad CRC_32 table 0xfc !!!"},
       {"another table_id", 0xFD, other_table,
        "ravizeduz error (SIS decoder): invalid section (table_id == 0xfd expected 0xfc)"},
   };
@@ -109,7 +112,8 @@ TEST(SisGather, RefusedSectionsAndTheirMessages) {
     SCOPED_TRACE(row.name);
     DemuxPid pid(0x13);
     Sis received;
-    ASSERT_TRUE(sectab_sis_attach(pid.h(), row.attached_table_id, 0, &Sis::callback, received.data()));
+    ASSERT_TRUE(
+        sectab_sis_attach(pid.h(), row.attached_table_id, 0, &Sis::callback, received.data()));
     pid.push(row.section);
     EXPECT_EQ(received.size(), 0u);
     EXPECT_EQ(pid.messages().errors(), std::vector<std::string>{row.message});
@@ -131,8 +135,7 @@ TEST(SisDecode, TimeSignalWithADescriptor) {
   EXPECT_EQ(sis.i_pts_adjustment, 0x0ABCDEF12u);
   EXPECT_EQ(sis.i_descriptors_length, 17);
   EXPECT_EQ(descriptors(sis.p_first_descriptor),
-            (Descriptors{
-                {0x02, hex("43 55 45 49 00 00 00 01 7F FF 00 00 00 00 00")}}));
+            (Descriptors{{0x02, hex("43 55 45 49 00 00 00 01 7F FF 00 00 00 00 00")}}));
 }
 
 TEST(SisDecode, UnknownCommandTypeIsReportedAndTheDescriptorsStillRead) {
@@ -186,16 +189,16 @@ TEST(SisAttach, OneDecoderForTableId0xFCWhateverTheExtension) {
   Sis other;
   EXPECT_FALSE(sectab_sis_attach(pid.h(), 0xFC, 2, &Sis::callback, other.data()));
   EXPECT_EQ(pid.messages().errors(),
-            std::vector<std::string>{
-                "ravizeduz error (SIS decoder): Already a decoder for (table_id == 0xfc,extension == 0x00)"});
+            std::vector<std::string>{"ravizeduz error (SIS decoder): Already a decoder for "
+                                     "(table_id == 0xfc,extension == 0x00)"});
 }
 
 TEST(SisDetach, MissingDecoderIsReportedUnderExtensionZero) {
   DemuxPid pid(0x13);
   sectab_sis_detach(pid.h(), 0xFC, 9);
   EXPECT_EQ(pid.messages().errors(),
-            std::vector<std::string>{
-                "ravizeduz error (SIS Decoder): No such SIS decoder (table_id == 0xfc,extension == 0x00)"});
+            std::vector<std::string>{"ravizeduz error (SIS Decoder): No such SIS decoder (table_id "
+                                     "== 0xfc,extension == 0x00)"});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -225,8 +228,9 @@ TEST(SisGenerate, TwoDescriptorsAfterAnEmptyCommand) {
   const Bytes bytes = out.bytes();
   // protocol_version, flags and pts_adjustment, cw_index, tier 0 and command length 0,
   // splice_null, descriptor_loop_length 9, the descriptors, then the CRC_32.
-  const Bytes expected = sis_section(hex("00 00 00 00 00 00 00 00 00 00 00 00 09"
-                                         "01 02 AB CD 02 03 01 02 03"));
+  const Bytes expected =
+      sis_section(hex("00 00 00 00 00 00 00 00 00 00 00 00 09"
+                      "01 02 AB CD 02 03 01 02 03"));
   EXPECT_EQ(zdtest::to_hex(bytes), zdtest::to_hex(expected));
   EXPECT_EQ(out.chain->i_length, bytes.size() - 3);
   EXPECT_EQ(zdtest::crc32_bitwise(bytes.data(), bytes.size()), 0u);
@@ -287,14 +291,23 @@ TEST(SisGenerate, NothingIsWrittenPastTheSection) {
   };
   const Row rows[] = {
       {"largest command", 1004, {}, 1024, nullptr},
-      {"command leaving no room for the loop", 1005, {}, 0,
+      {"command leaving no room for the loop",
+       1005,
+       {},
+       0,
        "ravizeduz error (SIS generator): splice command of 1005 bytes leaves no room for the "
        "descriptors"},
-      {"command of 0xFFF", 0xFFF, {}, 0,
+      {"command of 0xFFF",
+       0xFFF,
+       {},
+       0,
        "ravizeduz error (SIS generator): splice command of 4095 bytes leaves no room for the "
        "descriptors"},
       {"descriptors filling the section", 0, {255, 255, 255, 231}, 1024, nullptr},
-      {"one byte too many", 0, {255, 255, 255, 232}, 0,
+      {"one byte too many",
+       0,
+       {255, 255, 255, 232},
+       0,
        "ravizeduz error (SIS generator): 1005 bytes of descriptors do not fit in the section"},
   };
   for (const Row& row : rows) {
