@@ -92,6 +92,12 @@ Table kind_of(const sectab_pat_t&) { return Table::pat; }
 Table kind_of(const sectab_pmt_t&) { return Table::pmt; }
 Table kind_of(const sectab_cat_t&) { return Table::cat; }
 Table kind_of(const sectab_rst_t&) { return Table::rst; }
+Table kind_of(const sectab_sis_t&) { return Table::sis; }
+Table kind_of(const sectab_atsc_mgt_t&) { return Table::mgt; }
+Table kind_of(const sectab_atsc_vct_t&) { return Table::vct; }
+Table kind_of(const sectab_atsc_stt_t&) { return Table::stt; }
+Table kind_of(const sectab_atsc_eit_t&) { return Table::atsc_eit; }
+Table kind_of(const sectab_atsc_ett_t&) { return Table::ett; }
 
 Identity identity_of(const sectab_pat_t& t) {
   return versioned(0x00, t.i_ts_id, t.i_version, t.b_current_next);
@@ -109,11 +115,43 @@ Identity identity_of(const sectab_rst_t& t) {
         e->i_running_status);
   return unversioned(0x71, 0, f.value);
 }
+Identity identity_of(const sectab_sis_t& t) {
+  Fingerprint f;
+  f.add(t.i_protocol_version).add(t.b_encrypted_packet).add(t.i_encryption_algorithm);
+  f.add(t.i_pts_adjustment).add(t.i_cw_index).add(t.i_splice_command_length);
+  f.add(t.i_splice_command_type).add(t.p_first_descriptor);
+  return unversioned(t.i_table_id, t.i_extension, f.value);
+}
+Identity identity_of(const sectab_atsc_mgt_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
+}
+Identity identity_of(const sectab_atsc_vct_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
+}
+// The STT keeps its version while its time runs: each new time is a new table.
+Identity identity_of(const sectab_atsc_stt_t& t) {
+  Fingerprint f;
+  f.add(t.i_system_time).add(t.i_gps_utc_offset).add(t.i_daylight_savings);
+  f.add(t.p_first_descriptor);
+  return unversioned(t.i_table_id, t.i_extension, f.value);
+}
+Identity identity_of(const sectab_atsc_eit_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
+}
+Identity identity_of(const sectab_atsc_ett_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next, t.i_etm_id);
+}
 
 void release(sectab_pat_t* t) { sectab_pat_delete(t); }
 void release(sectab_pmt_t* t) { sectab_pmt_delete(t); }
 void release(sectab_cat_t* t) { sectab_cat_delete(t); }
 void release(sectab_rst_t* t) { sectab_rst_delete(t); }
+void release(sectab_sis_t* t) { sectab_sis_delete(t); }
+void release(sectab_atsc_mgt_t* t) { sectab_atsc_DeleteMGT(t); }
+void release(sectab_atsc_vct_t* t) { sectab_atsc_DeleteVCT(t); }
+void release(sectab_atsc_stt_t* t) { sectab_atsc_DeleteSTT(t); }
+void release(sectab_atsc_eit_t* t) { sectab_atsc_DeleteEIT(t); }
+void release(sectab_atsc_ett_t* t) { sectab_atsc_DeleteETT(t); }
 
 struct SeenKey {
   uint64_t where;  // pid, table_id, extension
@@ -169,6 +207,12 @@ struct DumpCore::State {
   void discover(PidState&, const sectab_pmt_t& pmt);
   void discover(PidState&, const sectab_cat_t&) {}
   void discover(PidState&, const sectab_rst_t&) {}
+  void discover(PidState&, const sectab_sis_t&) {}
+  void discover(PidState&, const sectab_atsc_mgt_t& mgt);
+  void discover(PidState&, const sectab_atsc_vct_t&) {}
+  void discover(PidState&, const sectab_atsc_stt_t& stt) { gps_utc_offset = stt.i_gps_utc_offset; }
+  void discover(PidState&, const sectab_atsc_eit_t&) {}
+  void discover(PidState&, const sectab_atsc_ett_t&) {}
 };
 
 struct PidState {
@@ -300,6 +344,23 @@ bool DumpCore::State::attach(PidState& s, uint8_t table_id, uint16_t extension) 
         [&](sectab_t* side) { return sectab_rst_attach(side, on_table<sectab_rst_t>, &s); },
         sectab_rst_detach);
   }
+  sectab_t* h = s.handle;
+  // The splice information section is short-form: its decoder is keyed (0xFC, 0). A splice
+  // section on a DVB SI PID is decoded too (some captures carry one on PID 0x13).
+  if ((roles & (kRoleScte35 | kRoleDvbSi)) && table_id == 0xFC && extension == 0)
+    return sectab_sis_attach(h, table_id, extension, on_table<sectab_sis_t>, &s);
+  if (roles & kRolePsip) {
+    if (table_id == 0xC7)
+      return sectab_atsc_AttachMGT(h, table_id, extension, on_table<sectab_atsc_mgt_t>, &s);
+    if (table_id == 0xC8 || table_id == 0xC9)
+      return sectab_atsc_AttachVCT(h, table_id, extension, on_table<sectab_atsc_vct_t>, &s);
+    if (table_id == 0xCD && extension == 0)
+      return sectab_atsc_AttachSTT(h, table_id, extension, on_table<sectab_atsc_stt_t>, &s);
+  }
+  if ((roles & kRoleAtscEit) && table_id == 0xCB)
+    return sectab_atsc_AttachEIT(h, table_id, extension, on_table<sectab_atsc_eit_t>, &s);
+  if ((roles & kRoleAtscEtt) && table_id == 0xCC)
+    return sectab_atsc_AttachETT(h, table_id, extension, on_table<sectab_atsc_ett_t>, &s);
   return false;
 }
 
@@ -356,6 +417,18 @@ void DumpCore::State::discover(PidState&, const sectab_pmt_t& pmt) {
     if (d->i_tag == 0x05 && d->i_length >= 4 && d->p_data[0] == 'G' && d->p_data[1] == 'A' &&
         d->p_data[2] == '9' && d->p_data[3] == '4')
       atsc = true;
+}
+
+// The MGT names the PIDs of the ATSC EIT-k (table types 0x0100-0x017F) and of the channel and
+// event ETTs (0x0004, 0x0200-0x027F).
+void DumpCore::State::discover(PidState&, const sectab_atsc_mgt_t& mgt) {
+  for (const sectab_atsc_mgt_table_t* t = mgt.p_first_table; t != nullptr; t = t->p_next) {
+    const uint16_t type = t->i_table_type;
+    if (type >= 0x0100 && type <= 0x017F)
+      add_role(t->i_table_type_pid, kRoleAtscEit);
+    else if (type == 0x0004 || (type >= 0x0200 && type <= 0x027F))
+      add_role(t->i_table_type_pid, kRoleAtscEtt);
+  }
 }
 
 DumpCore::DumpCore(const CoreOptions& options, RecordSink records, MessageSink messages)

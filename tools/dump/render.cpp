@@ -1,6 +1,7 @@
 #include "render.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace zddump {
 
@@ -11,6 +12,9 @@ std::string render_json(const Json& record) {
 }
 
 namespace {
+
+// A list element's scalar fields share its index line up to this width.
+constexpr size_t kLineWidth = 100;
 
 bool ends_with(const std::string& s, const char* suffix) {
   const std::string t(suffix);
@@ -129,13 +133,21 @@ void render_element(std::string& out, size_t index, const Json& e, int depth) {
     out += line + " " + scalar("", e) + "\n";
     return;
   }
-  bool first = true;
+  std::vector<std::string> fields;
+  size_t width = line.size();
   for (auto it = e.begin(); it != e.end(); ++it) {
     if (!is_scalar(it.value()) || it.value().is_null()) continue;
-    line += (first ? " " : ", ") + scalar_field(it.key(), it.value());
-    first = false;
+    fields.push_back(scalar_field(it.key(), it.value()));
+    width += fields.back().size() + 2;
   }
-  out += line + "\n";
+  if (width <= kLineWidth) {
+    for (size_t i = 0; i < fields.size(); ++i) line += (i == 0 ? " " : ", ") + fields[i];
+    out += line + "\n";
+  } else {
+    // Too many fields for one line: one per line below the index.
+    out += line + "\n";
+    for (const std::string& f : fields) out += indent + "  " + f + "\n";
+  }
   for (auto it = e.begin(); it != e.end(); ++it)
     if (!is_scalar(it.value())) render_member(out, it.key(), it.value(), depth + 1);
 }

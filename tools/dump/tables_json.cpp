@@ -5,6 +5,7 @@
 #include <string>
 
 #include "text.h"
+#include "timefmt.h"
 
 namespace zddump {
 
@@ -58,6 +59,84 @@ const char* stream_type_label(uint8_t type) {
     case 0x87: return "E-AC-3 audio";
     default: return type >= 0x80 ? "user private" : nullptr;
   }
+}
+
+// SCTE 35 table 7.
+const char* splice_command_label(uint8_t type) {
+  switch (type) {
+    case 0x00: return "splice_null";
+    case 0x04: return "splice_schedule";
+    case 0x05: return "splice_insert";
+    case 0x06: return "time_signal";
+    case 0x07: return "bandwidth_reservation";
+    case 0xFF: return "private_command";
+    default: return nullptr;
+  }
+}
+
+// ATSC A/65 table 6.3.
+std::string mgt_table_type_label(uint16_t type) {
+  switch (type) {
+    case 0x0000: return "terrestrial VCT, current";
+    case 0x0001: return "terrestrial VCT, next";
+    case 0x0002: return "cable VCT, current";
+    case 0x0003: return "cable VCT, next";
+    case 0x0004: return "channel ETT";
+    case 0x0005: return "DCCSCT";
+    default: break;
+  }
+  if (type >= 0x0100 && type <= 0x017F) return "EIT-" + std::to_string(type - 0x0100);
+  if (type >= 0x0200 && type <= 0x027F) return "event ETT-" + std::to_string(type - 0x0200);
+  if (type >= 0x0301 && type <= 0x03FF) return "RRT, region " + std::to_string(type - 0x0300);
+  if (type >= 0x1400 && type <= 0x14FF) return "DCCT, dcc_id " + std::to_string(type - 0x1400);
+  if (type >= 0x1000 && type <= 0x13FF) return "user private";
+  return "reserved";
+}
+
+// ATSC A/65 table 6.5.
+const char* modulation_label(uint8_t mode) {
+  switch (mode) {
+    case 0x01: return "analog";
+    case 0x02: return "SCTE mode 1 (64-QAM)";
+    case 0x03: return "SCTE mode 2 (256-QAM)";
+    case 0x04: return "8-VSB";
+    case 0x05: return "16-VSB";
+    default: return mode >= 0x80 ? "private" : nullptr;
+  }
+}
+
+// ATSC A/65 table 6.7.
+const char* atsc_service_type_label(uint8_t type) {
+  switch (type) {
+    case 0x01: return "analog television";
+    case 0x02: return "ATSC digital television";
+    case 0x03: return "ATSC audio";
+    case 0x04: return "ATSC data only service";
+    case 0x05: return "ATSC software download service";
+    default: return nullptr;
+  }
+}
+
+// ETM_location of a virtual channel (ATSC A/65 table 6.6) and of an event (table 6.14).
+const char* etm_location_label(uint8_t location, bool event) {
+  switch (location) {
+    case 0: return "no ETM";
+    case 1: return "ETM in the PTC carrying this PSIP";
+    case 2: return event ? "ETM in the PTC carrying this event"
+                         : "ETM in the PTC given by channel_TSID";
+    default: return "reserved";
+  }
+}
+
+// A multiple_string_structure, and its bytes in hex beside it when part of it could not be
+// shown as text (compressed segments, modes that are not text, a structure cut short).
+void put_multiple_string(Json& j, const std::string& key, const uint8_t* data, size_t size) {
+  Json strings = atsc_multiple_string_json(data, size);
+  bool partial = false;
+  for (const Json& s : strings)
+    partial = partial || s.contains("undecoded_segments") || s.contains("truncated");
+  j[key] = std::move(strings);
+  if (partial) j[key + "_bytes"] = hex_string(data, size);
 }
 
 }  // namespace
@@ -121,6 +200,126 @@ Json table_json(sectab_rst_t& rst, const RecordContext& context) {
     events.push_back(std::move(event));
   }
   j["events"] = std::move(events);
+  return j;
+}
+
+Json table_json(sectab_sis_t& sis, const RecordContext& context) {
+  Json j = header(Table::sis, context, sis.i_table_id, sis.i_extension, sis.i_version,
+                  sis.b_current_next);
+  j["protocol_version"] = sis.i_protocol_version;
+  j["encrypted_packet"] = sis.b_encrypted_packet;
+  j["encryption_algorithm"] = sis.i_encryption_algorithm;
+  j["pts_adjustment"] = sis.i_pts_adjustment;
+  j["cw_index"] = sis.i_cw_index;
+  j["splice_command_type"] =
+      enum_json(sis.i_splice_command_type, splice_command_label(sis.i_splice_command_type));
+  j["splice_command_length"] = sis.i_splice_command_length;
+  j["descriptor_loop_length"] = sis.i_descriptors_length;
+  j["descriptors"] = descriptor_list_json(sis.p_first_descriptor, Context::splice);
+  return j;
+}
+
+Json table_json(sectab_atsc_mgt_t& mgt, const RecordContext& context) {
+  Json j = header(Table::mgt, context, mgt.i_table_id, mgt.i_extension, mgt.i_version,
+                  mgt.b_current_next);
+  j["protocol_version"] = mgt.i_protocol_version;
+  Json tables = Json::array();
+  for (sectab_atsc_mgt_table_t* t = mgt.p_first_table; t != nullptr; t = t->p_next) {
+    Json entry;
+    entry["table_type"] = enum_json(t->i_table_type, mgt_table_type_label(t->i_table_type));
+    entry["pid"] = t->i_table_type_pid;
+    entry["version"] = t->i_table_type_version;
+    entry["number_bytes"] = t->i_number_bytes;
+    entry["descriptors"] = descriptor_list_json(t->p_first_descriptor, Context::atsc);
+    tables.push_back(std::move(entry));
+  }
+  j["tables"] = std::move(tables);
+  j["descriptors"] = descriptor_list_json(mgt.p_first_descriptor, Context::atsc);
+  return j;
+}
+
+Json table_json(sectab_atsc_vct_t& vct, const RecordContext& context) {
+  Json j = header(Table::vct, context, vct.i_table_id, vct.i_extension, vct.i_version,
+                  vct.b_current_next);
+  j["transport_stream_id"] = vct.i_extension;
+  j["protocol_version"] = vct.i_protocol_version;
+  j["cable"] = vct.b_cable_vct;
+  Json channels = Json::array();
+  for (sectab_atsc_vct_channel_t* c = vct.p_first_channel; c != nullptr; c = c->p_next) {
+    Json channel;
+    // short_name: seven UTF-16 code units, padded with zeros.
+    std::string name;
+    atsc_segment_text(0, 0x3F, c->i_short_name, sizeof c->i_short_name, name);
+    name.erase(std::remove(name.begin(), name.end(), '\0'), name.end());
+    channel["short_name"] = name;
+    channel["major_channel_number"] = c->i_major_number;
+    channel["minor_channel_number"] = c->i_minor_number;
+    channel["modulation_mode"] = enum_json(c->i_modulation, modulation_label(c->i_modulation));
+    channel["carrier_frequency"] = c->i_carrier_freq;
+    channel["channel_tsid"] = c->i_channel_tsid;
+    channel["program_number"] = c->i_program_number;
+    channel["etm_location"] = enum_json(c->i_etm_location, etm_location_label(c->i_etm_location, false));
+    channel["access_controlled"] = c->b_access_controlled;
+    channel["hidden"] = c->b_hidden;
+    channel["path_select"] = c->b_path_select;
+    channel["out_of_band"] = c->b_out_of_band;
+    channel["hide_guide"] = c->b_hide_guide;
+    channel["service_type"] = enum_json(c->i_service_type, atsc_service_type_label(c->i_service_type));
+    channel["source_id"] = c->i_source_id;
+    channel["descriptors"] = descriptor_list_json(c->p_first_descriptor, Context::atsc);
+    channels.push_back(std::move(channel));
+  }
+  j["channels"] = std::move(channels);
+  j["descriptors"] = descriptor_list_json(vct.p_first_descriptor, Context::atsc);
+  return j;
+}
+
+Json table_json(sectab_atsc_stt_t& stt, const RecordContext& context) {
+  Json j = header(Table::stt, context, stt.i_table_id, stt.i_extension, stt.i_version,
+                  stt.b_current_next);
+  j["system_time"] = stt.i_system_time;
+  j["gps_utc_offset"] = stt.i_gps_utc_offset;
+  j["utc_time"] = gps_time(stt.i_system_time, stt.i_gps_utc_offset);
+  Json daylight;
+  daylight["ds_status"] = (stt.i_daylight_savings & 0x8000) != 0;
+  daylight["ds_day_of_month"] = (stt.i_daylight_savings >> 8) & 0x1F;
+  daylight["ds_hour"] = stt.i_daylight_savings & 0xFF;
+  j["daylight_savings"] = std::move(daylight);
+  j["descriptors"] = descriptor_list_json(stt.p_first_descriptor, Context::atsc);
+  return j;
+}
+
+Json table_json(sectab_atsc_eit_t& eit, const RecordContext& context) {
+  Json j = header(Table::atsc_eit, context, eit.i_table_id, eit.i_extension, eit.i_version,
+                  eit.b_current_next);
+  j["source_id"] = eit.i_source_id;
+  j["protocol_version"] = eit.i_protocol_version;
+  Json events = Json::array();
+  for (sectab_atsc_eit_event_t* e = eit.p_first_event; e != nullptr; e = e->p_next) {
+    Json event;
+    event["event_id"] = e->i_event_id;
+    event["start_time"] = gps_time(e->i_start_time, context.gps_utc_offset);
+    event["start_time_gps"] = e->i_start_time;
+    event["etm_location"] = enum_json(e->i_etm_location, etm_location_label(e->i_etm_location, true));
+    event["length_in_seconds"] = e->i_length_seconds;
+    event["duration"] = seconds_duration(e->i_length_seconds);
+    put_multiple_string(event, "title", e->i_title, e->i_title_length);
+    event["descriptors"] = descriptor_list_json(e->p_first_descriptor, Context::atsc);
+    events.push_back(std::move(event));
+  }
+  j["events"] = std::move(events);
+  return j;
+}
+
+Json table_json(sectab_atsc_ett_t& ett, const RecordContext& context) {
+  Json j = header(Table::ett, context, ett.i_table_id, ett.i_extension, ett.i_version,
+                  ett.b_current_next);
+  j["protocol_version"] = ett.i_protocol_version;
+  j["etm_id"] = ett.i_etm_id;
+  // ETM_id (ATSC A/65 table 6.16): source_id, then event_id and 0b10 for an event's text.
+  j["source_id"] = ett.i_etm_id >> 16;
+  if ((ett.i_etm_id & 0x3) == 0x2) j["event_id"] = (ett.i_etm_id >> 2) & 0x3FFF;
+  put_multiple_string(j, "text", ett.p_etm_data, ett.i_etm_length);
   return j;
 }
 

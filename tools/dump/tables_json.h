@@ -42,5 +42,11 @@ Json table_json(sectab_pat_t& pat, const RecordContext& context);
 Json table_json(sectab_pmt_t& pmt, const RecordContext& context);
 Json table_json(sectab_cat_t& cat, const RecordContext& context);
 Json table_json(sectab_rst_t& rst, const RecordContext& context);
+Json table_json(sectab_sis_t& sis, const RecordContext& context);
+Json table_json(sectab_atsc_mgt_t& mgt, const RecordContext& context);
+Json table_json(sectab_atsc_vct_t& vct, const RecordContext& context);
+Json table_json(sectab_atsc_stt_t& stt, const RecordContext& context);
+Json table_json(sectab_atsc_eit_t& eit, const RecordContext& context);
+Json table_json(sectab_atsc_ett_t& ett, const RecordContext& context);
 
 }  // namespace zddump
