@@ -35,6 +35,7 @@ class Input {
 
   const std::string& name() const { return name_; }
   int read_errno() const { return read_errno_; }
+  uint64_t total() const { return total_; }
 
   // The input's size when it is a regular file, else 0.
   uint64_t regular_size() const {
@@ -48,11 +49,15 @@ class Input {
       size_t k = std::min(n, size_ - pos_);
       if (k != 0) std::memcpy(buf, data_ + pos_, k);
       pos_ += k;
+      total_ += k;
       return k;
     }
     while (true) {
       ssize_t r = ::read(fd_, buf, n);
-      if (r >= 0) return static_cast<size_t>(r);
+      if (r >= 0) {
+        total_ += static_cast<uint64_t>(r);
+        return static_cast<size_t>(r);
+      }
       if (errno == EINTR) continue;
       read_errno_ = errno;
       return 0;
@@ -67,6 +72,7 @@ class Input {
   size_t size_ = 0;
   size_t pos_ = 0;
   int read_errno_ = 0;
+  uint64_t total_ = 0;
 };
 
 void say(std::FILE* err, const std::string& line) {
@@ -122,7 +128,7 @@ int dump_one(const AppOptions& options, Input& input, std::FILE* out, std::FILE*
   if (reader.packet_size() == 0) {
     if (input.read_errno() != 0)
       say(err, "cannot read " + quoted(name) + ": " + std::strerror(input.read_errno()));
-    else if (reader.bytes_read() == 0)
+    else if (input.total() == 0)
       say(err, quoted(name) + " is empty");
     else
       say(err, quoted(name) + " holds no transport stream (no sync bytes at 188, 192 or 204-byte "

@@ -26,9 +26,11 @@ int main(int argc, char** argv) {
                  "Show only the tables of these PIDs (decimal or 0x hexadecimal; repeat the option "
                  "or separate with commas).")
       ->delimiter(',')
+      ->allow_extra_args(false)
       ->type_name("PID");
   app.add_option("--table", tables, "Show only these tables (repeat or separate with commas).")
       ->delimiter(',')
+      ->allow_extra_args(false)
       ->type_name("NAME")
       ->check(CLI::IsMember(table_names));
   app.add_flag("--json", options.json,
