@@ -89,6 +89,14 @@ bool is_scalar(const Json& v) {
   return (!v.is_object() && !v.is_array()) || is_enum(v) || is_dvb_string(v);
 }
 
+// Empty lists and empty strings are left out of the text; the JSON keeps them.
+bool is_empty(const Json& v) {
+  if (v.is_null()) return true;
+  if (v.is_string()) return v.get_ref<const std::string&>().empty();
+  if (is_dvb_string(v)) return v["text"].get_ref<const std::string&>().empty();
+  return v.is_array() && v.empty();
+}
+
 bool is_scalar_list(const Json& v) {
   for (const auto& e : v)
     if (!is_scalar(e)) return false;
@@ -136,7 +144,7 @@ void render_element(std::string& out, size_t index, const Json& e, int depth) {
   std::vector<std::string> fields;
   size_t width = line.size();
   for (auto it = e.begin(); it != e.end(); ++it) {
-    if (!is_scalar(it.value()) || it.value().is_null()) continue;
+    if (!is_scalar(it.value()) || is_empty(it.value())) continue;
     fields.push_back(scalar_field(it.key(), it.value()));
     width += fields.back().size() + 2;
   }
@@ -154,14 +162,13 @@ void render_element(std::string& out, size_t index, const Json& e, int depth) {
 
 void render_member(std::string& out, const std::string& key, const Json& v, int depth) {
   const std::string indent(static_cast<size_t>(depth) * 2, ' ');
-  if (v.is_null()) return;
+  if (is_empty(v)) return;
   if (is_scalar(v)) {
     out += indent + scalar_field(key, v) + "\n";
   } else if (v.is_object()) {
     out += indent + key + ":\n";
     render_members(out, v, depth + 1);
   } else if (v.is_array()) {
-    if (v.empty()) return;  // the JSON output shows empty lists; the text leaves them out
     if (is_scalar_list(v)) {
       std::string line;
       for (const auto& e : v) line += (line.empty() ? "" : ", ") + scalar(key, e);
