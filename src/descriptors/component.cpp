@@ -12,8 +12,6 @@ struct Component {
   using Record = sectab_component_dr_t;
   static constexpr size_t kFixed = 6;
 
-  static uint8_t* behind(Record& r) { return reinterpret_cast<uint8_t*>(&r + 1); }
-  static const uint8_t* behind(const Record& r) { return reinterpret_cast<const uint8_t*>(&r + 1); }
 
   static bool accepts(zd::Reader payload) { return payload.size() >= kFixed; }
   static size_t allocation_size(zd::Reader payload) {
@@ -27,7 +25,7 @@ struct Component {
     r.i_text_length = static_cast<int32_t>(in.remaining());
     r.i_text = nullptr;
     if (r.i_text_length != 0) {
-      r.i_text = behind(r);
+      r.i_text = zd::bytes_behind(r);
       in.copy(r.i_text, in.remaining());
     }
     return !in.failed();
@@ -50,12 +48,12 @@ struct Component {
 
   // A record whose text lies behind it (a decoded one) is copied with its text, and the copy
   // points behind itself; a caller's text elsewhere stays where it is.
-  static bool text_behind(const Record& r) { return text_length(r) != 0 && r.i_text == behind(r); }
+  static bool text_behind(const Record& r) { return text_length(r) != 0 && r.i_text == zd::bytes_behind(r); }
   static size_t duplicate_size(const Record& r) {
     return sizeof(Record) + (text_behind(r) ? text_length(r) : 0u);
   }
   static void rebase_duplicate(Record& copy, const Record& original) {
-    if (text_behind(original)) copy.i_text = behind(copy);
+    if (text_behind(original)) copy.i_text = zd::bytes_behind(copy);
   }
 };
 

@@ -36,6 +36,17 @@
 
 namespace zd {
 
+// The first byte behind a record, for records that carry bytes behind themselves in the same
+// allocation (allocation_size made room for them), so the descriptor's single release frees both.
+template <class R>
+uint8_t* bytes_behind(R& record) noexcept {
+  return reinterpret_cast<uint8_t*>(&record + 1);
+}
+template <class R>
+const uint8_t* bytes_behind(const R& record) noexcept {
+  return reinterpret_cast<const uint8_t*>(&record + 1);
+}
+
 template <class C>
 concept DescriptorDecoder = requires(Reader r, typename C::Record& rec) {
   { C::kTag } -> std::convertible_to<uint8_t>;
