@@ -15,6 +15,11 @@
 #include "tables/pmt.h"
 #include "tables/cat.h"
 #include "tables/rst.h"
+#include "tables/sdt.h"
+#include "tables/eit.h"
+#include "tables/nit.h"
+#include "tables/bat.h"
+#include "tables/tot.h"
 
 /* descriptors */
 #include "descriptors/aac.h"
