@@ -14,10 +14,6 @@ constexpr const char* kSource = "psi";
 constexpr const char* kMiscSpeaker = "misc PSI";
 }  // namespace
 
-uint32_t zd::crc32(const uint8_t* data, size_t size, uint32_t crc) noexcept {
-  return crc32_bytewise(data, size, crc);
-}
-
 extern "C" {
 
 SECTAB_API sectab_psi_section_t* sectab_NewPSISection(int i_max_size) {

@@ -8,12 +8,13 @@
 #include "sectab.h"
 #include "descriptor.h"
 #include "demux.h"
+#include "packetizer.h"
 #include <zederi9/version.h>
 
 /* tables */
+#include "tables/cat.h"
 #include "tables/pat.h"
 #include "tables/pmt.h"
-#include "tables/cat.h"
 #include "tables/rst.h"
 #include "tables/sdt.h"
 #include "tables/eit.h"

@@ -243,8 +243,8 @@ SECTAB_API sectab_psi_section_t* sectab_eit_sections_generate(sectab_t* p_sectab
               ((ev->i_running_status & 0x07u) << 13) | (ev->b_free_ca ? 0x1000u : 0u) | loop_length,
               2);
   }
-  return chain.finish([](sectab_psi_section_t& s) {
-    s.p_payload_start[kSegmentLastOffset] = s.i_last_number;
+  return chain.finish([](sectab_psi_section_t& s, uint8_t last) {
+    s.p_payload_start[kSegmentLastOffset] = last;
   });
 }
 

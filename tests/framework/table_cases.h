@@ -1,0 +1,240 @@
+// Per-table test adapters for the typed gathering suites.
+//
+// A case tells the suites how to attach its table, how to build a section of it that carries a
+// marker (a small number that comes back in the delivered table, so a test sees which sections,
+// and which copy of a section, were decoded, and in what order), and the table's own messages.
+// Adding a table: write its case here and add it to the lists at the end.
+//
+//   using Table;                                   the table record
+//   kName, kSpeaker                                "PAT", "PAT decoder"
+//   kDemux                                         attached through the demultiplexer
+//   kPid, kTableId, kExtension                     where its sections travel and its key
+//   kForeignTableId                                a table_id that its decoder rejects
+//   kVersionDiffers, kLastSectionDiffers           its G4 messages, exactly
+//   static bool attach(h, sink, with_callback, table_id, extension)
+//   static void detach(h, table_id, extension)
+//   static Bytes section(const Section&)           a valid section of the table
+//   static Delivery summary(const Table&)
+//   static void release(Table*)
+//   demux cases also: static std::string already(table_id, extension), no_such(table_id, extension)
+#pragma once
+
+#include <gtest/gtest.h>
+#include <zederi9/zederi9.h>
+
+#include <string>
+#include <vector>
+
+#include "support/support.h"
+
+namespace zdcases {
+
+using zdtest::Bytes;
+
+// What the suites see of a delivered table.
+struct Delivery {
+  int version = -1;
+  bool current_next = false;
+  std::vector<int> markers;  // in the order the table holds them
+};
+using Sink = std::vector<Delivery>;
+
+// The arguments of a section a case builds.
+struct Section {
+  uint8_t version = 1;
+  uint8_t number = 0;
+  uint8_t last = 0;
+  int marker = 1;  // 1 .. 250
+  bool current_next = true;
+  int table_id = -1;   // -1: the case's own
+  int extension = -1;  // -1: the case's own
+};
+
+// The table callback every case registers: records the table and releases it.
+template <class Case>
+void record(void* sink, typename Case::Table* table) {
+  static_cast<Sink*>(sink)->push_back(Case::summary(*table));
+  Case::release(table);
+}
+template <class Case>
+auto callback(bool with_callback) {
+  return with_callback ? &record<Case> : nullptr;
+}
+
+template <class Case>
+uint8_t table_id_of(const Section& s) {
+  return static_cast<uint8_t>(s.table_id >= 0 ? s.table_id : Case::kTableId);
+}
+template <class Case>
+uint16_t extension_of(const Section& s) {
+  return static_cast<uint16_t>(s.extension >= 0 ? s.extension : Case::kExtension);
+}
+template <class Case>
+Bytes long_form(const Section& s, const Bytes& payload) {
+  zdtest::SectionSpec spec;
+  spec.table_id = table_id_of<Case>(s);
+  spec.extension = extension_of<Case>(s);
+  spec.version = s.version;
+  spec.current_next = s.current_next;
+  spec.number = s.number;
+  spec.last_number = s.last;
+  spec.payload = payload;
+  return zdtest::build_section(spec);
+}
+
+// Demultiplexed cases attach the demultiplexer first when the handle has none, and detach it
+// with their last table.
+inline void ensure_demux(sectab_t* h) {
+  if (h->p_decoder == nullptr) sectab_AttachDemux(h, nullptr, nullptr);
+}
+inline void release_demux_when_empty(sectab_t* h) {
+  auto* demux = reinterpret_cast<sectab_demux_t*>(h->p_decoder);
+  if (demux != nullptr && demux->p_first_subdec == nullptr) sectab_DetachDemux(h);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct PatCase {
+  using Table = sectab_pat_t;
+  static constexpr const char* kName = "PAT";
+  static constexpr const char* kSpeaker = "PAT decoder";
+  static constexpr bool kDemux = false;
+  static constexpr uint16_t kPid = 0x0000;
+  static constexpr uint8_t kTableId = 0x00;
+  static constexpr uint16_t kExtension = 0x0001;
+  static constexpr uint8_t kForeignTableId = 0x02;
+  static constexpr const char* kVersionDiffers =
+      "ravizeduz error (PAT decoder): 'version_number' differs whereas no discontinuity has occured";
+  static constexpr const char* kLastSectionDiffers =
+      "ravizeduz error (PAT decoder): 'last_section_number' differs whereas no discontinuity has "
+      "occured";
+
+  static bool attach(sectab_t* h, Sink* sink, bool with_callback, uint8_t = kTableId,
+                     uint16_t = kExtension) {
+    return sectab_pat_attach(h, callback<PatCase>(with_callback), sink);
+  }
+  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) { sectab_pat_detach(h); }
+  // One program: program_number = marker, PID 0x100 + marker.
+  static Bytes section(const Section& s) {
+    return long_form<PatCase>(
+        s, {0x00, static_cast<uint8_t>(s.marker), 0xE1, static_cast<uint8_t>(s.marker)});
+  }
+  static Delivery summary(const Table& t) {
+    Delivery d{t.i_version, t.b_current_next, {}};
+    for (auto* p = t.p_first_program; p; p = p->p_next) d.markers.push_back(p->i_number);
+    return d;
+  }
+  static void release(Table* t) { sectab_pat_delete(t); }
+};
+
+struct PmtCase {
+  using Table = sectab_pmt_t;
+  static constexpr const char* kName = "PMT";
+  static constexpr const char* kSpeaker = "PMT decoder";
+  static constexpr bool kDemux = false;
+  static constexpr uint16_t kPid = 0x0100;
+  static constexpr uint8_t kTableId = 0x02;
+  static constexpr uint16_t kExtension = 0x0007;  // program_number
+  static constexpr uint8_t kForeignTableId = 0x00;
+  static constexpr const char* kVersionDiffers =
+      "ravizeduz error (PMT decoder): 'version_number' differs whereas no discontinuity has occured";
+  static constexpr const char* kLastSectionDiffers =
+      "ravizeduz error (PMT decoder): 'last_section_number' differs whereas no discontinuity has "
+      "occured";
+
+  static bool attach(sectab_t* h, Sink* sink, bool with_callback, uint8_t = kTableId,
+                     uint16_t extension = kExtension) {
+    return sectab_pmt_attach(h, extension, callback<PmtCase>(with_callback), sink);
+  }
+  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) { sectab_pmt_detach(h); }
+  // PCR_PID 0x100, no program descriptors, one stream whose PID is the marker.
+  static Bytes section(const Section& s) {
+    return long_form<PmtCase>(
+        s, {0xE1, 0x00, 0xF0, 0x00, 0x1B, 0xE0, static_cast<uint8_t>(s.marker), 0xF0, 0x00});
+  }
+  static Delivery summary(const Table& t) {
+    Delivery d{t.i_version, t.b_current_next, {}};
+    for (auto* es = t.p_first_es; es; es = es->p_next) d.markers.push_back(es->i_pid);
+    return d;
+  }
+  static void release(Table* t) { sectab_pmt_delete(t); }
+};
+
+struct CatCase {
+  using Table = sectab_cat_t;
+  static constexpr const char* kName = "CAT";
+  static constexpr const char* kSpeaker = "CAT decoder";
+  static constexpr bool kDemux = false;
+  static constexpr uint16_t kPid = 0x0001;
+  static constexpr uint8_t kTableId = 0x01;
+  static constexpr uint16_t kExtension = 0x0000;
+  static constexpr uint8_t kForeignTableId = 0x00;
+  static constexpr const char* kVersionDiffers =
+      "ravizeduz error (CAT decoder): 'version_number' differs whereas no discontinuity has occured";
+  static constexpr const char* kLastSectionDiffers =
+      "ravizeduz error (CAT decoder): 'last_section_number' differs whereas no discontinuity has "
+      "occured";
+
+  static bool attach(sectab_t* h, Sink* sink, bool with_callback, uint8_t = kTableId,
+                     uint16_t = kExtension) {
+    return sectab_cat_attach(h, callback<CatCase>(with_callback), sink);
+  }
+  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) { sectab_cat_detach(h); }
+  // One CA_descriptor whose first data byte is the marker.
+  static Bytes section(const Section& s) {
+    return long_form<CatCase>(s, {0x09, 0x04, static_cast<uint8_t>(s.marker), 0x00, 0xE1, 0x23});
+  }
+  static Delivery summary(const Table& t) {
+    Delivery d{t.i_version, t.b_current_next, {}};
+    for (auto* x = t.p_first_descriptor; x; x = x->p_next) d.markers.push_back(x->p_data[0]);
+    return d;
+  }
+  static void release(Table* t) { sectab_cat_delete(t); }
+};
+
+struct RstCase {
+  using Table = sectab_rst_t;
+  static constexpr const char* kName = "RST";
+  static constexpr const char* kSpeaker = "RST decoder";
+  static constexpr bool kDemux = false;
+  static constexpr uint16_t kPid = 0x0013;
+  static constexpr uint8_t kTableId = 0x71;
+  static constexpr uint16_t kExtension = 0x0000;
+  static constexpr uint8_t kForeignTableId = 0x70;
+
+  static bool attach(sectab_t* h, Sink* sink, bool with_callback, uint8_t = kTableId,
+                     uint16_t = kExtension) {
+    return sectab_rst_attach(h, callback<RstCase>(with_callback), sink);
+  }
+  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) { sectab_rst_detach(h); }
+  // A short-form section of one entry whose event_id is the marker.
+  static Bytes section(const Section& s) {
+    zdtest::SectionSpec spec;
+    spec.table_id = table_id_of<RstCase>(s);
+    spec.syntax = false;
+    spec.payload = {0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, static_cast<uint8_t>(s.marker), 0xFC};
+    return zdtest::build_section(spec);
+  }
+  static Delivery summary(const Table& t) {
+    Delivery d{0, true, {}};
+    for (auto* e = t.p_first_event; e; e = e->p_next) d.markers.push_back(e->i_event_id);
+    return d;
+  }
+  static void release(Table* t) { sectab_rst_delete(t); }
+};
+
+}  // namespace zdcases
+
+// The demultiplexed test table, until the service information tables join the lists.
+#include "framework/fake_demux_table.h"
+
+namespace zdcases {
+
+// Tables that gather by versions (G1 to G8): every scenario of the versioned suite.
+using VersionedCases = ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase>;
+// Every table: the attachment scenarios.
+using AllCases = ::testing::Types<PatCase, PmtCase, CatCase, RstCase, FakeDemuxCase>;
+// Tables under the demultiplexer: keys, their messages, the shared discontinuity flag.
+using DemuxCases = ::testing::Types<FakeDemuxCase>;
+
+}  // namespace zdcases
