@@ -3,7 +3,8 @@
 // A case tells the suites how to attach its table, how to build a section of it that carries a
 // marker (a small number that comes back in the delivered table, so a test sees which sections,
 // and which copy of a section, were decoded, and in what order), and the table's own messages.
-// Adding a table: write its case here and add it to the lists at the end.
+// Adding a table: write its case here (or in a header of its family, such as dvb_si_cases.h)
+// and add it to the lists at the end.
 //
 //   using Table;                                   the table record
 //   kName, kSpeaker                                "PAT", "PAT decoder"
@@ -201,6 +202,7 @@ struct RstCase {
   static constexpr uint8_t kTableId = 0x71;
   static constexpr uint16_t kExtension = 0x0000;
   static constexpr uint8_t kForeignTableId = 0x70;
+  static constexpr bool kEverySectionIsATable = true;
 
   static bool attach(sectab_t* h, Sink* sink, bool with_callback, uint8_t = kTableId,
                      uint16_t = kExtension) {
@@ -225,16 +227,32 @@ struct RstCase {
 
 }  // namespace zdcases
 
-// The demultiplexed test table, until the service information tables join the lists.
+// The demultiplexed test table, and the service information tables.
+#include "framework/dvb_si_cases.h"
 #include "framework/fake_demux_table.h"
 
 namespace zdcases {
 
+// How a case differs from the common rules (dvb_si_cases.h lists the members).
+template <class Case>
+constexpr bool restarts_on_discontinuity() {
+  if constexpr (requires { Case::kRestartsOnDiscontinuity; }) return Case::kRestartsOnDiscontinuity;
+  else return true;
+}
+template <class Case>
+constexpr bool every_section_is_a_table() {
+  if constexpr (requires { Case::kEverySectionIsATable; }) return Case::kEverySectionIsATable;
+  else return false;
+}
+
 // Tables that gather by versions (G1 to G8): every scenario of the versioned suite.
-using VersionedCases = ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase>;
+using VersionedCases = ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase, SdtCase, EitCase,
+                                        NitCase, BatCase>;
 // Every table: the attachment scenarios.
-using AllCases = ::testing::Types<PatCase, PmtCase, CatCase, RstCase, FakeDemuxCase>;
-// Tables under the demultiplexer: keys, their messages, the shared discontinuity flag.
-using DemuxCases = ::testing::Types<FakeDemuxCase>;
+using AllCases = ::testing::Types<PatCase, PmtCase, CatCase, RstCase, FakeDemuxCase, SdtCase,
+                                  EitCase, NitCase, BatCase, TotCase>;
+// Tables under the demultiplexer keyed by (table_id, extension): keys, their messages, the shared
+// discontinuity flag.
+using DemuxCases = ::testing::Types<FakeDemuxCase, SdtCase, EitCase, NitCase, BatCase>;
 
 }  // namespace zdcases
