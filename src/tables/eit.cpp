@@ -24,6 +24,14 @@ constexpr size_t kLimit = 4090;
 constexpr size_t kEventHeader = 12;
 // Offset of segment_last_section_number in the payload.
 constexpr size_t kSegmentLastOffset = 4;
+// A schedule is divided into segments of 8 sections.
+constexpr unsigned kSegmentSize = 8;
+
+unsigned segment_last_of(const sectab_psi_section_t& s) {
+  zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
+  in.skip(kSegmentLastOffset);
+  return in.u8();
+}
 
 struct EitTraits {
   using Table = sectab_eit_t;
@@ -64,17 +72,25 @@ struct EitTraits {
     d.i_first_received_section_number = s.i_number;
   }
   // A schedule's segments leave section numbers untransmitted, so gaps are not looked for: the
-  // table is complete when the carousel closes on the section just stored (section L when the
-  // table started at 0, else the first section received or the one before it) and section L is
-  // among the gathered ones.
+  // table is complete when the carousel closes on the section just stored and section L is among
+  // the gathered ones. A table started at section 0 closes on section L; one joined at section F
+  // closes on the section transmitted just before F: F - 1, or, when F opens a segment, the last
+  // section of the segment before, which names itself in segment_last_section_number (ETSI TS 101
+  // 211). F arriving again closes it too.
   static bool complete(const Decoder& d, uint8_t stored) {
-    const uint8_t first = d.i_first_received_section_number;
-    const uint8_t last = d.i_last_section_number;
-    const bool closes = first == 0 ? stored == last : (stored == first || stored + 1 == first);
-    if (!closes) return false;
-    for (const sectab_psi_section_t* s = d.p_sections; s != nullptr; s = s->p_next)
-      if (s->i_number == last) return true;
-    return false;
+    const unsigned first = d.i_first_received_section_number;
+    const unsigned last = d.i_last_section_number;
+    const sectab_psi_section_t* closing = nullptr;
+    bool has_last = false;
+    for (const sectab_psi_section_t* s = d.p_sections; s != nullptr; s = s->p_next) {
+      if (s->i_number == stored) closing = s;
+      if (s->i_number == last) has_last = true;
+    }
+    if (!has_last || closing == nullptr) return false;
+    if (first == 0) return stored == last;
+    if (stored == first || stored + 1u == first) return true;
+    return first % kSegmentSize == 0 && stored / kSegmentSize + 1 == first / kSegmentSize &&
+           stored == segment_last_of(*closing);
   }
   static void release(Table* eit) { sectab_eit_delete(eit); }
   static bool decode(sectab_t*, Table* eit, sectab_psi_section_t* chain) {

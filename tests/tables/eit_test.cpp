@@ -95,6 +95,19 @@ TEST(EitGather, ALostSectionIsPassedOverWhenTheFirstSectionComesAgain) {
   EXPECT_TRUE(c.feed.messages.contains("ravizeduz debug (EIT decoder): overwrite section number 3"));
 }
 
+// Segments 0..7, 8..15 and 16 transmit sections 0-1, 8 and 16. Joined at section 8, which opens
+// a segment, the carousel closes on section 1, the last of the segment before: section 7 is
+// never transmitted.
+TEST(EitGather, JoinedAtASegmentStartTheCarouselClosesOnTheSegmentBefore) {
+  Carousel c;
+  EXPECT_FALSE(c.feed_section(8, 16, 8));
+  EXPECT_FALSE(c.feed_section(16, 16, 16));
+  EXPECT_FALSE(c.feed_section(0, 16, 1));  // not the last of its segment
+  EXPECT_TRUE(c.feed_section(1, 16, 1));
+  EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{0, 1, 8, 16}));
+  EXPECT_TRUE(c.feed.messages.errors().empty());
+}
+
 TEST(EitGather, FirstGatheredSectionBeingTheLastCompletesAtOnce) {
   Carousel c;
   EXPECT_TRUE(c.feed_section(7, 7, 7));
