@@ -20,8 +20,8 @@ static_assert(sizeof(kFrameRule) == 45 && sizeof(kFrameBug) == 45 && sizeof(kFra
 template <size_t N>
 void report_self_check(sectab_t* h, const char* speaker, const char (&finding)[N]) noexcept {
   static_assert(N == 45, "every line of the self-check frame is 44 characters wide");
-  for (const char* line : {kFrameRule, static_cast<const char*>(finding), kFrameBug,
-                           kFrameContact, kFrameRule})
+  for (const char* line :
+       {kFrameRule, static_cast<const char*>(finding), kFrameBug, kFrameContact, kFrameRule})
     sectab_message(h, SECTAB_MSG_ERROR, ZD_ERROR_PREFIX "%s", speaker, line);
 }
 

@@ -107,7 +107,8 @@ sectab_psi_section_t* generate_ts_loop_table(sectab_t* h, const Table& table,
   size_t loop_field = chain.out().reserve(2);
 
   for (const auto* ts = table.p_first_ts; ts != nullptr; ts = ts->p_next) {
-    const EntryFit fit = fit_entry(kTsEntryHeader, ts->p_first_descriptor, chain.used(), kPayloadLimit);
+    const EntryFit fit =
+        fit_entry(kTsEntryHeader, ts->p_first_descriptor, chain.used(), kPayloadLimit);
     if (!fit.fits && chain.used() != kFixedPart && fit.counted <= kLargestEntry) {
       patch_loop_length(chain.out(), loop_field, loop_field + 2);
       ZD_DEBUG(h, g.generator, "create a new section to carry more TS descriptors");

@@ -66,8 +66,8 @@ SECTAB_API void sectab_bat_init(sectab_bat_t* p_bat, uint8_t i_table_id, uint16_
   *p_bat = {i_table_id, i_extension, i_version, b_current_next, nullptr, nullptr};
 }
 
-SECTAB_API sectab_bat_t* sectab_bat_new(uint8_t i_table_id, uint16_t i_extension,
-                                        uint8_t i_version, bool b_current_next) {
+SECTAB_API sectab_bat_t* sectab_bat_new(uint8_t i_table_id, uint16_t i_extension, uint8_t i_version,
+                                        bool b_current_next) {
   sectab_bat_t* bat = zd::plain<sectab_bat_t>();
   if (bat != nullptr) sectab_bat_init(bat, i_table_id, i_extension, i_version, b_current_next);
   return bat;

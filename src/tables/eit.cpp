@@ -73,10 +73,11 @@ struct EitTraits {
   }
   // A schedule's segments leave section numbers untransmitted, so gaps are not looked for: the
   // table is complete when the carousel closes on the section just stored and section L is among
-  // the gathered ones. A table started at section 0 closes on section L; one joined at section F
+  // the gathered ones. A table started at section 0 closes on section L. One joined at section F
   // closes on the section transmitted just before F: F - 1, or, when F opens a segment, the last
-  // section of the segment before, which names itself in segment_last_section_number (ETSI TS 101
-  // 211). F arriving again closes it too.
+  // section of the segment before, which names itself in segment_last_section_number (ETSI EN
+  // 300 468); or on F itself coming round again after other sections. F alone is no table, even when
+  // it is section L: the sections before it would then be ignored as already delivered.
   static bool complete(const Decoder& d, uint8_t stored) {
     const unsigned first = d.i_first_received_section_number;
     const unsigned last = d.i_last_section_number;
@@ -88,7 +89,8 @@ struct EitTraits {
     }
     if (!has_last || closing == nullptr) return false;
     if (first == 0) return stored == last;
-    if (stored == first || stored + 1u == first) return true;
+    if (stored == first) return d.p_sections->p_next != nullptr;
+    if (stored + 1u == first) return true;
     return first % kSegmentSize == 0 && stored / kSegmentSize + 1 == first / kSegmentSize &&
            stored == segment_last_of(*closing);
   }
@@ -101,7 +103,9 @@ struct EitTraits {
 static_assert(zd::same_base_layout<sectab_eit_decoder_t>());
 static_assert(zd::DemuxTraits<EitTraits>);
 
-void release_event(sectab_eit_event_t* event) { sectab_DeleteDescriptors(event->p_first_descriptor); }
+void release_event(sectab_eit_event_t* event) {
+  sectab_DeleteDescriptors(event->p_first_descriptor);
+}
 
 }  // namespace
 
@@ -112,17 +116,22 @@ extern "C" {
 
 SECTAB_API void sectab_eit_init(sectab_eit_t* p_eit, uint8_t i_table_id, uint16_t i_extension,
                                 uint8_t i_version, bool b_current_next, uint16_t i_ts_id,
-                                uint16_t i_orig_network_id,
-                                uint8_t i_segment_last_section_number, uint8_t i_last_table_id) {
+                                uint16_t i_orig_network_id, uint8_t i_segment_last_section_number,
+                                uint8_t i_last_table_id) {
   if (p_eit == nullptr) return;
-  *p_eit = {i_table_id,        i_extension,       i_version,
-            b_current_next,    i_ts_id,           i_orig_network_id,
-            i_segment_last_section_number,        i_last_table_id,
+  *p_eit = {i_table_id,
+            i_extension,
+            i_version,
+            b_current_next,
+            i_ts_id,
+            i_orig_network_id,
+            i_segment_last_section_number,
+            i_last_table_id,
             nullptr};
 }
 
-SECTAB_API sectab_eit_t* sectab_eit_new(uint8_t i_table_id, uint16_t i_extension,
-                                        uint8_t i_version, bool b_current_next, uint16_t i_ts_id,
+SECTAB_API sectab_eit_t* sectab_eit_new(uint8_t i_table_id, uint16_t i_extension, uint8_t i_version,
+                                        bool b_current_next, uint16_t i_ts_id,
                                         uint16_t i_orig_network_id,
                                         uint8_t i_segment_last_section_number,
                                         uint8_t i_last_table_id) {
@@ -153,8 +162,8 @@ SECTAB_API sectab_eit_event_t* sectab_eit_event_add(sectab_eit_t* p_eit, uint16_
   if (event == nullptr) return nullptr;
   // An NVOD reference event carries start_time bits 31..12 all set and running_status 0.
   const bool nvod = (i_start_time & 0xFFFFF000u) == 0xFFFFF000u && i_running_status == 0;
-  *event = {i_event_id, i_start_time, i_duration, i_running_status, b_free_ca,
-            nvod,       i_descriptors_length,     nullptr,          nullptr};
+  *event = {i_event_id, i_start_time,         i_duration, i_running_status, b_free_ca,
+            nvod,       i_descriptors_length, nullptr,    nullptr};
   zd::append_tail(p_eit->p_first_event, event);
   return event;
 }
@@ -189,18 +198,17 @@ SECTAB_API void sectab_eit_sections_decode(sectab_eit_t* p_eit, sectab_psi_secti
       const uint32_t duration = in.u24();
       const uint16_t status = in.u16();
       const uint16_t loop_length = status & 0x0FFFu;
-      sectab_eit_event_t* event =
-          sectab_eit_event_add(p_eit, event_id, start_time, duration,
-                               static_cast<uint8_t>(zd::bits(status, 15, 13)), zd::bit(status, 12),
-                               loop_length);
+      sectab_eit_event_t* event = sectab_eit_event_add(
+          p_eit, event_id, start_time, duration, static_cast<uint8_t>(zd::bits(status, 15, 13)),
+          zd::bit(status, 12), loop_length);
       if (event == nullptr) break;
       const size_t loop_size = loop_length < in.remaining() ? loop_length : in.remaining();
       zd::Reader loop = in;
-      size_t stopped = zd::walk_descriptors(loop.sub(loop_length), zd::Misfit::skip,
-                                            [&](uint8_t tag, uint8_t length, const uint8_t* data) {
-                                              sectab_eit_event_descriptor_add(event, tag, length,
-                                                                              data);
-                                            });
+      size_t stopped =
+          zd::walk_descriptors(loop.sub(loop_length), zd::Misfit::skip,
+                               [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+                                 sectab_eit_event_descriptor_add(event, tag, length, data);
+                               });
       // A single byte left in the loop still opens a descriptor: its length is the byte after
       // the loop, and the walk steps over both and the data they announce.
       if (stopped + 1 == loop_size) {
@@ -222,10 +230,10 @@ SECTAB_API sectab_psi_section_t* sectab_eit_sections_generate(sectab_t* p_sectab
                                                               sectab_eit_t* p_eit,
                                                               uint8_t i_table_id) {
   if (!ZD_CHECK(kSource, p_eit)) return nullptr;
-  zd::SectionChain chain(p_sectab, kGenerator,
-                         {i_table_id, true, true, p_eit->i_extension, p_eit->i_version,
-                          p_eit->b_current_next},
-                         kSectionSize);
+  zd::SectionChain chain(
+      p_sectab, kGenerator,
+      {i_table_id, true, true, p_eit->i_extension, p_eit->i_version, p_eit->b_current_next},
+      kSectionSize);
   auto open = [&] {
     return chain.open([&](zd::SectionWriter& out) {
       out.put16(p_eit->i_ts_id);
@@ -237,8 +245,7 @@ SECTAB_API sectab_psi_section_t* sectab_eit_sections_generate(sectab_t* p_sectab
   if (!open()) return nullptr;
 
   for (const sectab_eit_event_t* ev = p_eit->p_first_event; ev != nullptr; ev = ev->p_next) {
-    if (!zd::fit_entry(kEventHeader, ev->p_first_descriptor, chain.used(), kLimit).fits &&
-        !open())
+    if (!zd::fit_entry(kEventHeader, ev->p_first_descriptor, chain.used(), kLimit).fits && !open())
       return nullptr;
     zd::SectionWriter& out = chain.out();
     out.put16(ev->i_event_id);
@@ -259,9 +266,8 @@ SECTAB_API sectab_psi_section_t* sectab_eit_sections_generate(sectab_t* p_sectab
               ((ev->i_running_status & 0x07u) << 13) | (ev->b_free_ca ? 0x1000u : 0u) | loop_length,
               2);
   }
-  return chain.finish([](sectab_psi_section_t& s, uint8_t last) {
-    s.p_payload_start[kSegmentLastOffset] = last;
-  });
+  return chain.finish(
+      [](sectab_psi_section_t& s, uint8_t last) { s.p_payload_start[kSegmentLastOffset] = last; });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -84,9 +84,8 @@ SECTAB_API void sectab_sdt_init(sectab_sdt_t* p_sdt, uint8_t i_table_id, uint16_
   *p_sdt = {i_table_id, i_extension, i_version, b_current_next, i_orig_network_id, nullptr};
 }
 
-SECTAB_API sectab_sdt_t* sectab_sdt_new(uint8_t i_table_id, uint16_t i_extension,
-                                        uint8_t i_version, bool b_current_next,
-                                        uint16_t i_orig_network_id) {
+SECTAB_API sectab_sdt_t* sectab_sdt_new(uint8_t i_table_id, uint16_t i_extension, uint8_t i_version,
+                                        bool b_current_next, uint16_t i_orig_network_id) {
   sectab_sdt_t* sdt = zd::plain<sectab_sdt_t>();
   if (sdt != nullptr)
     sectab_sdt_init(sdt, i_table_id, i_extension, i_version, b_current_next, i_orig_network_id);
@@ -104,15 +103,14 @@ SECTAB_API void sectab_sdt_delete(sectab_sdt_t* p_sdt) {
   std::free(p_sdt);
 }
 
-SECTAB_API sectab_sdt_service_t* sectab_sdt_service_add(sectab_sdt_t* p_sdt,
-                                                        uint16_t i_service_id,
+SECTAB_API sectab_sdt_service_t* sectab_sdt_service_add(sectab_sdt_t* p_sdt, uint16_t i_service_id,
                                                         bool b_eit_schedule, bool b_eit_present,
                                                         uint8_t i_running_status, bool b_free_ca) {
   if (p_sdt == nullptr) return nullptr;
   sectab_sdt_service_t* service = zd::plain<sectab_sdt_service_t>();
   if (service == nullptr) return nullptr;
-  *service = {i_service_id, b_eit_schedule, b_eit_present, i_running_status, b_free_ca,
-              nullptr,      nullptr};
+  *service = {i_service_id, b_eit_schedule, b_eit_present, i_running_status,
+              b_free_ca,    nullptr,        nullptr};
   zd::append_tail(p_sdt->p_first_service, service);
   return service;
 }
@@ -138,9 +136,9 @@ SECTAB_API void sectab_sdt_sections_decode(sectab_sdt_t* p_sdt, sectab_psi_secti
       const uint16_t service_id = in.u16();
       const uint8_t flags = in.u8();
       const uint16_t status = in.u16();
-      sectab_sdt_service_t* service =
-          sectab_sdt_service_add(p_sdt, service_id, zd::bit(flags, 1), zd::bit(flags, 0),
-                                 static_cast<uint8_t>(zd::bits(status, 15, 13)), zd::bit(status, 12));
+      sectab_sdt_service_t* service = sectab_sdt_service_add(
+          p_sdt, service_id, zd::bit(flags, 1), zd::bit(flags, 0),
+          static_cast<uint8_t>(zd::bits(status, 15, 13)), zd::bit(status, 12));
       const size_t loop_length = status & 0x0FFFu;
       if (service == nullptr || !in.has(loop_length)) break;
       zd::walk_descriptors_in(in, loop_length, zd::Misfit::skip,
@@ -159,10 +157,10 @@ SECTAB_API void sectab_sdt_sections_decode(sectab_sdt_t* p_sdt, sectab_psi_secti
 SECTAB_API sectab_psi_section_t* sectab_sdt_sections_generate(sectab_t* p_sectab,
                                                               sectab_sdt_t* p_sdt) {
   if (!ZD_CHECK(kSource, p_sdt)) return nullptr;
-  zd::SectionChain chain(p_sectab, kGenerator,
-                         {kGeneratedTableId, true, true, p_sdt->i_extension, p_sdt->i_version,
-                          p_sdt->b_current_next},
-                         kSectionSize);
+  zd::SectionChain chain(
+      p_sectab, kGenerator,
+      {kGeneratedTableId, true, true, p_sdt->i_extension, p_sdt->i_version, p_sdt->b_current_next},
+      kSectionSize);
   auto open = [&] {
     return chain.open([&](zd::SectionWriter& out) {
       out.put16(p_sdt->i_orig_network_id);

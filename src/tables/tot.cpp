@@ -92,9 +92,8 @@ SECTAB_API void sectab_tot_init(sectab_tot_t* p_tot, uint8_t i_table_id, uint16_
   *p_tot = {i_table_id, i_extension, i_version, b_current_next, i_utc_time, nullptr};
 }
 
-SECTAB_API sectab_tot_t* sectab_tot_new(uint8_t i_table_id, uint16_t i_extension,
-                                        uint8_t i_version, bool b_current_next,
-                                        uint64_t i_utc_time) {
+SECTAB_API sectab_tot_t* sectab_tot_new(uint8_t i_table_id, uint16_t i_extension, uint8_t i_version,
+                                        bool b_current_next, uint64_t i_utc_time) {
   sectab_tot_t* tot = zd::plain<sectab_tot_t>();
   if (tot != nullptr)
     sectab_tot_init(tot, i_table_id, i_extension, i_version, b_current_next, i_utc_time);

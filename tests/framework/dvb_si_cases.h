@@ -61,7 +61,8 @@ struct SdtCase : DemuxCaseBase<SdtCase> {
   static constexpr uint16_t kExtension = 0x0001;
   static constexpr uint8_t kForeignTableId = 0x4A;
   static constexpr const char* kVersionDiffers =
-      "ravizeduz error (SDT decoder): 'version_number' differs whereas no discontinuity has occured";
+      "ravizeduz error (SDT decoder): 'version_number' differs whereas no discontinuity has "
+      "occured";
   static constexpr const char* kLastSectionDiffers =
       "ravizeduz error (SDT decoder): 'last_section_number' differs whereas no discontinuity has "
       "occured";
@@ -69,8 +70,8 @@ struct SdtCase : DemuxCaseBase<SdtCase> {
   static constexpr auto detach_table = &sectab_sdt_detach;
   // original_network_id 0x0022, one service whose service_id is the marker.
   static Bytes section(const Section& s) {
-    return long_form<SdtCase>(s, {0x00, 0x22, 0xFF, 0x00, static_cast<uint8_t>(s.marker), 0xFC,
-                                  0x80, 0x00});
+    return long_form<SdtCase>(
+        s, {0x00, 0x22, 0xFF, 0x00, static_cast<uint8_t>(s.marker), 0xFC, 0x80, 0x00});
   }
   static Delivery summary(const Table& t) {
     Delivery d{t.i_version, t.b_current_next, {}};
@@ -99,8 +100,8 @@ struct EitCase : DemuxCaseBase<EitCase> {
   // One event whose event_id is the marker; the segment ends with the section.
   static Bytes section(const Section& s) {
     return long_form<EitCase>(
-        s, {0x00, 0x01, 0x00, 0x22, s.last, 0x4E, 0x00, static_cast<uint8_t>(s.marker), 0xC0,
-            0x79, 0x12, 0x45, 0x00, 0x01, 0x30, 0x00, 0x80, 0x00});
+        s, {0x00, 0x01, 0x00, 0x22, s.last, 0x4E, 0x00, static_cast<uint8_t>(s.marker), 0xC0, 0x79,
+            0x12, 0x45, 0x00, 0x01, 0x30, 0x00, 0x80, 0x00});
   }
   static Delivery summary(const Table& t) {
     Delivery d{t.i_version, t.b_current_next, {}};
@@ -131,13 +132,16 @@ struct NitCase : DemuxCaseBase<NitCase> {
   static constexpr uint8_t kForeignTableId = 0x42;
   static constexpr bool kRestartsOnDiscontinuity = false;
   static constexpr const char* kVersionDiffers =
-      "ravizeduz error (NIT decoder): 'version_number' differs whereas no discontinuity has occured";
+      "ravizeduz error (NIT decoder): 'version_number' differs whereas no discontinuity has "
+      "occured";
   static constexpr const char* kLastSectionDiffers =
       "ravizeduz error (NIT decoder): 'last_section_number' differs whereas no discontinuity has "
       "occured";
   static constexpr auto attach_table = &sectab_nit_attach;
   static constexpr auto detach_table = &sectab_nit_detach;
-  static Bytes section(const Section& s) { return long_form<NitCase>(s, ts_loop_payload(s.marker)); }
+  static Bytes section(const Section& s) {
+    return long_form<NitCase>(s, ts_loop_payload(s.marker));
+  }
   static Delivery summary(const Table& t) { return ts_loop_summary(t); }
   static void release(Table* t) { sectab_nit_delete(t); }
 };
@@ -151,13 +155,16 @@ struct BatCase : DemuxCaseBase<BatCase> {
   static constexpr uint16_t kExtension = 0x0001;
   static constexpr uint8_t kForeignTableId = 0x4B;
   static constexpr const char* kVersionDiffers =
-      "ravizeduz error (BAT decoder): 'version_number' differs whereas no discontinuity has occured";
+      "ravizeduz error (BAT decoder): 'version_number' differs whereas no discontinuity has "
+      "occured";
   static constexpr const char* kLastSectionDiffers =
       "ravizeduz error (BAT decoder): 'last_section_number' differs whereas no discontinuity has "
       "occured";
   static constexpr auto attach_table = &sectab_bat_attach;
   static constexpr auto detach_table = &sectab_bat_detach;
-  static Bytes section(const Section& s) { return long_form<BatCase>(s, ts_loop_payload(s.marker)); }
+  static Bytes section(const Section& s) {
+    return long_form<BatCase>(s, ts_loop_payload(s.marker));
+  }
   static Delivery summary(const Table& t) { return ts_loop_summary(t); }
   static void release(Table* t) { sectab_bat_delete(t); }
 };
@@ -174,8 +181,12 @@ struct TotCase : DemuxCaseBase<TotCase> {
   static constexpr bool kEverySectionIsATable = true;
   static constexpr auto attach_table = &sectab_tot_attach;
   static constexpr auto detach_table = &sectab_tot_detach;
-  static std::string already(uint8_t table_id, uint16_t) { return already_text(kSpeaker, table_id, 0); }
-  static std::string no_such(uint8_t table_id, uint16_t) { return no_such_text(kName, table_id, 0); }
+  static std::string already(uint8_t table_id, uint16_t) {
+    return already_text(kSpeaker, table_id, 0);
+  }
+  static std::string no_such(uint8_t table_id, uint16_t) {
+    return no_such_text(kName, table_id, 0);
+  }
   // A TDT of 1993-10-13 12:45, the marker in the seconds byte.
   static Bytes section(const Section& s) {
     zdtest::SectionSpec spec;

@@ -36,8 +36,10 @@ TEST(BatGather, AnotherBouquetIdWhileGatheringStartsOver) {
   ASSERT_TRUE(sectab_bat_attach(f.h(), 0x4A, 1, &BatFeed::on_table, &f));
   f.push(zdsi::long_section(0x4A, 1, "F000 F000", 0, 1));
   sectab_decoder_t* d =
-      sectab_demuxGetSubDec(reinterpret_cast<sectab_demux_t*>(f.h()->p_decoder), 0x4A, 1)->p_decoder;
-  sectab_bat_sections_gather(f.h(), d, zdsi::received(zdsi::long_section(0x4A, 2, "F000 F000", 0, 0)));
+      sectab_demuxGetSubDec(reinterpret_cast<sectab_demux_t*>(f.h()->p_decoder), 0x4A, 1)
+          ->p_decoder;
+  sectab_bat_sections_gather(f.h(), d,
+                             zdsi::received(zdsi::long_section(0x4A, 2, "F000 F000", 0, 0)));
   EXPECT_EQ(f.messages.errors(),
             (std::vector<std::string>{"ravizeduz error (BAT decoder): 'bouquet_id' differs whereas "
                                       "no TS discontinuity has occured"}));

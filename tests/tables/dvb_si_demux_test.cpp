@@ -175,8 +175,7 @@ TEST(DvbSiDemux, TablesLeaveADirectlyAttachedDecoderAlone) {
   sectab_tot_detach(messages.handle(), 0x70, 0);
   EXPECT_EQ(messages.handle()->p_decoder, pat_decoder);
   zdtest::Packetizer packets{0};
-  zdtest::push_all(messages.handle(),
-                   packets.packetize(zdsi::long_section(0x00, 1, "0001 E100")));
+  zdtest::push_all(messages.handle(), packets.packetize(zdsi::long_section(0x00, 1, "0001 E100")));
   EXPECT_EQ(pats, 1);
   EXPECT_TRUE(messages.errors().empty());
   sectab_pat_detach(messages.handle());

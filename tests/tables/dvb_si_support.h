@@ -6,6 +6,7 @@
 #include <zederi9/zederi9.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,70 @@ inline std::string picture(const sectab_descriptor_t* d) {
     s += " " + zdtest::to_hex(&d->i_tag, 1) + ":" + data;
   }
   return s;
+}
+
+// Pictures of whole tables, so that two compare by content.
+// "t42 ts0001 v3 c1 on0022 | 0101 s1 p0 r4 f1 48:0102 | ..."
+inline std::string describe(const sectab_sdt_t& sdt) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "t%02x ts%04x v%d c%d on%04x", sdt.i_table_id, sdt.i_extension,
+                sdt.i_version, sdt.b_current_next, sdt.i_orig_network_id);
+  std::string s = buf;
+  for (auto* sv = sdt.p_first_service; sv; sv = sv->p_next) {
+    std::snprintf(buf, sizeof buf, " | %04x s%d p%d r%d f%d", sv->i_service_id, sv->b_eit_schedule,
+                  sv->b_eit_present, sv->i_running_status, sv->b_free_ca);
+    s += buf + picture(sv->p_first_descriptor);
+  }
+  return s;
+}
+
+// "t50 sv0001 v2 c1 ts0011 on0022 sl07 lt51 | 0101 c079124500+013000 r4 f0 n0 l5 4d:..."
+inline std::string describe(const sectab_eit_t& eit, bool with_loop_lengths = true) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "t%02x sv%04x v%d c%d ts%04x on%04x sl%02x lt%02x", eit.i_table_id,
+                eit.i_extension, eit.i_version, eit.b_current_next, eit.i_ts_id,
+                eit.i_orig_network_id, eit.i_segment_last_section_number, eit.i_last_table_id);
+  std::string s = buf;
+  for (auto* e = eit.p_first_event; e; e = e->p_next) {
+    std::snprintf(buf, sizeof buf, " | %04x %010llx+%06x r%d f%d n%d", e->i_event_id,
+                  static_cast<unsigned long long>(e->i_start_time), e->i_duration,
+                  e->i_running_status, e->b_free_ca, e->b_nvod);
+    s += buf;
+    if (with_loop_lengths) s += " l" + std::to_string(e->i_descriptors_length);
+    s += picture(e->p_first_descriptor);
+  }
+  return s;
+}
+
+// "d 40:0102 | 0001/0022 41:03"
+template <class Table>
+std::string describe_loops(const Table& t) {
+  std::string s = "d" + picture(t.p_first_descriptor);
+  char buf[32];
+  for (auto* ts = t.p_first_ts; ts; ts = ts->p_next) {
+    std::snprintf(buf, sizeof buf, " | %04x/%04x", ts->i_ts_id, ts->i_orig_network_id);
+    s += buf + picture(ts->p_first_descriptor);
+  }
+  return s;
+}
+
+inline std::string describe(const sectab_nit_t& t) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "t%02x x%04x n%04x v%d c%d ", t.i_table_id, t.i_extension,
+                t.i_network_id, t.i_version, t.b_current_next);
+  return buf + describe_loops(t);
+}
+inline std::string describe(const sectab_bat_t& t) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "t%02x x%04x v%d c%d ", t.i_table_id, t.i_extension, t.i_version,
+                t.b_current_next);
+  return buf + describe_loops(t);
+}
+inline std::string describe(const sectab_tot_t& t) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "t%02x x%04x v%d c%d %010llx", t.i_table_id, t.i_extension,
+                t.i_version, t.b_current_next, static_cast<unsigned long long>(t.i_utc_time));
+  return buf + picture(t.p_first_descriptor);
 }
 
 // A demultiplexer on one PID whose table decoders deliver into `tables` (owned, released with
@@ -49,7 +114,9 @@ class Feed {
     static_cast<Feed*>(self)->tables.emplace_back(table);
   }
   void push(const Bytes& section) { zdtest::push_all(h(), packets.packetize(section)); }
-  void push(const std::vector<Bytes>& sections) { zdtest::push_all(h(), packets.packetize(sections)); }
+  void push(const std::vector<Bytes>& sections) {
+    zdtest::push_all(h(), packets.packetize(sections));
+  }
   // Pushes a generated chain and releases it.
   void push(sectab_psi_section_t* chain) { zdtest::push_chain(h(), packets, chain); }
 

@@ -13,26 +13,9 @@ using zdsi::Bytes;
 using EitFeed = zdsi::Feed<sectab_eit_t, sectab_eit_delete>;
 using EitPtr = EitFeed::Ptr;
 
-// "t50 sv0001 v2 c1 ts0011 on0022 sl07 lt51 | 0101 c079124500+013000 r4 f0 n0 l5 4d:..."
-std::string describe(const sectab_eit_t& eit, bool with_loop_lengths = true) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "t%02x sv%04x v%d c%d ts%04x on%04x sl%02x lt%02x", eit.i_table_id,
-                eit.i_extension, eit.i_version, eit.b_current_next, eit.i_ts_id,
-                eit.i_orig_network_id, eit.i_segment_last_section_number, eit.i_last_table_id);
-  std::string s = buf;
-  for (auto* e = eit.p_first_event; e; e = e->p_next) {
-    std::snprintf(buf, sizeof buf, " | %04x %010llx+%06x r%d f%d n%d", e->i_event_id,
-                  static_cast<unsigned long long>(e->i_start_time), e->i_duration,
-                  e->i_running_status, e->b_free_ca, e->b_nvod);
-    s += buf;
-    if (with_loop_lengths) s += " l" + std::to_string(e->i_descriptors_length);
-    s += zdsi::picture(e->p_first_descriptor);
-  }
-  return s;
-}
-
 zdsi::Generated generate(sectab_eit_t* eit, uint8_t table_id) {
-  return zdsi::generate([&](sectab_t* h) { return sectab_eit_sections_generate(h, eit, table_id); });
+  return zdsi::generate(
+      [&](sectab_t* h) { return sectab_eit_sections_generate(h, eit, table_id); });
 }
 
 // An EIT section of service 1 whose single event's event_id is its section number.
@@ -92,7 +75,8 @@ TEST(EitGather, ALostSectionIsPassedOverWhenTheFirstSectionComesAgain) {
   c.feed.messages.clear();
   EXPECT_TRUE(c.feed_section(3, 5, 5));
   EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{0, 1, 3, 4, 5}));
-  EXPECT_TRUE(c.feed.messages.contains("ravizeduz debug (EIT decoder): overwrite section number 3"));
+  EXPECT_TRUE(
+      c.feed.messages.contains("ravizeduz debug (EIT decoder): overwrite section number 3"));
 }
 
 // Segments 0..7, 8..15 and 16 transmit sections 0-1, 8 and 16. Joined at section 8, which opens
@@ -108,10 +92,28 @@ TEST(EitGather, JoinedAtASegmentStartTheCarouselClosesOnTheSegmentBefore) {
   EXPECT_TRUE(c.feed.messages.errors().empty());
 }
 
-TEST(EitGather, FirstGatheredSectionBeingTheLastCompletesAtOnce) {
+// Joined at its last section, a table is not delivered with that section alone (the others of
+// its version would then be ignored as already delivered): the carousel closes as usual.
+TEST(EitGather, JoinedAtItsLastSectionATableWaitsForTheCarouselToClose) {
+  Carousel c(0x4E);
+  EXPECT_FALSE(c.feed_section(1, 1, 1));
+  EXPECT_TRUE(c.feed_section(0, 1, 1));
+  EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{0, 1}));
+  c.feed.messages.clear();
+  EXPECT_FALSE(c.feed_section(1, 1, 1));
+  EXPECT_TRUE(c.feed.messages.contains(
+      "ravizeduz debug (EIT decoder): ignoring already decoded section 1"));
+}
+
+// Section F coming round again after other sections closes the carousel; repeated alone, it
+// does not.
+TEST(EitGather, TheFirstSectionRepeatedAloneIsNoTable) {
   Carousel c;
-  EXPECT_TRUE(c.feed_section(7, 7, 7));
-  EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{7}));
+  EXPECT_FALSE(c.feed_section(5, 5, 5));
+  EXPECT_FALSE(c.feed_section(5, 5, 5));
+  EXPECT_FALSE(c.feed_section(0, 5, 5));
+  EXPECT_TRUE(c.feed_section(5, 5, 5));
+  EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{0, 5}));
 }
 
 // The closing section alone is not enough: the last section must be among those gathered.
@@ -137,7 +139,8 @@ TEST(EitGather, AnotherServiceIdWhileGatheringStartsOver) {
   EitFeed f(0x12);
   ASSERT_TRUE(sectab_eit_attach(f.h(), 0x4E, 1, &EitFeed::on_table, &f));
   auto* d = reinterpret_cast<sectab_eit_decoder_t*>(
-      sectab_demuxGetSubDec(reinterpret_cast<sectab_demux_t*>(f.h()->p_decoder), 0x4E, 1)->p_decoder);
+      sectab_demuxGetSubDec(reinterpret_cast<sectab_demux_t*>(f.h()->p_decoder), 0x4E, 1)
+          ->p_decoder);
   f.push(zdsi::long_section(0x4E, 1, "0011 0022 01 4E", 0, 1));
   // A section of service 2 handed to service 1's decoder, as a caller's own routing could.
   sectab_psi_section_t* s = zdsi::received(zdsi::long_section(0x4E, 2, "0011 0022 01 4E", 1, 1));
@@ -161,7 +164,7 @@ TEST(EitDecode, ReadsTheFixedFieldsAndEveryEventField) {
                             "0103 0000000000 000000 0800",            // byte 10 = 08: r0, clear
                             0, 0, 2));
   ASSERT_EQ(f.tables.size(), 1u);
-  EXPECT_EQ(describe(*f.tables[0]),
+  EXPECT_EQ(zdsi::describe(*f.tables[0]),
             "t50 sv0102 v2 c1 ts0011 on0022 sl07 lt51"
             " | 0101 c079124500+013000 r4 f1 n0 l5 4d:656e67"
             " | 0102 ffffffffff+000100 r0 f0 n1 l0"
@@ -171,7 +174,8 @@ TEST(EitDecode, ReadsTheFixedFieldsAndEveryEventField) {
 TEST(EitDecode, ALoopPastTheSectionKeepsTheDescriptorsWithinIt) {
   EitFeed f(0x12);
   ASSERT_TRUE(sectab_eit_attach(f.h(), 0x4E, 1, &EitFeed::on_table, &f));
-  f.push(zdsi::long_section(0x4E, 1, "0011 0022 00 4E 0001 C079124500 013000 8020 4D01AA 4E01BB 4F05CC"));
+  f.push(zdsi::long_section(0x4E, 1,
+                            "0011 0022 00 4E 0001 C079124500 013000 8020 4D01AA 4E01BB 4F05CC"));
   ASSERT_EQ(f.tables.size(), 1u);
   EXPECT_EQ(zdsi::picture(f.tables[0]->p_first_event->p_first_descriptor), " 4d:aa 4e:bb");
 }
@@ -239,9 +243,9 @@ TEST(EitGenerate, WritesRunningStatusFreeCaAndTheLoopLength) {
   EitPtr eit(sectab_eit_new(0x50, 0x0102, 3, false, 0x0011, 0x0022, 0, 0x51));
   sectab_eit_event_add(eit.get(), 0x0A0B, 0xC079124500u, 0x013000, 4, true, 0);
   Bytes lang = zdtest::hex("656E67");
-  sectab_eit_event_descriptor_add(sectab_eit_event_add(eit.get(), 0x0C0D, 0x1234567890u, 0x000130, 4,
-                                                       false, 99),
-                                  0x4D, 3, lang.data());
+  sectab_eit_event_descriptor_add(
+      sectab_eit_event_add(eit.get(), 0x0C0D, 0x1234567890u, 0x000130, 4, false, 99), 0x4D, 3,
+      lang.data());
   zdsi::Generated g = generate(eit.get(), 0x50);
   zdtest::SectionSpec spec;
   spec.table_id = 0x50;
@@ -263,7 +267,8 @@ void add_big_events(sectab_eit_t* eit, int count, int descriptors = 15) {
   for (int i = 0; i < count; ++i) {
     sectab_eit_event_t* e =
         sectab_eit_event_add(eit, static_cast<uint16_t>(i), 0xC079124500u, 0x010000, 1, false, 0);
-    for (int k = 0; k < descriptors; ++k) sectab_eit_event_descriptor_add(e, 0x4E, 255, data.data());
+    for (int k = 0; k < descriptors; ++k)
+      sectab_eit_event_descriptor_add(e, 0x4E, 255, data.data());
   }
 }
 
@@ -290,9 +295,10 @@ TEST(EitGenerate, AnEventTooLargeForAnySectionGoesShortenedIntoTheNext) {
   ASSERT_EQ(g.sections.size(), 2u);
   EXPECT_EQ(g.sections[0].size(), 18u);
   EXPECT_EQ(g.sections[1].size(), 14u + 12 + 15 * 257 + 4);
-  EXPECT_EQ(g.messages, (std::vector<std::string>{
-                            "ravizeduz error (EIT generator): too many descriptors in event, unable "
-                            "to carry all the descriptors"}));
+  EXPECT_EQ(g.messages,
+            (std::vector<std::string>{
+                "ravizeduz error (EIT generator): too many descriptors in event, unable "
+                "to carry all the descriptors"}));
 }
 
 TEST(EitGenerate, MoreThan256SectionsAreRefused) {
@@ -300,8 +306,9 @@ TEST(EitGenerate, MoreThan256SectionsAreRefused) {
   add_big_events(eit.get(), 257);
   zdsi::Generated g = generate(eit.get(), 0x50);
   EXPECT_TRUE(g.sections.empty());
-  EXPECT_EQ(g.messages, (std::vector<std::string>{
-                            "ravizeduz error (EIT generator): the table needs more than 256 sections"}));
+  EXPECT_EQ(g.messages,
+            (std::vector<std::string>{
+                "ravizeduz error (EIT generator): the table needs more than 256 sections"}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -327,7 +334,7 @@ TEST(EitRoundTrip, ManyEventsOverSeveralSections) {
   sectab_eit_t expected = *eit;
   expected.i_segment_last_section_number = last;
   // The decoder gives each event the loop length it read: compare without those.
-  EXPECT_EQ(describe(*f.tables[0], false), describe(expected, false));
+  EXPECT_EQ(zdsi::describe(*f.tables[0], false), zdsi::describe(expected, false));
 }
 
 }  // namespace

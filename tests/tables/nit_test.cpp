@@ -12,18 +12,6 @@ namespace {
 
 using zdsi::Bytes;
 
-// "d 40:0102 | 0001/0022 41:03"
-template <class Table>
-std::string describe_loops(const Table& t) {
-  std::string s = "d" + zdsi::picture(t.p_first_descriptor);
-  char buf[32];
-  for (auto* ts = t.p_first_ts; ts; ts = ts->p_next) {
-    std::snprintf(buf, sizeof buf, " | %04x/%04x", ts->i_ts_id, ts->i_orig_network_id);
-    s += buf + zdsi::picture(ts->p_first_descriptor);
-  }
-  return s;
-}
-
 // The NIT and the BAT seen through one set of names.
 struct NitLayout {
   using Table = sectab_nit_t;
@@ -97,14 +85,14 @@ class NitAndBatLayout : public ::testing::Test {
     EXPECT_TRUE(L::attach(f, 0x0101));
     f.push(zdsi::long_section(L::kTableId, 0x0101, payload_hex));
     EXPECT_EQ(f.tables.size(), 1u);
-    return f.tables.empty() ? "" : describe_loops(*f.tables[0]);
+    return f.tables.empty() ? "" : zdsi::describe_loops(*f.tables[0]);
   }
   void expect_round_trip() {
     typename L::Feed f(L::kPid);
     ASSERT_TRUE(L::attach(f, 0x0101));
     f.push(L::generate(f.h(), table.get()));
     ASSERT_EQ(f.tables.size(), 1u);
-    EXPECT_EQ(describe_loops(*f.tables[0]), describe_loops(*table));
+    EXPECT_EQ(zdsi::describe_loops(*f.tables[0]), zdsi::describe_loops(*table));
   }
 };
 using Layouts = ::testing::Types<NitLayout, BatLayout>;
@@ -193,9 +181,9 @@ TYPED_TEST(NitAndBatLayout, AnEntryTooLargeForAnySectionKeepsTheDescriptorsThatF
   ASSERT_EQ(g.sections.size(), 1u);
   EXPECT_EQ(g.sections[0].size(), 12u + 6 + 3 * 252 + 4);
   EXPECT_EQ(zdsi::length12(g.sections[0], 16), 3 * 252);
-  EXPECT_EQ(g.messages, (std::vector<std::string>{std::string("ravizeduz error (") +
-                                                  TypeParam::kGenerator +
-                                                  "): unable to carry all the TS descriptors"}));
+  EXPECT_EQ(g.messages,
+            (std::vector<std::string>{std::string("ravizeduz error (") + TypeParam::kGenerator +
+                                      "): unable to carry all the TS descriptors"}));
 }
 
 TYPED_TEST(NitAndBatLayout, DecodesBothLoops) {
@@ -261,7 +249,8 @@ TEST(NitGather, RefusesAnotherNetworkId) {
   NitFeed f(0x10);
   ASSERT_TRUE(sectab_nit_attach(f.h(), 0x40, 1, &NitFeed::on_table, &f));
   sectab_decoder_t* d =
-      sectab_demuxGetSubDec(reinterpret_cast<sectab_demux_t*>(f.h()->p_decoder), 0x40, 1)->p_decoder;
+      sectab_demuxGetSubDec(reinterpret_cast<sectab_demux_t*>(f.h()->p_decoder), 0x40, 1)
+          ->p_decoder;
   sectab_nit_sections_gather(f.h(), d, zdsi::received(zdsi::long_section(0x40, 2, "F000 F000")));
   EXPECT_EQ(f.messages.errors(),
             (std::vector<std::string>{"ravizeduz error (NIT decoder): 'network_id' don't match"}));

@@ -13,20 +13,6 @@ using zdsi::Bytes;
 using SdtFeed = zdsi::Feed<sectab_sdt_t, sectab_sdt_delete>;
 using SdtPtr = SdtFeed::Ptr;
 
-// "t42 ts0001 v3 c1 on0022 | 0101 s1 p0 r4 f1 48:0102 | ..."
-std::string describe(const sectab_sdt_t& sdt) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "t%02x ts%04x v%d c%d on%04x", sdt.i_table_id, sdt.i_extension,
-                sdt.i_version, sdt.b_current_next, sdt.i_orig_network_id);
-  std::string s = buf;
-  for (auto* sv = sdt.p_first_service; sv; sv = sv->p_next) {
-    std::snprintf(buf, sizeof buf, " | %04x s%d p%d r%d f%d", sv->i_service_id, sv->b_eit_schedule,
-                  sv->b_eit_present, sv->i_running_status, sv->b_free_ca);
-    s += buf + zdsi::picture(sv->p_first_descriptor);
-  }
-  return s;
-}
-
 zdsi::Generated generate(sectab_sdt_t* sdt) {
   return zdsi::generate([&](sectab_t* h) { return sectab_sdt_sections_generate(h, sdt); });
 }
@@ -51,7 +37,7 @@ void expect_round_trip(sectab_sdt_t* sdt) {
   ASSERT_EQ(f.tables.size(), 1u);
   sectab_sdt_t expected = *sdt;
   expected.i_table_id = 0x42;  // the generator always writes the actual transport stream's id
-  EXPECT_EQ(describe(*f.tables[0]), describe(expected));
+  EXPECT_EQ(zdsi::describe(*f.tables[0]), zdsi::describe(expected));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -65,7 +51,7 @@ TEST(SdtDecode, ReadsServicesFlagsAndDescriptors) {
                             "0102 FE 2000",        // schedule only, running 1
                             0, 0, 3));
   ASSERT_EQ(f.tables.size(), 1u);
-  EXPECT_EQ(describe(*f.tables[0]),
+  EXPECT_EQ(zdsi::describe(*f.tables[0]),
             "t46 ts0007 v3 c1 on0022 | 0101 s0 p1 r4 f1 48:01 | 0102 s1 p0 r1 f0");
 }
 
@@ -74,7 +60,7 @@ TEST(SdtDecode, ALoopPastTheSectionKeepsItsServiceWithoutDescriptors) {
   ASSERT_TRUE(sectab_sdt_attach(f.h(), 0x42, 1, &SdtFeed::on_table, &f));
   f.push(zdsi::long_section(0x42, 1, "0022 FF 0001 FC 8003 4801AA 0002 FC 800A 4801BB"));
   ASSERT_EQ(f.tables.size(), 1u);
-  EXPECT_EQ(describe(*f.tables[0]),
+  EXPECT_EQ(zdsi::describe(*f.tables[0]),
             "t42 ts0001 v1 c1 on0022 | 0001 s0 p0 r4 f0 48:aa | 0002 s0 p0 r4 f0");
 }
 
@@ -87,7 +73,8 @@ TEST(SdtDecode, TheNextServiceStartsWhereTheDescriptorWalkStopped) {
   // stepped over, so service 2 starts 3 bytes past the loop's end.
   f.push(zdsi::long_section(0x42, 1, "0022 FF 0001 FC 8003 4804 AABBCCDD 0002 FC 8000"));
   ASSERT_EQ(f.tables.size(), 1u);
-  EXPECT_EQ(describe(*f.tables[0]), "t42 ts0001 v1 c1 on0022 | 0001 s0 p0 r4 f0 | 0002 s0 p0 r4 f0");
+  EXPECT_EQ(zdsi::describe(*f.tables[0]),
+            "t42 ts0001 v1 c1 on0022 | 0001 s0 p0 r4 f0 | 0002 s0 p0 r4 f0");
 }
 
 TEST(SdtGather, OriginalNetworkIdComesFromTheFirstSection) {
@@ -96,7 +83,8 @@ TEST(SdtGather, OriginalNetworkIdComesFromTheFirstSection) {
   f.push(zdsi::long_section(0x42, 1, "1111 FF 0001 FC 8000", 1, 1));
   f.push(zdsi::long_section(0x42, 1, "2222 FF 0002 FC 8000", 0, 1));
   ASSERT_EQ(f.tables.size(), 1u);
-  EXPECT_EQ(describe(*f.tables[0]), "t42 ts0001 v1 c1 on1111 | 0002 s0 p0 r4 f0 | 0001 s0 p0 r4 f0");
+  EXPECT_EQ(zdsi::describe(*f.tables[0]),
+            "t42 ts0001 v1 c1 on1111 | 0002 s0 p0 r4 f0 | 0001 s0 p0 r4 f0");
 }
 
 TEST(SdtGather, EachTableIdOfOneTransportStreamHasItsOwnDecoder) {
@@ -125,8 +113,8 @@ TEST(SdtGenerate, WritesEveryServiceFieldWithTableId0x42) {
   SdtPtr sdt(sectab_sdt_new(0x46, 0x0203, 1, false, 0x0405));
   sectab_sdt_service_add(sdt.get(), 0x0607, true, true, 4, true);
   Bytes name = zdtest::hex("0101");
-  sectab_sdt_service_descriptor_add(sectab_sdt_service_add(sdt.get(), 0x0809, false, false, 9, false),
-                                    0x48, 2, name.data());
+  sectab_sdt_service_descriptor_add(
+      sectab_sdt_service_add(sdt.get(), 0x0809, false, false, 9, false), 0x48, 2, name.data());
   zdsi::Generated g = generate(sdt.get());
   zdtest::SectionSpec spec;
   spec.table_id = 0x42;
@@ -173,7 +161,8 @@ TEST_P(SdtGenerateBigService, MovesWholeWheneverTheSectionCannotHoldIt) {
   add_service_with(sdt.get(), 0x300, 255);
   zdsi::Generated g = generate(sdt.get());
   ASSERT_EQ(g.sections.size(), p.sections);
-  EXPECT_EQ(g.sections[0].size(), static_cast<size_t>(p.used_before == 11 ? 11 + 262 : p.used_before) + 4);
+  EXPECT_EQ(g.sections[0].size(),
+            static_cast<size_t>(p.used_before == 11 ? 11 + 262 : p.used_before) + 4);
   const std::vector<std::string> moved{
       "ravizeduz debug (SDT generator): create a new section to carry more Service descriptors"};
   EXPECT_EQ(g.messages, p.sections == 2 ? moved : std::vector<std::string>{});
@@ -194,8 +183,9 @@ TEST(SdtGenerate, AServiceTooLargeForAnySectionKeepsTheDescriptorsThatFit) {
   ASSERT_EQ(g.sections.size(), 1u);
   EXPECT_EQ(g.sections[0].size(), 11u + 5 + 3 * 252 + 4);
   EXPECT_EQ(zdsi::length12(g.sections[0], 14), 3 * 252);
-  EXPECT_EQ(g.messages, (std::vector<std::string>{
-                            "ravizeduz error (SDT generator): unable to carry all the descriptors"}));
+  EXPECT_EQ(g.messages,
+            (std::vector<std::string>{
+                "ravizeduz error (SDT generator): unable to carry all the descriptors"}));
 }
 
 TEST(SdtGenerate, ACorruptedByteIsRefusedByTheDecoder) {
@@ -219,7 +209,8 @@ TEST(SdtGenerate, MoreThan256SectionsAreRefused) {
   for (int i = 0; i < 3 * 256 + 1; ++i) add_service_with(sdt.get(), static_cast<uint16_t>(i), 255);
   zdsi::Generated g = generate(sdt.get());
   EXPECT_TRUE(g.sections.empty());
-  EXPECT_EQ(g.messages.back(), "ravizeduz error (SDT generator): the table needs more than 256 sections");
+  EXPECT_EQ(g.messages.back(),
+            "ravizeduz error (SDT generator): the table needs more than 256 sections");
 }
 
 TEST(SdtRoundTrip, ServicesWithDescriptorsOverSeveralSections) {
@@ -227,9 +218,9 @@ TEST(SdtRoundTrip, ServicesWithDescriptorsOverSeveralSections) {
   Bytes data(255);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i);
   for (int i = 0; i < 60; ++i) {
-    sectab_sdt_service_t* sv = sectab_sdt_service_add(sdt.get(), static_cast<uint16_t>(0x1000 + i),
-                                                      i % 2, i % 3 == 0, static_cast<uint8_t>(i % 8),
-                                                      i % 5 == 0);
+    sectab_sdt_service_t* sv =
+        sectab_sdt_service_add(sdt.get(), static_cast<uint16_t>(0x1000 + i), i % 2, i % 3 == 0,
+                               static_cast<uint8_t>(i % 8), i % 5 == 0);
     for (int k = 0; k < i % 4; ++k)
       sectab_sdt_service_descriptor_add(sv, static_cast<uint8_t>(0x48 + k),
                                         static_cast<uint8_t>(i * 7 % 200), data.data() + k);

@@ -112,8 +112,9 @@ TEST(TotGenerate, DescriptorsBeyondTheSectionAreLeftOutAfterOneMessage) {
   ASSERT_EQ(g.sections.size(), 1u);
   EXPECT_EQ(g.sections[0].size(), 10u + 15 * 257 + 4);
   EXPECT_EQ(zdsi::length12(g.sections[0], 8), 15 * 257);
-  EXPECT_EQ(g.messages, (std::vector<std::string>{"ravizeduz error (TDT/TOT generator): TOT does "
-                                                  "not fit into one section as it ought to be !!!"}));
+  EXPECT_EQ(g.messages,
+            (std::vector<std::string>{"ravizeduz error (TDT/TOT generator): TOT does "
+                                      "not fit into one section as it ought to be !!!"}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -142,8 +143,9 @@ TEST(TotGather, TheSameTdtTwiceIsDeliveredTwice) {
 TEST(TotGather, ATdtOfAnotherLengthIsReportedAndStillDelivered) {
   TotReceiver r(0x70);
   r.push(short_section(0x70, "C079124500 0000"));
-  EXPECT_EQ(r.messages.errors(), (std::vector<std::string>{"ravizeduz error (TDT decoder): TDT has "
-                                                           "an invalid payload size (7 bytes) !!!"}));
+  EXPECT_EQ(r.messages.errors(),
+            (std::vector<std::string>{"ravizeduz error (TDT decoder): TDT has "
+                                      "an invalid payload size (7 bytes) !!!"}));
   ASSERT_EQ(r.tables.size(), 1u);
   EXPECT_EQ(r.tables[0]->i_utc_time, kExampleTime);
 }

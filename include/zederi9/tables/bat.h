@@ -32,8 +32,8 @@ typedef struct sectab_bat_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_bat_callback pf_bat_callback;
   void* p_cb_data;
-  sectab_bat_t current_bat;      /* header of the last BAT delivered */
-  sectab_bat_t* p_building_bat;  /* the BAT being gathered, or null */
+  sectab_bat_t current_bat;     /* header of the last BAT delivered */
+  sectab_bat_t* p_building_bat; /* the BAT being gathered, or null */
 } sectab_bat_decoder_t;
 
 /* Attaches a decoder for (i_table_id, bouquet_id i_extension) to the demultiplexer. */
@@ -43,8 +43,8 @@ SECTAB_API void sectab_bat_detach(sectab_t* p_sectab, uint8_t i_table_id, uint16
 
 SECTAB_API void sectab_bat_init(sectab_bat_t* p_bat, uint8_t i_table_id, uint16_t i_extension,
                                 uint8_t i_version, bool b_current_next);
-SECTAB_API sectab_bat_t* sectab_bat_new(uint8_t i_table_id, uint16_t i_extension,
-                                        uint8_t i_version, bool b_current_next);
+SECTAB_API sectab_bat_t* sectab_bat_new(uint8_t i_table_id, uint16_t i_extension, uint8_t i_version,
+                                        bool b_current_next);
 SECTAB_API void sectab_bat_empty(sectab_bat_t* p_bat);
 SECTAB_API void sectab_bat_delete(sectab_bat_t* p_bat);
 SECTAB_API sectab_descriptor_t* sectab_bat_bouquet_descriptor_add(sectab_bat_t* p_bat,

@@ -22,15 +22,15 @@ typedef struct sectab_eit_event_s {
 } sectab_eit_event_t;
 
 typedef struct sectab_eit_s {
-  uint8_t i_table_id;                     /* table_id */
-  uint16_t i_extension;                   /* table_id_extension: service_id */
-  uint8_t i_version;                      /* version_number */
-  bool b_current_next;                    /* current_next_indicator */
-  uint16_t i_ts_id;                       /* transport_stream_id */
-  uint16_t i_orig_network_id;             /* original_network_id */
-  uint8_t i_segment_last_section_number;  /* segment_last_section_number (of the first section) */
-  uint8_t i_last_table_id;                /* last_table_id */
-  sectab_eit_event_t* p_first_event;      /* events in wire order */
+  uint8_t i_table_id;                    /* table_id */
+  uint16_t i_extension;                  /* table_id_extension: service_id */
+  uint8_t i_version;                     /* version_number */
+  bool b_current_next;                   /* current_next_indicator */
+  uint16_t i_ts_id;                      /* transport_stream_id */
+  uint16_t i_orig_network_id;            /* original_network_id */
+  uint8_t i_segment_last_section_number; /* segment_last_section_number (of the first section) */
+  uint8_t i_last_table_id;               /* last_table_id */
+  sectab_eit_event_t* p_first_event;     /* events in wire order */
 } sectab_eit_t;
 
 /* Receives a complete EIT, which the callee owns and releases with sectab_eit_delete. */
@@ -52,10 +52,10 @@ SECTAB_API void sectab_eit_detach(sectab_t* p_sectab, uint8_t i_table_id, uint16
 
 SECTAB_API void sectab_eit_init(sectab_eit_t* p_eit, uint8_t i_table_id, uint16_t i_extension,
                                 uint8_t i_version, bool b_current_next, uint16_t i_ts_id,
-                                uint16_t i_orig_network_id,
-                                uint8_t i_segment_last_section_number, uint8_t i_last_table_id);
-SECTAB_API sectab_eit_t* sectab_eit_new(uint8_t i_table_id, uint16_t i_extension,
-                                        uint8_t i_version, bool b_current_next, uint16_t i_ts_id,
+                                uint16_t i_orig_network_id, uint8_t i_segment_last_section_number,
+                                uint8_t i_last_table_id);
+SECTAB_API sectab_eit_t* sectab_eit_new(uint8_t i_table_id, uint16_t i_extension, uint8_t i_version,
+                                        bool b_current_next, uint16_t i_ts_id,
                                         uint16_t i_orig_network_id,
                                         uint8_t i_segment_last_section_number,
                                         uint8_t i_last_table_id);

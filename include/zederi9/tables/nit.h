@@ -34,9 +34,9 @@ typedef struct sectab_nit_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_nit_callback pf_nit_callback;
   void* p_cb_data;
-  sectab_nit_t current_nit;      /* header of the last NIT delivered */
-  sectab_nit_t* p_building_nit;  /* the NIT being gathered, or null */
-  uint16_t i_network_id;         /* the extension given at attach */
+  sectab_nit_t current_nit;     /* header of the last NIT delivered */
+  sectab_nit_t* p_building_nit; /* the NIT being gathered, or null */
+  uint16_t i_network_id;        /* the extension given at attach */
 } sectab_nit_decoder_t;
 
 /* Attaches a decoder for (i_table_id, network_id i_extension) to the demultiplexer. */

@@ -20,11 +20,11 @@ typedef struct sectab_sdt_service_s {
 } sectab_sdt_service_t;
 
 typedef struct sectab_sdt_s {
-  uint8_t i_table_id;                   /* table_id */
-  uint16_t i_extension;                 /* table_id_extension: transport_stream_id */
-  uint8_t i_version;                    /* version_number */
-  bool b_current_next;                  /* current_next_indicator */
-  uint16_t i_orig_network_id;           /* original_network_id */
+  uint8_t i_table_id;                    /* table_id */
+  uint16_t i_extension;                  /* table_id_extension: transport_stream_id */
+  uint8_t i_version;                     /* version_number */
+  bool b_current_next;                   /* current_next_indicator */
+  uint16_t i_orig_network_id;            /* original_network_id */
   sectab_sdt_service_t* p_first_service; /* services in wire order */
 } sectab_sdt_t;
 
@@ -35,8 +35,8 @@ typedef struct sectab_sdt_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_sdt_callback pf_sdt_callback;
   void* p_cb_data;
-  sectab_sdt_t current_sdt;      /* header of the last SDT delivered; its list is not kept */
-  sectab_sdt_t* p_building_sdt;  /* the SDT being gathered, or null */
+  sectab_sdt_t current_sdt;     /* header of the last SDT delivered; its list is not kept */
+  sectab_sdt_t* p_building_sdt; /* the SDT being gathered, or null */
 } sectab_sdt_decoder_t;
 
 /* Attaches a decoder for (i_table_id, i_extension) to the demultiplexer of the handle. */
@@ -45,15 +45,12 @@ SECTAB_API bool sectab_sdt_attach(sectab_t* p_sectab, uint8_t i_table_id, uint16
 SECTAB_API void sectab_sdt_detach(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension);
 
 SECTAB_API void sectab_sdt_init(sectab_sdt_t* p_sdt, uint8_t i_table_id, uint16_t i_extension,
-                                uint8_t i_version, bool b_current_next,
-                                uint16_t i_orig_network_id);
-SECTAB_API sectab_sdt_t* sectab_sdt_new(uint8_t i_table_id, uint16_t i_extension,
-                                        uint8_t i_version, bool b_current_next,
-                                        uint16_t i_orig_network_id);
+                                uint8_t i_version, bool b_current_next, uint16_t i_orig_network_id);
+SECTAB_API sectab_sdt_t* sectab_sdt_new(uint8_t i_table_id, uint16_t i_extension, uint8_t i_version,
+                                        bool b_current_next, uint16_t i_orig_network_id);
 SECTAB_API void sectab_sdt_empty(sectab_sdt_t* p_sdt);
 SECTAB_API void sectab_sdt_delete(sectab_sdt_t* p_sdt);
-SECTAB_API sectab_sdt_service_t* sectab_sdt_service_add(sectab_sdt_t* p_sdt,
-                                                        uint16_t i_service_id,
+SECTAB_API sectab_sdt_service_t* sectab_sdt_service_add(sectab_sdt_t* p_sdt, uint16_t i_service_id,
                                                         bool b_eit_schedule, bool b_eit_present,
                                                         uint8_t i_running_status, bool b_free_ca);
 SECTAB_API sectab_descriptor_t* sectab_sdt_service_descriptor_add(sectab_sdt_service_t* p_service,

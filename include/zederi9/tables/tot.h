@@ -25,7 +25,7 @@ typedef struct sectab_tot_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_tot_callback pf_tot_callback;
   void* p_cb_data;
-  sectab_tot_t* p_building_tot;  /* the table being decoded, or null */
+  sectab_tot_t* p_building_tot; /* the table being decoded, or null */
 } sectab_tot_decoder_t;
 
 /* Attaches a decoder for i_table_id (0x70 or 0x73); i_extension is ignored. */
@@ -35,9 +35,8 @@ SECTAB_API void sectab_tot_detach(sectab_t* p_sectab, uint8_t i_table_id, uint16
 
 SECTAB_API void sectab_tot_init(sectab_tot_t* p_tot, uint8_t i_table_id, uint16_t i_extension,
                                 uint8_t i_version, bool b_current_next, uint64_t i_utc_time);
-SECTAB_API sectab_tot_t* sectab_tot_new(uint8_t i_table_id, uint16_t i_extension,
-                                        uint8_t i_version, bool b_current_next,
-                                        uint64_t i_utc_time);
+SECTAB_API sectab_tot_t* sectab_tot_new(uint8_t i_table_id, uint16_t i_extension, uint8_t i_version,
+                                        bool b_current_next, uint64_t i_utc_time);
 SECTAB_API void sectab_tot_empty(sectab_tot_t* p_tot);
 SECTAB_API void sectab_tot_delete(sectab_tot_t* p_tot);
 SECTAB_API sectab_descriptor_t* sectab_tot_descriptor_add(sectab_tot_t* p_tot, uint8_t i_tag,
