@@ -76,8 +76,8 @@ struct EitTraits {
   // the gathered ones. A table started at section 0 closes on section L. One joined at section F
   // closes on the section transmitted just before F: F - 1, or, when F opens a segment, the last
   // section of the segment before, which names itself in segment_last_section_number (ETSI EN
-  // 300 468); or on F itself coming round again after other sections. F alone is no table, even when
-  // it is section L: the sections before it would then be ignored as already delivered.
+  // 300 468); or on F itself coming round again after other sections. F alone is no table, even
+  // when it is section L: the sections before it would then be ignored as already delivered.
   static bool complete(const Decoder& d, uint8_t stored) {
     const unsigned first = d.i_first_received_section_number;
     const unsigned last = d.i_last_section_number;
