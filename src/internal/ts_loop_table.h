@@ -13,19 +13,27 @@
 #include <cstdint>
 
 #include "internal/byte_reader.h"
+#include "internal/c_alloc.h"
 #include "internal/descriptor_loop.h"
 #include "internal/report.h"
 #include "internal/section_chain.h"
 
 namespace zd {
 
-// The add functions of one table: its own descriptors, its entries, an entry's descriptors.
+// The descriptor add functions of one table: its own descriptors and an entry's.
 template <class Table, class Ts>
 struct TsLoopRecords {
   sectab_descriptor_t* (*descriptor_add)(Table*, uint8_t, uint8_t, const uint8_t*);
-  Ts* (*ts_add)(Table*, uint16_t, uint16_t);
   sectab_descriptor_t* (*ts_descriptor_add)(Ts*, uint8_t, uint8_t, const uint8_t*);
 };
+
+// A transport stream entry with no descriptors, in no list yet.
+template <class Ts>
+Ts* new_ts(uint16_t ts_id, uint16_t original_network_id) noexcept {
+  Ts* ts = plain<Ts>();
+  if (ts != nullptr) *ts = {ts_id, original_network_id, nullptr, nullptr};
+  return ts;
+}
 
 inline constexpr size_t kTsEntryHeader = 6;
 
@@ -36,6 +44,8 @@ inline constexpr size_t kTsEntryHeader = 6;
 template <class Table, class Ts>
 void decode_ts_loop_table(Table* table, sectab_psi_section_t* chain,
                           const TsLoopRecords<Table, Ts>& records) noexcept {
+  if (table == nullptr) return;
+  TailLink<Ts> entries(table->p_first_ts);
   for (sectab_psi_section_t* s = chain; s != nullptr; s = s->p_next) {
     Reader in = Reader::between(s->p_payload_start, s->p_payload_end);
     const uint16_t descriptors_length = in.len12();
@@ -51,8 +61,9 @@ void decode_ts_loop_table(Table* table, sectab_psi_section_t* chain,
       const uint16_t ts_id = in.u16();
       const uint16_t network_id = in.u16();
       const uint16_t ts_descriptors_length = in.len12();
-      Ts* ts = records.ts_add(table, ts_id, network_id);
+      Ts* ts = new_ts<Ts>(ts_id, network_id);
       if (ts == nullptr) break;
+      entries.append(ts);
       walk_descriptors_in(in, ts_descriptors_length, Misfit::skip,
                           [&](uint8_t tag, uint8_t length, const uint8_t* data) {
                             records.ts_descriptor_add(ts, tag, length, data);

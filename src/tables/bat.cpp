@@ -97,10 +97,8 @@ SECTAB_API sectab_descriptor_t* sectab_bat_bouquet_descriptor_add(sectab_bat_t* 
 SECTAB_API sectab_bat_ts_t* sectab_bat_ts_add(sectab_bat_t* p_bat, uint16_t i_ts_id,
                                               uint16_t i_orig_network_id) {
   if (p_bat == nullptr) return nullptr;
-  sectab_bat_ts_t* ts = zd::plain<sectab_bat_ts_t>();
-  if (ts == nullptr) return nullptr;
-  *ts = {i_ts_id, i_orig_network_id, nullptr, nullptr};
-  zd::append_tail(p_bat->p_first_ts, ts);
+  sectab_bat_ts_t* ts = zd::new_ts<sectab_bat_ts_t>(i_ts_id, i_orig_network_id);
+  if (ts != nullptr) zd::append_tail(p_bat->p_first_ts, ts);
   return ts;
 }
 
@@ -116,8 +114,7 @@ SECTAB_API sectab_descriptor_t* sectab_bat_ts_descriptor_add(sectab_bat_ts_t* p_
 
 SECTAB_API void sectab_bat_sections_decode(sectab_bat_t* p_bat, sectab_psi_section_t* p_section) {
   zd::decode_ts_loop_table<sectab_bat_t, sectab_bat_ts_t>(
-      p_bat, p_section,
-      {&sectab_bat_bouquet_descriptor_add, &sectab_bat_ts_add, &sectab_bat_ts_descriptor_add});
+      p_bat, p_section, {&sectab_bat_bouquet_descriptor_add, &sectab_bat_ts_descriptor_add});
 }
 
 SECTAB_API sectab_psi_section_t* sectab_bat_sections_generate(sectab_t* p_sectab,

@@ -103,6 +103,18 @@ struct EitTraits {
 static_assert(zd::same_base_layout<sectab_eit_decoder_t>());
 static_assert(zd::DemuxTraits<EitTraits>);
 
+// An event with no descriptors, in no list yet.
+sectab_eit_event_t* new_event(uint16_t id, uint64_t start_time, uint32_t duration,
+                              uint8_t running_status, bool free_ca, uint16_t descriptors_length) {
+  sectab_eit_event_t* event = zd::plain<sectab_eit_event_t>();
+  if (event == nullptr) return nullptr;
+  // An NVOD reference event carries start_time bits 31..12 all set and running_status 0.
+  const bool nvod = (start_time & 0xFFFFF000u) == 0xFFFFF000u && running_status == 0;
+  *event = {id,   start_time,         duration, running_status, free_ca,
+            nvod, descriptors_length, nullptr,  nullptr};
+  return event;
+}
+
 void release_event(sectab_eit_event_t* event) {
   sectab_DeleteDescriptors(event->p_first_descriptor);
 }
@@ -158,13 +170,9 @@ SECTAB_API sectab_eit_event_t* sectab_eit_event_add(sectab_eit_t* p_eit, uint16_
                                                     uint8_t i_running_status, bool b_free_ca,
                                                     uint16_t i_descriptors_length) {
   if (p_eit == nullptr) return nullptr;
-  sectab_eit_event_t* event = zd::plain<sectab_eit_event_t>();
-  if (event == nullptr) return nullptr;
-  // An NVOD reference event carries start_time bits 31..12 all set and running_status 0.
-  const bool nvod = (i_start_time & 0xFFFFF000u) == 0xFFFFF000u && i_running_status == 0;
-  *event = {i_event_id, i_start_time,         i_duration, i_running_status, b_free_ca,
-            nvod,       i_descriptors_length, nullptr,    nullptr};
-  zd::append_tail(p_eit->p_first_event, event);
+  sectab_eit_event_t* event = new_event(i_event_id, i_start_time, i_duration, i_running_status,
+                                        b_free_ca, i_descriptors_length);
+  if (event != nullptr) zd::append_tail(p_eit->p_first_event, event);
   return event;
 }
 
@@ -189,6 +197,8 @@ SECTAB_API sectab_descriptor_t* sectab_eit_event_descriptor_add(sectab_eit_event
 // that runs past the loop is stepped over, and the next event starts where the walk ended.
 
 SECTAB_API void sectab_eit_sections_decode(sectab_eit_t* p_eit, sectab_psi_section_t* p_section) {
+  if (p_eit == nullptr) return;
+  zd::TailLink<sectab_eit_event_t> events(p_eit->p_first_event);
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
     zd::Reader in = zd::Reader::between(s->p_payload_start, s->p_payload_end);
     in.skip(6);
@@ -198,10 +208,11 @@ SECTAB_API void sectab_eit_sections_decode(sectab_eit_t* p_eit, sectab_psi_secti
       const uint32_t duration = in.u24();
       const uint16_t status = in.u16();
       const uint16_t loop_length = status & 0x0FFFu;
-      sectab_eit_event_t* event = sectab_eit_event_add(
-          p_eit, event_id, start_time, duration, static_cast<uint8_t>(zd::bits(status, 15, 13)),
-          zd::bit(status, 12), loop_length);
+      sectab_eit_event_t* event =
+          new_event(event_id, start_time, duration, static_cast<uint8_t>(zd::bits(status, 15, 13)),
+                    zd::bit(status, 12), loop_length);
       if (event == nullptr) break;
+      events.append(event);
       const size_t loop_size = loop_length < in.remaining() ? loop_length : in.remaining();
       zd::Reader loop = in;
       size_t stopped =

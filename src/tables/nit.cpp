@@ -105,10 +105,8 @@ SECTAB_API sectab_descriptor_t* sectab_nit_descriptor_add(sectab_nit_t* p_nit, u
 SECTAB_API sectab_nit_ts_t* sectab_nit_ts_add(sectab_nit_t* p_nit, uint16_t i_ts_id,
                                               uint16_t i_orig_network_id) {
   if (p_nit == nullptr) return nullptr;
-  sectab_nit_ts_t* ts = zd::plain<sectab_nit_ts_t>();
-  if (ts == nullptr) return nullptr;
-  *ts = {i_ts_id, i_orig_network_id, nullptr, nullptr};
-  zd::append_tail(p_nit->p_first_ts, ts);
+  sectab_nit_ts_t* ts = zd::new_ts<sectab_nit_ts_t>(i_ts_id, i_orig_network_id);
+  if (ts != nullptr) zd::append_tail(p_nit->p_first_ts, ts);
   return ts;
 }
 
@@ -125,8 +123,7 @@ SECTAB_API sectab_descriptor_t* sectab_nit_ts_descriptor_add(sectab_nit_ts_t* p_
 
 SECTAB_API void sectab_nit_sections_decode(sectab_nit_t* p_nit, sectab_psi_section_t* p_section) {
   zd::decode_ts_loop_table<sectab_nit_t, sectab_nit_ts_t>(
-      p_nit, p_section,
-      {&sectab_nit_descriptor_add, &sectab_nit_ts_add, &sectab_nit_ts_descriptor_add});
+      p_nit, p_section, {&sectab_nit_descriptor_add, &sectab_nit_ts_descriptor_add});
 }
 
 SECTAB_API sectab_psi_section_t* sectab_nit_sections_generate(sectab_t* p_sectab,

@@ -66,6 +66,15 @@ struct SdtTraits {
 static_assert(zd::same_base_layout<sectab_sdt_decoder_t>());
 static_assert(zd::DemuxTraits<SdtTraits>);
 
+// A service with no descriptors, in no list yet.
+sectab_sdt_service_t* new_service(uint16_t id, bool eit_schedule, bool eit_present,
+                                  uint8_t running_status, bool free_ca) {
+  sectab_sdt_service_t* service = zd::plain<sectab_sdt_service_t>();
+  if (service != nullptr)
+    *service = {id, eit_schedule, eit_present, running_status, free_ca, nullptr, nullptr};
+  return service;
+}
+
 void release_service(sectab_sdt_service_t* service) {
   sectab_DeleteDescriptors(service->p_first_descriptor);
 }
@@ -107,11 +116,9 @@ SECTAB_API sectab_sdt_service_t* sectab_sdt_service_add(sectab_sdt_t* p_sdt, uin
                                                         bool b_eit_schedule, bool b_eit_present,
                                                         uint8_t i_running_status, bool b_free_ca) {
   if (p_sdt == nullptr) return nullptr;
-  sectab_sdt_service_t* service = zd::plain<sectab_sdt_service_t>();
-  if (service == nullptr) return nullptr;
-  *service = {i_service_id, b_eit_schedule, b_eit_present, i_running_status,
-              b_free_ca,    nullptr,        nullptr};
-  zd::append_tail(p_sdt->p_first_service, service);
+  sectab_sdt_service_t* service =
+      new_service(i_service_id, b_eit_schedule, b_eit_present, i_running_status, b_free_ca);
+  if (service != nullptr) zd::append_tail(p_sdt->p_first_service, service);
   return service;
 }
 
@@ -129,6 +136,8 @@ SECTAB_API sectab_descriptor_t* sectab_sdt_service_descriptor_add(sectab_sdt_ser
 // without descriptors and ends the section.
 
 SECTAB_API void sectab_sdt_sections_decode(sectab_sdt_t* p_sdt, sectab_psi_section_t* p_section) {
+  if (p_sdt == nullptr) return;
+  zd::TailLink<sectab_sdt_service_t> services(p_sdt->p_first_service);
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
     zd::Reader in = zd::Reader::between(s->p_payload_start, s->p_payload_end);
     in.skip(3);
@@ -136,11 +145,13 @@ SECTAB_API void sectab_sdt_sections_decode(sectab_sdt_t* p_sdt, sectab_psi_secti
       const uint16_t service_id = in.u16();
       const uint8_t flags = in.u8();
       const uint16_t status = in.u16();
-      sectab_sdt_service_t* service = sectab_sdt_service_add(
-          p_sdt, service_id, zd::bit(flags, 1), zd::bit(flags, 0),
-          static_cast<uint8_t>(zd::bits(status, 15, 13)), zd::bit(status, 12));
+      sectab_sdt_service_t* service =
+          new_service(service_id, zd::bit(flags, 1), zd::bit(flags, 0),
+                      static_cast<uint8_t>(zd::bits(status, 15, 13)), zd::bit(status, 12));
+      if (service == nullptr) break;
+      services.append(service);
       const size_t loop_length = status & 0x0FFFu;
-      if (service == nullptr || !in.has(loop_length)) break;
+      if (!in.has(loop_length)) break;
       zd::walk_descriptors_in(in, loop_length, zd::Misfit::skip,
                               [&](uint8_t tag, uint8_t length, const uint8_t* data) {
                                 sectab_sdt_service_descriptor_add(service, tag, length, data);
