@@ -12,6 +12,11 @@
 #include <zederi9/version.h>
 
 /* tables */
+#include "tables/atsc_eit.h"
+#include "tables/atsc_ett.h"
+#include "tables/atsc_mgt.h"
+#include "tables/atsc_stt.h"
+#include "tables/atsc_vct.h"
 #include "tables/cat.h"
 #include "tables/pat.h"
 #include "tables/pmt.h"
@@ -21,6 +26,7 @@
 #include "tables/nit.h"
 #include "tables/bat.h"
 #include "tables/tot.h"
+#include "tables/sis.h"
 
 /* descriptors */
 #include "descriptors/aac.h"

@@ -4,7 +4,7 @@
 // Besides the members every case has, a case may say how its table differs from the common
 // rules that the suites check (absent members take the common rule):
 //   kRestartsOnDiscontinuity = false   a continuity error on the PID does not restart it (NIT)
-//   kEverySectionIsATable = true       every section is delivered at once (RST, TDT/TOT)
+//   kCompletesEachSection = true       every section is delivered at once (RST, TDT/TOT)
 #pragma once
 
 #include <cstdio>
@@ -178,7 +178,7 @@ struct TotCase : DemuxCaseBase<TotCase> {
   static constexpr uint8_t kTableId = 0x70;
   static constexpr uint16_t kExtension = 0x0000;
   static constexpr uint8_t kForeignTableId = 0x72;
-  static constexpr bool kEverySectionIsATable = true;
+  static constexpr bool kCompletesEachSection = true;
   static constexpr auto attach_table = &sectab_tot_attach;
   static constexpr auto detach_table = &sectab_tot_detach;
   static std::string already(uint8_t table_id, uint16_t) {

@@ -210,8 +210,9 @@ TYPED_TEST(GatherAttachment, DetachReleasesAPartialTable) {
   zdtest::push_all(messages.handle(), packets.packetize(Case::section(part(0, 10))));
   Case::detach(messages.handle());
   EXPECT_EQ(messages.handle()->p_decoder, nullptr);
-  // The RST and the TDT/TOT deliver each section at once; the others hold a partial table.
-  constexpr size_t expected = zdcases::every_section_is_a_table<Case>() ? 1u : 0u;
+  // The RST, the splice information section and the TDT/TOT deliver each section at once; the
+  // others hold a partial table.
+  constexpr size_t expected = zdcases::completes_each_section<Case>() ? 1u : 0u;
   EXPECT_EQ(delivered.size(), expected);
 }
 

@@ -202,7 +202,7 @@ struct RstCase {
   static constexpr uint8_t kTableId = 0x71;
   static constexpr uint16_t kExtension = 0x0000;
   static constexpr uint8_t kForeignTableId = 0x70;
-  static constexpr bool kEverySectionIsATable = true;
+  static constexpr bool kCompletesEachSection = true;
 
   static bool attach(sectab_t* h, Sink* sink, bool with_callback, uint8_t = kTableId,
                      uint16_t = kExtension) {
@@ -230,6 +230,8 @@ struct RstCase {
 // The demultiplexed test table, and the service information tables.
 #include "framework/dvb_si_cases.h"
 #include "framework/fake_demux_table.h"
+// The splice information section and the ATSC PSIP tables.
+#include "framework/atsc_scte_cases.h"
 
 namespace zdcases {
 
@@ -239,20 +241,26 @@ constexpr bool restarts_on_discontinuity() {
   if constexpr (requires { Case::kRestartsOnDiscontinuity; }) return Case::kRestartsOnDiscontinuity;
   else return true;
 }
+// Whether every section is a complete table of its own (kCompletesEachSection): the RST's
+// sections, the splice information sections, the TDT/TOT.
 template <class Case>
-constexpr bool every_section_is_a_table() {
-  if constexpr (requires { Case::kEverySectionIsATable; }) return Case::kEverySectionIsATable;
+constexpr bool completes_each_section() {
+  if constexpr (requires { Case::kCompletesEachSection; }) return Case::kCompletesEachSection;
   else return false;
 }
 
 // Tables that gather by versions (G1 to G8): every scenario of the versioned suite.
-using VersionedCases = ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase, SdtCase, EitCase,
-                                        NitCase, BatCase>;
+using VersionedCases =
+    ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase, SdtCase, EitCase, NitCase, BatCase,
+                     AtscMgtCase, AtscVctCase, AtscEitCase>;
 // Every table: the attachment scenarios.
-using AllCases = ::testing::Types<PatCase, PmtCase, CatCase, RstCase, FakeDemuxCase, SdtCase,
-                                  EitCase, NitCase, BatCase, TotCase>;
+using AllCases =
+    ::testing::Types<PatCase, PmtCase, CatCase, RstCase, FakeDemuxCase, SdtCase, EitCase, NitCase,
+                     BatCase, TotCase, AtscMgtCase, AtscVctCase, AtscSttCase, AtscEitCase,
+                     AtscEttCase, SisCase>;
 // Tables under the demultiplexer keyed by (table_id, extension): keys, their messages, the shared
 // discontinuity flag.
-using DemuxCases = ::testing::Types<FakeDemuxCase, SdtCase, EitCase, NitCase, BatCase>;
+using DemuxCases = ::testing::Types<FakeDemuxCase, SdtCase, EitCase, NitCase, BatCase, AtscMgtCase,
+                                    AtscVctCase, AtscEitCase>;
 
 }  // namespace zdcases
