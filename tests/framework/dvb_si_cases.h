@@ -1,5 +1,7 @@
 // Typed-suite cases for the service information tables under the demultiplexer: SDT, EIT, NIT,
-// BAT and TDT/TOT. Included by table_cases.h, whose vocabulary they use.
+// BAT and TDT/TOT (see table_cases.h for what a case states). Each section carries its marker
+// where the table gives it back: an SDT's service_id, an EIT's event_id, a NIT's or BAT's
+// transport_stream_id, the seconds byte of a TDT's UTC_time.
 //
 // Besides the members every case has, a case may say how its table differs from the common
 // rules that the suites check (absent members take the common rule):
@@ -7,67 +9,29 @@
 //   kCompletesEachSection = true       every section is delivered at once (RST, TDT/TOT)
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 namespace zdcases {
 
-// The messages of a demux-attached table that names its speakers `name decoder`/`name Decoder`.
-inline std::string already_text(const char* speaker, uint8_t table_id, uint16_t extension) {
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "ravizeduz error (%s): Already a decoder for (table_id == 0x%02x,extension == "
-                "0x%02x)",
-                speaker, table_id, extension);
-  return text;
-}
-inline std::string no_such_text(const char* name, uint8_t table_id, uint16_t extension) {
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "ravizeduz error (%s Decoder): No such %s decoder (table_id == 0x%02x,extension "
-                "== 0x%02x)",
-                name, name, table_id, extension);
-  return text;
-}
+// The attach and detach messages of a table whose speakers are "<name> decoder" and
+// "<name> Decoder".
+#define ZD_DVB_KEY_MESSAGES(name)                                                            \
+  static constexpr const char* kAlready = "ravizeduz error (" name                           \
+                                          " decoder): Already a decoder for (table_id == "   \
+                                          "0x%02x,extension == 0x%02x)";                     \
+  static constexpr const char* kNoSuch = "ravizeduz error (" name " Decoder): No such " name \
+                                         " decoder (table_id == 0x%02x,extension == 0x%02x)"
 
-// What the demux-attached cases share: the demultiplexer comes and goes with their tables.
-template <class Self>
-struct DemuxCaseBase {
-  static constexpr bool kDemux = true;
-  static std::string already(uint8_t table_id, uint16_t extension) {
-    return already_text(Self::kSpeaker, table_id, extension);
-  }
-  static std::string no_such(uint8_t table_id, uint16_t extension) {
-    return no_such_text(Self::kName, table_id, extension);
-  }
-  static bool attach(sectab_t* h, Sink* sink, bool with_callback, uint8_t table_id = Self::kTableId,
-                     uint16_t extension = Self::kExtension) {
-    ensure_demux(h);
-    return Self::attach_table(h, table_id, extension, callback<Self>(with_callback), sink);
-  }
-  static void detach(sectab_t* h, uint8_t table_id = Self::kTableId,
-                     uint16_t extension = Self::kExtension) {
-    Self::detach_table(h, table_id, extension);
-    release_demux_when_empty(h);
-  }
-};
-
-struct SdtCase : DemuxCaseBase<SdtCase> {
-  using Table = sectab_sdt_t;
+struct SdtCase : DemuxFunctions<SdtCase, sectab_sdt_t, sectab_sdt_attach, sectab_sdt_detach,
+                                sectab_sdt_delete> {
   static constexpr const char* kName = "SDT";
-  static constexpr const char* kSpeaker = "SDT decoder";
+  ZD_CASE_MESSAGES("SDT decoder");
+  ZD_DVB_KEY_MESSAGES("SDT");
   static constexpr uint16_t kPid = 0x0011;
   static constexpr uint8_t kTableId = 0x42;
   static constexpr uint16_t kExtension = 0x0001;
   static constexpr uint8_t kForeignTableId = 0x4A;
-  static constexpr const char* kVersionDiffers =
-      "ravizeduz error (SDT decoder): 'version_number' differs whereas no discontinuity has "
-      "occured";
-  static constexpr const char* kLastSectionDiffers =
-      "ravizeduz error (SDT decoder): 'last_section_number' differs whereas no discontinuity has "
-      "occured";
-  static constexpr auto attach_table = &sectab_sdt_attach;
-  static constexpr auto detach_table = &sectab_sdt_detach;
+  static constexpr bool kKeyedByTableIdOnly = false;
   // original_network_id 0x0022, one service whose service_id is the marker.
   static Bytes section(const Section& s) {
     return long_form<SdtCase>(
@@ -78,25 +42,25 @@ struct SdtCase : DemuxCaseBase<SdtCase> {
     for (auto* sv = t.p_first_service; sv; sv = sv->p_next) d.markers.push_back(sv->i_service_id);
     return d;
   }
-  static void release(Table* t) { sectab_sdt_delete(t); }
 };
 
-struct EitCase : DemuxCaseBase<EitCase> {
-  using Table = sectab_eit_t;
+// The EIT's version message reads "occurred"; its last_section_number message "occured".
+struct EitCase : DemuxFunctions<EitCase, sectab_eit_t, sectab_eit_attach, sectab_eit_detach,
+                                sectab_eit_delete> {
   static constexpr const char* kName = "EIT";
   static constexpr const char* kSpeaker = "EIT decoder";
-  static constexpr uint16_t kPid = 0x0012;
-  static constexpr uint8_t kTableId = 0x4E;
-  static constexpr uint16_t kExtension = 0x0001;
-  static constexpr uint8_t kForeignTableId = 0x4A;
   static constexpr const char* kVersionDiffers =
       "ravizeduz error (EIT decoder): 'version_number' differs whereas no discontinuity has "
       "occurred";
   static constexpr const char* kLastSectionDiffers =
       "ravizeduz error (EIT decoder): 'last_section_number' differs whereas no discontinuity has "
       "occured";
-  static constexpr auto attach_table = &sectab_eit_attach;
-  static constexpr auto detach_table = &sectab_eit_detach;
+  ZD_DVB_KEY_MESSAGES("EIT");
+  static constexpr uint16_t kPid = 0x0012;
+  static constexpr uint8_t kTableId = 0x4E;
+  static constexpr uint16_t kExtension = 0x0001;
+  static constexpr uint8_t kForeignTableId = 0x4A;
+  static constexpr bool kKeyedByTableIdOnly = false;
   // One event whose event_id is the marker; the segment ends with the section.
   static Bytes section(const Section& s) {
     return long_form<EitCase>(
@@ -108,7 +72,6 @@ struct EitCase : DemuxCaseBase<EitCase> {
     for (auto* e = t.p_first_event; e; e = e->p_next) d.markers.push_back(e->i_event_id);
     return d;
   }
-  static void release(Table* t) { sectab_eit_delete(t); }
 };
 
 // The NIT and the BAT: one transport stream whose transport_stream_id is the marker.
@@ -122,71 +85,51 @@ Delivery ts_loop_summary(const Table& t) {
   return d;
 }
 
-struct NitCase : DemuxCaseBase<NitCase> {
-  using Table = sectab_nit_t;
+struct NitCase : DemuxFunctions<NitCase, sectab_nit_t, sectab_nit_attach, sectab_nit_detach,
+                                sectab_nit_delete> {
   static constexpr const char* kName = "NIT";
-  static constexpr const char* kSpeaker = "NIT decoder";
+  ZD_CASE_MESSAGES("NIT decoder");
+  ZD_DVB_KEY_MESSAGES("NIT");
   static constexpr uint16_t kPid = 0x0010;
   static constexpr uint8_t kTableId = 0x40;
   static constexpr uint16_t kExtension = 0x0001;
   static constexpr uint8_t kForeignTableId = 0x42;
+  static constexpr bool kKeyedByTableIdOnly = false;
   static constexpr bool kRestartsOnDiscontinuity = false;
-  static constexpr const char* kVersionDiffers =
-      "ravizeduz error (NIT decoder): 'version_number' differs whereas no discontinuity has "
-      "occured";
-  static constexpr const char* kLastSectionDiffers =
-      "ravizeduz error (NIT decoder): 'last_section_number' differs whereas no discontinuity has "
-      "occured";
-  static constexpr auto attach_table = &sectab_nit_attach;
-  static constexpr auto detach_table = &sectab_nit_detach;
   static Bytes section(const Section& s) {
     return long_form<NitCase>(s, ts_loop_payload(s.marker));
   }
   static Delivery summary(const Table& t) { return ts_loop_summary(t); }
-  static void release(Table* t) { sectab_nit_delete(t); }
 };
 
-struct BatCase : DemuxCaseBase<BatCase> {
-  using Table = sectab_bat_t;
+struct BatCase : DemuxFunctions<BatCase, sectab_bat_t, sectab_bat_attach, sectab_bat_detach,
+                                sectab_bat_delete> {
   static constexpr const char* kName = "BAT";
-  static constexpr const char* kSpeaker = "BAT decoder";
+  ZD_CASE_MESSAGES("BAT decoder");
+  ZD_DVB_KEY_MESSAGES("BAT");
   static constexpr uint16_t kPid = 0x0011;
   static constexpr uint8_t kTableId = 0x4A;
   static constexpr uint16_t kExtension = 0x0001;
   static constexpr uint8_t kForeignTableId = 0x4B;
-  static constexpr const char* kVersionDiffers =
-      "ravizeduz error (BAT decoder): 'version_number' differs whereas no discontinuity has "
-      "occured";
-  static constexpr const char* kLastSectionDiffers =
-      "ravizeduz error (BAT decoder): 'last_section_number' differs whereas no discontinuity has "
-      "occured";
-  static constexpr auto attach_table = &sectab_bat_attach;
-  static constexpr auto detach_table = &sectab_bat_detach;
+  static constexpr bool kKeyedByTableIdOnly = false;
   static Bytes section(const Section& s) {
     return long_form<BatCase>(s, ts_loop_payload(s.marker));
   }
   static Delivery summary(const Table& t) { return ts_loop_summary(t); }
-  static void release(Table* t) { sectab_bat_delete(t); }
 };
 
 // The TDT/TOT decoder is registered by table_id alone: its messages name extension 0.
-struct TotCase : DemuxCaseBase<TotCase> {
-  using Table = sectab_tot_t;
+struct TotCase : DemuxFunctions<TotCase, sectab_tot_t, sectab_tot_attach, sectab_tot_detach,
+                                sectab_tot_delete> {
   static constexpr const char* kName = "TDT/TOT";
   static constexpr const char* kSpeaker = "TDT/TOT decoder";
+  ZD_DVB_KEY_MESSAGES("TDT/TOT");
   static constexpr uint16_t kPid = 0x0014;
   static constexpr uint8_t kTableId = 0x70;
   static constexpr uint16_t kExtension = 0x0000;
   static constexpr uint8_t kForeignTableId = 0x72;
+  static constexpr bool kKeyedByTableIdOnly = true;
   static constexpr bool kCompletesEachSection = true;
-  static constexpr auto attach_table = &sectab_tot_attach;
-  static constexpr auto detach_table = &sectab_tot_detach;
-  static std::string already(uint8_t table_id, uint16_t) {
-    return already_text(kSpeaker, table_id, 0);
-  }
-  static std::string no_such(uint8_t table_id, uint16_t) {
-    return no_such_text(kName, table_id, 0);
-  }
   // A TDT of 1993-10-13 12:45, the marker in the seconds byte.
   static Bytes section(const Section& s) {
     zdtest::SectionSpec spec;
@@ -198,7 +141,6 @@ struct TotCase : DemuxCaseBase<TotCase> {
   static Delivery summary(const Table& t) {
     return Delivery{t.i_version, t.b_current_next, {static_cast<int>(t.i_utc_time & 0xFF)}};
   }
-  static void release(Table* t) { sectab_tot_delete(t); }
 };
 
 }  // namespace zdcases
