@@ -118,6 +118,25 @@ TEST(DumpCore, EveryCaptureDecodesWithConsistentResults) {
         if (number == 0 || !pids_seen.count(pid)) continue;
         EXPECT_TRUE(pmts.count({pid, number})) << "program " << number << " on PID " << pid;
       }
+    // The services of the last SDT of the actual transport stream are the programs of the
+    // last PAT.
+    std::map<uint64_t, std::set<uint64_t>> programs, services;
+    for (const Json& pat : run.of("pat")) {
+      std::set<uint64_t>& numbers = programs[pat["transport_stream_id"].get<uint64_t>()];
+      numbers.clear();
+      for (const Json& program : pat["programs"])
+        if (program["program_number"] != 0) numbers.insert(program["program_number"].get<uint64_t>());
+    }
+    for (const Json& sdt : run.of("sdt")) {
+      if (!sdt["actual"].get<bool>()) continue;
+      std::set<uint64_t>& ids = services[sdt["transport_stream_id"].get<uint64_t>()];
+      ids.clear();
+      for (const Json& service : sdt["services"]) ids.insert(service["service_id"].get<uint64_t>());
+    }
+    for (const auto& [ts_id, ids] : services) {
+      if (programs.count(ts_id) == 0) continue;
+      EXPECT_EQ(ids, programs[ts_id]) << "transport stream " << ts_id;
+    }
   }
 }
 
@@ -138,12 +157,42 @@ TEST_P(DumpCoreCapture, ShowsEachTableOncePerVersion) {
 
 INSTANTIATE_TEST_SUITE_P(
     DumpCore, DumpCoreCapture,
-    testing::Values(CaptureRow{"dvb-small-multiplex.ts", {{"pat", 1}, {"pmt", 2}}},
-                    CaptureRow{"dvb-table-versions.ts", {{"pat", 3}, {"cat", 1}, {"pmt", 2}}},
+    testing::Values(CaptureRow{"dvb-small-multiplex.ts",
+                               {{"pat", 1}, {"pmt", 2}, {"nit", 1}, {"sdt", 1}, {"tdt", 4}, {"tot", 3}}},
+                    CaptureRow{"dvb-table-versions.ts",
+                               {{"pat", 3}, {"cat", 1}, {"pmt", 2}, {"nit", 3}, {"sdt", 5},
+                                {"tdt", 7}, {"tot", 7}}},
+                    CaptureRow{"dvb-tdt-tot.ts", {{"tdt", 181}, {"tot", 91}}},
+                    CaptureRow{"dvb-nit-lcn.ts", {{"nit", 2}}},
                     CaptureRow{"mpeg-pat-pmt.ts", {{"pat", 1}, {"pmt", 1}}},
                     CaptureRow{"dvb-eit-present-following.ts", {{"pat", 1}, {"cat", 1}}},
                     CaptureRow{"scte35-splice.ts", {{"sis", 1}}},
                     CaptureRow{"atsc-pmt-tvct.ts", {{"vct", 1}, {"pmt", 0}}}));
+
+// The present/following EIT of the actual transport stream covers its 10 services; the other
+// transport streams' EIT is shown for no more services than the capture carries (160), and
+// the capture's section file of schedules gives its 16 schedule sub-tables.
+TEST(DumpCore, EitOfTheCapturesBySubtable) {
+  ZD_REQUIRE_STREAM(ts, "dvb-eit-present-following.ts");
+  std::map<uint64_t, std::set<uint64_t>> services;
+  for (const Json& eit : run_core(packets_of(ts)).of("eit"))
+    services[eit["table_id"].get<uint64_t>()].insert(eit["service_id"].get<uint64_t>());
+  EXPECT_EQ(services[0x4E].size(), 10u);
+  EXPECT_GT(services[0x4F].size(), 0u);
+  EXPECT_LE(services[0x4F].size(), 160u);
+
+  Bytes bin;
+  if (!zdtest::read_file(zdtest::streams_dir() + "/sections/eit-schedule.bin", bin))
+    GTEST_SKIP() << "sections/eit-schedule.bin not present";
+  Mux mux;
+  for (const Bytes& s : zdtest::split_sections(bin)) mux.add(0x0012, s);
+  const CoreRun run = run_core(mux.packets());
+  expect_records_render(run);
+  EXPECT_EQ(run.errors, 0u);
+  size_t schedules = 0;
+  for (const Json& eit : run.of("eit")) schedules += eit["schedule"].get<bool>() ? 1 : 0;
+  EXPECT_EQ(schedules, 16u);
+}
 
 // The ATSC sections, multiplexed as a transmitter would: the PAT on 0, the three PMTs (which
 // share PID 0x40) where the PAT says, the MGT, VCT and STT on 0x1FFB, and each EIT and ETT on

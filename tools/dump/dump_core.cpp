@@ -91,6 +91,11 @@ Identity unversioned(uint8_t table_id, uint16_t extension, uint64_t fingerprint)
 Table kind_of(const sectab_pat_t&) { return Table::pat; }
 Table kind_of(const sectab_pmt_t&) { return Table::pmt; }
 Table kind_of(const sectab_cat_t&) { return Table::cat; }
+Table kind_of(const sectab_nit_t&) { return Table::nit; }
+Table kind_of(const sectab_sdt_t&) { return Table::sdt; }
+Table kind_of(const sectab_bat_t&) { return Table::bat; }
+Table kind_of(const sectab_eit_t&) { return Table::eit; }
+Table kind_of(const sectab_tot_t& t) { return t.i_table_id == 0x70 ? Table::tdt : Table::tot; }
 Table kind_of(const sectab_rst_t&) { return Table::rst; }
 Table kind_of(const sectab_sis_t&) { return Table::sis; }
 Table kind_of(const sectab_atsc_mgt_t&) { return Table::mgt; }
@@ -107,6 +112,27 @@ Identity identity_of(const sectab_pmt_t& t) {
 }
 Identity identity_of(const sectab_cat_t& t) {
   return versioned(0x01, 0, t.i_version, t.b_current_next);
+}
+Identity identity_of(const sectab_nit_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
+}
+// Another transport stream's SDT and EIT may reuse an extension: the original network and the
+// transport stream tell them apart.
+Identity identity_of(const sectab_sdt_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next,
+                   t.i_orig_network_id);
+}
+Identity identity_of(const sectab_bat_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
+}
+Identity identity_of(const sectab_eit_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next,
+                   static_cast<uint32_t>(t.i_orig_network_id) << 16 | t.i_ts_id);
+}
+Identity identity_of(const sectab_tot_t& t) {
+  Fingerprint f;
+  f.add(t.i_utc_time).add(t.p_first_descriptor);
+  return unversioned(t.i_table_id, 0, f.value);
 }
 Identity identity_of(const sectab_rst_t& t) {
   Fingerprint f;
@@ -145,6 +171,11 @@ Identity identity_of(const sectab_atsc_ett_t& t) {
 void release(sectab_pat_t* t) { sectab_pat_delete(t); }
 void release(sectab_pmt_t* t) { sectab_pmt_delete(t); }
 void release(sectab_cat_t* t) { sectab_cat_delete(t); }
+void release(sectab_nit_t* t) { sectab_nit_delete(t); }
+void release(sectab_sdt_t* t) { sectab_sdt_delete(t); }
+void release(sectab_bat_t* t) { sectab_bat_delete(t); }
+void release(sectab_eit_t* t) { sectab_eit_delete(t); }
+void release(sectab_tot_t* t) { sectab_tot_delete(t); }
 void release(sectab_rst_t* t) { sectab_rst_delete(t); }
 void release(sectab_sis_t* t) { sectab_sis_delete(t); }
 void release(sectab_atsc_mgt_t* t) { sectab_atsc_DeleteMGT(t); }
@@ -206,6 +237,11 @@ struct DumpCore::State {
   void discover(PidState&, const sectab_pat_t& pat);
   void discover(PidState&, const sectab_pmt_t& pmt);
   void discover(PidState&, const sectab_cat_t&) {}
+  void discover(PidState&, const sectab_nit_t&) {}
+  void discover(PidState&, const sectab_sdt_t&) {}
+  void discover(PidState&, const sectab_bat_t&) {}
+  void discover(PidState&, const sectab_eit_t&) {}
+  void discover(PidState&, const sectab_tot_t&) {}
   void discover(PidState&, const sectab_rst_t&) {}
   void discover(PidState&, const sectab_sis_t&) {}
   void discover(PidState&, const sectab_atsc_mgt_t& mgt);
@@ -345,6 +381,20 @@ bool DumpCore::State::attach(PidState& s, uint8_t table_id, uint16_t extension) 
         sectab_rst_detach);
   }
   sectab_t* h = s.handle;
+  if (roles & kRoleDvbSi) {
+    // ETSI EN 300 468 table 2.
+    if (table_id == 0x40 || table_id == 0x41)
+      return sectab_nit_attach(h, table_id, extension, on_table<sectab_nit_t>, &s);
+    if (table_id == 0x42 || table_id == 0x46)
+      return sectab_sdt_attach(h, table_id, extension, on_table<sectab_sdt_t>, &s);
+    if (table_id == 0x4A)
+      return sectab_bat_attach(h, table_id, extension, on_table<sectab_bat_t>, &s);
+    if (table_id >= 0x4E && table_id <= 0x6F)
+      return sectab_eit_attach(h, table_id, extension, on_table<sectab_eit_t>, &s);
+    // The time tables are short-form: their decoders are keyed (table_id, 0).
+    if ((table_id == 0x70 || table_id == 0x73) && extension == 0)
+      return sectab_tot_attach(h, table_id, extension, on_table<sectab_tot_t>, &s);
+  }
   // The splice information section is short-form: its decoder is keyed (0xFC, 0). A splice
   // section on a DVB SI PID is decoded too (some captures carry one on PID 0x13).
   if ((roles & (kRoleScte35 | kRoleDvbSi)) && table_id == 0xFC && extension == 0)

@@ -61,6 +61,24 @@ const char* stream_type_label(uint8_t type) {
   }
 }
 
+Json running_status_json(uint8_t status) {
+  return enum_json(status, running_status_label(status));
+}
+
+// The transport stream loop of a NIT or a BAT.
+template <class Ts>
+Json transport_streams_json(Ts* first) {
+  Json list = Json::array();
+  for (Ts* ts = first; ts != nullptr; ts = ts->p_next) {
+    Json entry;
+    entry["transport_stream_id"] = ts->i_ts_id;
+    entry["original_network_id"] = ts->i_orig_network_id;
+    entry["descriptors"] = descriptor_list_json(ts->p_first_descriptor, Context::mpeg_dvb);
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
+
 // SCTE 35 table 7.
 const char* splice_command_label(uint8_t type) {
   switch (type) {
@@ -187,6 +205,83 @@ Json table_json(sectab_cat_t& cat, const RecordContext& context) {
   return j;
 }
 
+Json table_json(sectab_nit_t& nit, const RecordContext& context) {
+  Json j = header(Table::nit, context, nit.i_table_id, nit.i_extension, nit.i_version,
+                  nit.b_current_next);
+  j["network_id"] = nit.i_network_id;
+  j["actual"] = nit.i_table_id == 0x40;
+  j["descriptors"] = descriptor_list_json(nit.p_first_descriptor, Context::mpeg_dvb);
+  j["transport_streams"] = transport_streams_json(nit.p_first_ts);
+  return j;
+}
+
+Json table_json(sectab_sdt_t& sdt, const RecordContext& context) {
+  Json j = header(Table::sdt, context, sdt.i_table_id, sdt.i_extension, sdt.i_version,
+                  sdt.b_current_next);
+  j["transport_stream_id"] = sdt.i_extension;
+  j["original_network_id"] = sdt.i_orig_network_id;
+  j["actual"] = sdt.i_table_id == 0x42;
+  Json services = Json::array();
+  for (sectab_sdt_service_t* s = sdt.p_first_service; s != nullptr; s = s->p_next) {
+    Json service;
+    service["service_id"] = s->i_service_id;
+    service["eit_schedule"] = s->b_eit_schedule;
+    service["eit_present_following"] = s->b_eit_present;
+    service["running_status"] = running_status_json(s->i_running_status);
+    service["free_ca_mode"] = s->b_free_ca;
+    service["descriptors"] = descriptor_list_json(s->p_first_descriptor, Context::mpeg_dvb);
+    services.push_back(std::move(service));
+  }
+  j["services"] = std::move(services);
+  return j;
+}
+
+Json table_json(sectab_bat_t& bat, const RecordContext& context) {
+  Json j = header(Table::bat, context, bat.i_table_id, bat.i_extension, bat.i_version,
+                  bat.b_current_next);
+  j["bouquet_id"] = bat.i_extension;
+  j["descriptors"] = descriptor_list_json(bat.p_first_descriptor, Context::mpeg_dvb);
+  j["transport_streams"] = transport_streams_json(bat.p_first_ts);
+  return j;
+}
+
+Json table_json(sectab_eit_t& eit, const RecordContext& context) {
+  Json j = header(Table::eit, context, eit.i_table_id, eit.i_extension, eit.i_version,
+                  eit.b_current_next);
+  j["service_id"] = eit.i_extension;
+  j["transport_stream_id"] = eit.i_ts_id;
+  j["original_network_id"] = eit.i_orig_network_id;
+  // ETSI EN 300 468 5.2.4: 0x4E/0x4F present/following, 0x50-0x5F/0x60-0x6F schedules; actual
+  // transport stream first.
+  j["actual"] = eit.i_table_id == 0x4E || (eit.i_table_id >= 0x50 && eit.i_table_id <= 0x5F);
+  j["schedule"] = eit.i_table_id >= 0x50;
+  j["segment_last_section_number"] = eit.i_segment_last_section_number;
+  j["last_table_id"] = eit.i_last_table_id;
+  Json events = Json::array();
+  for (sectab_eit_event_t* e = eit.p_first_event; e != nullptr; e = e->p_next) {
+    Json event;
+    event["event_id"] = e->i_event_id;
+    event["start_time"] = e->b_nvod ? std::string("undefined") : dvb_time(e->i_start_time);
+    event["duration"] = bcd_duration(e->i_duration);
+    event["running_status"] = running_status_json(e->i_running_status);
+    event["free_ca_mode"] = e->b_free_ca;
+    event["nvod_reference"] = e->b_nvod;
+    event["descriptors"] = descriptor_list_json(e->p_first_descriptor, Context::mpeg_dvb);
+    events.push_back(std::move(event));
+  }
+  j["events"] = std::move(events);
+  return j;
+}
+
+Json table_json(sectab_tot_t& tot, const RecordContext& context) {
+  const bool tdt = tot.i_table_id == 0x70;
+  Json j = header(tdt ? Table::tdt : Table::tot, context, tot.i_table_id, tot.i_extension,
+                  tot.i_version, tot.b_current_next);
+  j["utc_time"] = dvb_time(tot.i_utc_time);
+  if (!tdt) j["descriptors"] = descriptor_list_json(tot.p_first_descriptor, Context::mpeg_dvb);
+  return j;
+}
+
 Json table_json(sectab_rst_t& rst, const RecordContext& context) {
   Json j = header(Table::rst, context, 0x71, std::nullopt, std::nullopt, std::nullopt);
   Json events = Json::array();
@@ -196,7 +291,7 @@ Json table_json(sectab_rst_t& rst, const RecordContext& context) {
     event["original_network_id"] = e->i_orig_network_id;
     event["service_id"] = e->i_service_id;
     event["event_id"] = e->i_event_id;
-    event["running_status"] = enum_json(e->i_running_status, running_status_label(e->i_running_status));
+    event["running_status"] = running_status_json(e->i_running_status);
     events.push_back(std::move(event));
   }
   j["events"] = std::move(events);

@@ -41,6 +41,12 @@ struct RecordContext {
 Json table_json(sectab_pat_t& pat, const RecordContext& context);
 Json table_json(sectab_pmt_t& pmt, const RecordContext& context);
 Json table_json(sectab_cat_t& cat, const RecordContext& context);
+Json table_json(sectab_nit_t& nit, const RecordContext& context);
+Json table_json(sectab_sdt_t& sdt, const RecordContext& context);
+Json table_json(sectab_bat_t& bat, const RecordContext& context);
+Json table_json(sectab_eit_t& eit, const RecordContext& context);
+// A TDT (table_id 0x70) or a TOT (0x73).
+Json table_json(sectab_tot_t& tot, const RecordContext& context);
 Json table_json(sectab_rst_t& rst, const RecordContext& context);
 Json table_json(sectab_sis_t& sis, const RecordContext& context);
 Json table_json(sectab_atsc_mgt_t& mgt, const RecordContext& context);
