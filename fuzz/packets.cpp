@@ -1,12 +1,14 @@
 // Fuzz target: a byte stream cut into 188-byte packets (a short last packet is stuffed with
 // 0xFF) and pushed, packet by packet, into one handle carrying the demultiplexer, whose
 // new-subtable callback attaches a table decoder for every key that appears, and into one
-// handle per directly attached table decoder (table_registry.h).
+// handle per directly attached table decoder (table_registry.h). In libFuzzer builds a
+// mutator keeps most sections' CRC_32 good (crc_fixup.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "crc_fixup.h"
 #include "fuzz_support.h"
 #include "table_registry.h"
 
@@ -78,3 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+#if defined(ZD_LIBFUZZER)
+// libFuzzer's own mutations, then, three times in four, every section's CRC_32 made good again,
+// so that mutated sections get past the CRC check and into the decoders.
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size,
+                                          unsigned int seed) {
+  size = LLVMFuzzerMutate(data, size, max_size);
+  if (seed % 4 != 0) zdfuzz::CrcFixup().run(data, size);
+  return size;
+}
+#endif

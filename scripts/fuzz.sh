@@ -40,25 +40,30 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=0
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 for target in "${targets[@]}"; do
-  binary="$build/fuzz/fuzz_$target"
+  binary="$root/$build/fuzz/fuzz_$target"
   seeds="$root/fuzz/corpus/$target"
-  work="$build/corpus/$target"
-  findings="$build/findings/$target"
-  mkdir -p "$work" "$findings" "$seeds"
+  work="$root/$build/corpus/$target"
+  findings="$root/$build/findings/$target"
+  logs="$root/$build/logs"
+  mkdir -p "$work" "$findings" "$seeds" "$logs"
   echo "=== $target: ${seconds}s"
   parallel=()
   if [ "$jobs" -gt 1 ]; then parallel=(-fork="$jobs"); fi
-  "$binary" "$work" "$seeds" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
-    -timeout=10 -rss_limit_mb=2048 -detect_leaks=1 -print_final_stats=1 "${parallel[@]}" \
-    -artifact_prefix="$findings/" 2>&1 | tee "$build/$target.log" |
+  # libFuzzer's fork mode writes a log per job into the current folder.
+  (cd "$logs" && "$binary" "$work" "$seeds" -max_total_time="$seconds" \
+    -max_len="$(max_len "$target")" -timeout=10 -rss_limit_mb=2048 -detect_leaks=1 \
+    -print_final_stats=1 "${parallel[@]}" -artifact_prefix="$findings/" 2>&1) |
+    tee "$logs/$target.log" |
     grep -E '^#[0-9]+:?[[:space:]]+(INITED|DONE|cov:)|^stat::|ERROR|SUMMARY|Test unit written' |
     tail -n 12 || true
   if ls "$findings"/* >/dev/null 2>&1; then
-    echo "finding for $target in $findings (log: $build/$target.log)"
+    echo "finding for $target in $findings (log: $logs/$target.log)"
     exit 1
   fi
+  # Into the committed corpus go only inputs that reach code it does not reach yet (edges,
+  # not hit counts), which keeps it small; the working corpus keeps everything.
   if [ "${FUZZ_NO_MERGE:-0}" != 1 ]; then
-    "$binary" -merge=1 -max_len="$(max_len "$target")" -timeout=10 "$seeds" "$work" 2>&1 |
-      grep -E 'MERGE-OUTER: [0-9]+ new files' || true
+    (cd "$logs" && "$binary" -merge=1 -use_counters=0 -max_len="$(max_len "$target")" \
+      -timeout=10 "$seeds" "$work" 2>&1 | grep -E 'MERGE-OUTER: [0-9]+ new files') || true
   fi
 done
