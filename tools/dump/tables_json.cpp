@@ -31,6 +31,13 @@ Json header(Table table, const RecordContext& context, uint8_t table_id,
   return j;
 }
 
+// The header of a record that keeps its section's table_id, extension, version and
+// current_next (every table but the PAT, PMT, CAT and RST).
+template <class T>
+Json header(Table table, const RecordContext& context, const T& t) {
+  return header(table, context, t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
+}
+
 // ISO/IEC 13818-1 table 2-34, with the ATSC and SCTE values a receiver meets.
 const char* stream_type_label(uint8_t type) {
   switch (type) {
@@ -206,8 +213,7 @@ Json table_json(sectab_cat_t& cat, const RecordContext& context) {
 }
 
 Json table_json(sectab_nit_t& nit, const RecordContext& context) {
-  Json j = header(Table::nit, context, nit.i_table_id, nit.i_extension, nit.i_version,
-                  nit.b_current_next);
+  Json j = header(Table::nit, context, nit);
   j["network_id"] = nit.i_network_id;
   j["actual"] = nit.i_table_id == 0x40;
   j["descriptors"] = descriptor_list_json(nit.p_first_descriptor, Context::mpeg_dvb);
@@ -216,8 +222,7 @@ Json table_json(sectab_nit_t& nit, const RecordContext& context) {
 }
 
 Json table_json(sectab_sdt_t& sdt, const RecordContext& context) {
-  Json j = header(Table::sdt, context, sdt.i_table_id, sdt.i_extension, sdt.i_version,
-                  sdt.b_current_next);
+  Json j = header(Table::sdt, context, sdt);
   j["transport_stream_id"] = sdt.i_extension;
   j["original_network_id"] = sdt.i_orig_network_id;
   j["actual"] = sdt.i_table_id == 0x42;
@@ -237,8 +242,7 @@ Json table_json(sectab_sdt_t& sdt, const RecordContext& context) {
 }
 
 Json table_json(sectab_bat_t& bat, const RecordContext& context) {
-  Json j = header(Table::bat, context, bat.i_table_id, bat.i_extension, bat.i_version,
-                  bat.b_current_next);
+  Json j = header(Table::bat, context, bat);
   j["bouquet_id"] = bat.i_extension;
   j["descriptors"] = descriptor_list_json(bat.p_first_descriptor, Context::mpeg_dvb);
   j["transport_streams"] = transport_streams_json(bat.p_first_ts);
@@ -246,8 +250,7 @@ Json table_json(sectab_bat_t& bat, const RecordContext& context) {
 }
 
 Json table_json(sectab_eit_t& eit, const RecordContext& context) {
-  Json j = header(Table::eit, context, eit.i_table_id, eit.i_extension, eit.i_version,
-                  eit.b_current_next);
+  Json j = header(Table::eit, context, eit);
   j["service_id"] = eit.i_extension;
   j["transport_stream_id"] = eit.i_ts_id;
   j["original_network_id"] = eit.i_orig_network_id;
@@ -275,8 +278,7 @@ Json table_json(sectab_eit_t& eit, const RecordContext& context) {
 
 Json table_json(sectab_tot_t& tot, const RecordContext& context) {
   const bool tdt = tot.i_table_id == 0x70;
-  Json j = header(tdt ? Table::tdt : Table::tot, context, tot.i_table_id, tot.i_extension,
-                  tot.i_version, tot.b_current_next);
+  Json j = header(tdt ? Table::tdt : Table::tot, context, tot);
   j["utc_time"] = dvb_time(tot.i_utc_time);
   if (!tdt) j["descriptors"] = descriptor_list_json(tot.p_first_descriptor, Context::mpeg_dvb);
   return j;
@@ -299,8 +301,7 @@ Json table_json(sectab_rst_t& rst, const RecordContext& context) {
 }
 
 Json table_json(sectab_sis_t& sis, const RecordContext& context) {
-  Json j = header(Table::sis, context, sis.i_table_id, sis.i_extension, sis.i_version,
-                  sis.b_current_next);
+  Json j = header(Table::sis, context, sis);
   j["protocol_version"] = sis.i_protocol_version;
   j["encrypted_packet"] = sis.b_encrypted_packet;
   j["encryption_algorithm"] = sis.i_encryption_algorithm;
@@ -315,8 +316,7 @@ Json table_json(sectab_sis_t& sis, const RecordContext& context) {
 }
 
 Json table_json(sectab_atsc_mgt_t& mgt, const RecordContext& context) {
-  Json j = header(Table::mgt, context, mgt.i_table_id, mgt.i_extension, mgt.i_version,
-                  mgt.b_current_next);
+  Json j = header(Table::mgt, context, mgt);
   j["protocol_version"] = mgt.i_protocol_version;
   Json tables = Json::array();
   for (sectab_atsc_mgt_table_t* t = mgt.p_first_table; t != nullptr; t = t->p_next) {
@@ -334,8 +334,7 @@ Json table_json(sectab_atsc_mgt_t& mgt, const RecordContext& context) {
 }
 
 Json table_json(sectab_atsc_vct_t& vct, const RecordContext& context) {
-  Json j = header(Table::vct, context, vct.i_table_id, vct.i_extension, vct.i_version,
-                  vct.b_current_next);
+  Json j = header(Table::vct, context, vct);
   j["transport_stream_id"] = vct.i_extension;
   j["protocol_version"] = vct.i_protocol_version;
   j["cable"] = vct.b_cable_vct;
@@ -370,8 +369,7 @@ Json table_json(sectab_atsc_vct_t& vct, const RecordContext& context) {
 }
 
 Json table_json(sectab_atsc_stt_t& stt, const RecordContext& context) {
-  Json j = header(Table::stt, context, stt.i_table_id, stt.i_extension, stt.i_version,
-                  stt.b_current_next);
+  Json j = header(Table::stt, context, stt);
   j["system_time"] = stt.i_system_time;
   j["gps_utc_offset"] = stt.i_gps_utc_offset;
   j["utc_time"] = gps_time(stt.i_system_time, stt.i_gps_utc_offset);
@@ -385,8 +383,7 @@ Json table_json(sectab_atsc_stt_t& stt, const RecordContext& context) {
 }
 
 Json table_json(sectab_atsc_eit_t& eit, const RecordContext& context) {
-  Json j = header(Table::atsc_eit, context, eit.i_table_id, eit.i_extension, eit.i_version,
-                  eit.b_current_next);
+  Json j = header(Table::atsc_eit, context, eit);
   j["source_id"] = eit.i_source_id;
   j["protocol_version"] = eit.i_protocol_version;
   Json events = Json::array();
@@ -407,8 +404,7 @@ Json table_json(sectab_atsc_eit_t& eit, const RecordContext& context) {
 }
 
 Json table_json(sectab_atsc_ett_t& ett, const RecordContext& context) {
-  Json j = header(Table::ett, context, ett.i_table_id, ett.i_extension, ett.i_version,
-                  ett.b_current_next);
+  Json j = header(Table::ett, context, ett);
   j["protocol_version"] = ett.i_protocol_version;
   j["etm_id"] = ett.i_etm_id;
   // ETM_id (ATSC A/65 table 6.16): source_id, then event_id and 0b10 for an event's text.
