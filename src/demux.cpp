@@ -112,17 +112,18 @@ SECTAB_API void sectab_AttachDemuxSubDecoder(sectab_demux_t* p_demux,
                                              sectab_demux_subdec_t* p_subdec) {
   bool ok = ZD_CHECK(kSource, p_demux);
   ok = ZD_CHECK(kSource, p_subdec) && ok;
-  if (!ok) return;
+  if (!ok) std::abort();  // a null demultiplexer or entry ends the process after the report
   p_subdec->p_next = p_demux->p_first_subdec;
   p_demux->p_first_subdec = p_subdec;
 }
 
 SECTAB_API void sectab_DetachDemuxSubDecoder(sectab_demux_t* p_demux,
                                              sectab_demux_subdec_t* p_subdec) {
-  bool ok = ZD_CHECK(kSource, p_demux);
-  if (ok) ok = ZD_CHECK(kSource, p_demux->p_first_subdec);
-  ok = ZD_CHECK(kSource, p_subdec) && ok;
-  if (!ok) return;
+  const bool demux_ok = ZD_CHECK(kSource, p_demux);
+  if (demux_ok) ZD_CHECK(kSource, p_demux->p_first_subdec);
+  const bool subdec_ok = ZD_CHECK(kSource, p_subdec);
+  if (!demux_ok || !subdec_ok) std::abort();  // as when attaching
+  // An empty list (reported above) holds nothing to unlink: the walk ends at once.
   for (sectab_demux_subdec_t** link = &p_demux->p_first_subdec; *link != nullptr;
        link = &(*link)->p_next) {
     if (*link == p_subdec) {

@@ -13,10 +13,6 @@ constexpr const char* kSource = "psi";
 constexpr const char* kMiscSpeaker = "misc PSI";
 }  // namespace
 
-uint32_t zd::crc32(const uint8_t* data, size_t size, uint32_t crc) noexcept {
-  return crc32_bytewise(data, size, crc);
-}
-
 extern "C" {
 
 SECTAB_API sectab_psi_section_t* sectab_NewPSISection(int i_max_size) {
@@ -79,6 +75,15 @@ SECTAB_API void sectab_CalculateCRC32(sectab_psi_section_t* p_section) {
   at[3] = static_cast<uint8_t>(p_section->i_crc);
 }
 
+// The lines of the generator's CRC self-check frame, each 44 characters wide.
+#define ZD_FRAME_RULE "********************************************"
+#define ZD_FRAME_BAD_CRC "* Generated PSI section has a bad CRC_32.  *"
+#define ZD_FRAME_BUG "* THIS IS A BUG, PLEASE REPORT TO THE LIST *"
+#define ZD_FRAME_CONTACT "*  ---  the issue tracker of zederi9  ---  *"
+static_assert(sizeof(ZD_FRAME_RULE) == 45 && sizeof(ZD_FRAME_BAD_CRC) == 45 &&
+                  sizeof(ZD_FRAME_BUG) == 45 && sizeof(ZD_FRAME_CONTACT) == 45,
+              "every line of the self-check frame is 44 characters wide");
+
 SECTAB_API void sectab_BuildPSISection(sectab_t* p_sectab, sectab_psi_section_t* p_section) {
   if (!ZD_CHECK(kSource, p_section)) return;
   sectab_psi_section_t* s = p_section;
@@ -97,11 +102,11 @@ SECTAB_API void sectab_BuildPSISection(sectab_t* p_sectab, sectab_psi_section_t*
   if (!zd::section_has_crc(s->i_table_id, s->b_syntax_indicator)) return;
   sectab_CalculateCRC32(s);
   if (!sectab_ValidPSISection(s) && p_sectab != nullptr) {
-    ZD_ERROR(p_sectab, kMiscSpeaker, "********************************************");
-    ZD_ERROR(p_sectab, kMiscSpeaker, "* Generated PSI section has a bad CRC_32.  *");
-    ZD_ERROR(p_sectab, kMiscSpeaker, "* THIS IS A BUG, PLEASE REPORT TO THE LIST *");
-    ZD_ERROR(p_sectab, kMiscSpeaker, "*  ---  the issue tracker of zederi9  ---  *");
-    ZD_ERROR(p_sectab, kMiscSpeaker, "********************************************");
+    ZD_ERROR(p_sectab, kMiscSpeaker, ZD_FRAME_RULE);
+    ZD_ERROR(p_sectab, kMiscSpeaker, ZD_FRAME_BAD_CRC);
+    ZD_ERROR(p_sectab, kMiscSpeaker, ZD_FRAME_BUG);
+    ZD_ERROR(p_sectab, kMiscSpeaker, ZD_FRAME_CONTACT);
+    ZD_ERROR(p_sectab, kMiscSpeaker, ZD_FRAME_RULE);
   }
 }
 

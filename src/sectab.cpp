@@ -235,6 +235,8 @@ extern "C" SECTAB_API bool sectab_packet_push(sectab_t* p_sectab, const uint8_t*
   if ((pkt[3] & 0x10) == 0) return false;
 
   size_t pos = (pkt[3] & 0x20) ? 5u + pkt[4] : 4u;
+  // An adaptation field that fills (or claims to overflow) the packet leaves no payload byte.
+  if (pos > kPacketSize) pos = kPacketSize;
   // The position of a section announced by the pointer_field, if any. A pointer_field that
   // points at or past the end of the packet announces nothing that this packet can hold.
   bool has_next = false;

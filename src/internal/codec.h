@@ -17,18 +17,35 @@
 //   static void rebase_duplicate(Record& copy, const Record& original);
 //                                                         moves pointers that pointed into the
 //                                                         original's own block onto the copy
+//   static bool claims(const sectab_descriptor_t& d);     replaces the tag test of D1, for
+//                                                         codecs that accept a second tag or
+//                                                         test the length with the tag,
+//                                                         before the cached record
 // Decoders without a generator define only kTag, Record, accepts and parse.
+// PayloadBytesCodec below is a ready codec for records that hold the whole payload as raw bytes.
 #pragma once
 
 #include <zederi9/descriptor.h>
 
 #include <concepts>
 #include <cstdlib>
+#include <utility>
 
 #include "internal/byte_reader.h"
 #include "internal/byte_writer.h"
 
 namespace zd {
+
+// The first byte behind a record, for records that carry bytes behind themselves in the same
+// allocation (allocation_size made room for them), so the descriptor's single release frees both.
+template <class R>
+uint8_t* bytes_behind(R& record) noexcept {
+  return reinterpret_cast<uint8_t*>(&record + 1);
+}
+template <class R>
+const uint8_t* bytes_behind(const R& record) noexcept {
+  return reinterpret_cast<const uint8_t*>(&record + 1);
+}
 
 template <class C>
 concept DescriptorDecoder = requires(Reader r, typename C::Record& rec) {
@@ -48,7 +65,11 @@ concept DescriptorGenerator =
 template <DescriptorDecoder C>
 typename C::Record* decode(sectab_descriptor_t* descriptor) noexcept {
   using Record = typename C::Record;
-  if (!sectab_CanDecodeAsDescriptor(descriptor, C::kTag)) return nullptr;
+  if constexpr (requires { C::claims(*descriptor); }) {
+    if (descriptor == nullptr || !C::claims(*descriptor)) return nullptr;
+  } else if (!sectab_CanDecodeAsDescriptor(descriptor, C::kTag)) {
+    return nullptr;
+  }
   if (sectab_IsDescriptorDecoded(descriptor)) return static_cast<Record*>(descriptor->p_decoded);
   const Reader payload(descriptor->p_data, descriptor->i_length);
   if (!C::accepts(payload)) return nullptr;
@@ -94,5 +115,23 @@ sectab_descriptor_t* generate(typename C::Record* record, bool duplicate) noexce
   }
   return descriptor;
 }
+
+// A codec whose record is the whole payload as raw bytes: a length field and an array of at
+// least 255 bytes (network name, bouquet name, stuffing). Every length is accepted.
+template <class R, uint8_t Tag, auto LengthField, auto BytesField>
+struct PayloadBytesCodec {
+  static_assert(sizeof(std::declval<R&>().*BytesField) >= 255, "the array must hold 255 bytes");
+  static constexpr uint8_t kTag = Tag;
+  using Record = R;
+  static bool accepts(Reader) noexcept { return true; }
+  static bool parse(Reader& in, Record& record) noexcept {
+    record.*LengthField = static_cast<uint8_t>(in.remaining());
+    return in.copy(record.*BytesField, in.remaining());
+  }
+  static int length(const Record& record) noexcept { return record.*LengthField; }
+  static void write(Writer& out, const Record& record) noexcept {
+    out.put_bytes(record.*BytesField, record.*LengthField);
+  }
+};
 
 }  // namespace zd

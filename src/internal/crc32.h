@@ -29,7 +29,17 @@ constexpr uint32_t crc32_bytewise(const uint8_t* data, size_t size,
   return crc;
 }
 
-// The CRC used by the library.
+// The CRC used by the library: the fastest of the forms below that the CPU supports, chosen
+// once, on the first call. Every form takes the running register, so a CRC can be computed
+// piece by piece, and every form gives the result of crc32_bytewise on every input.
 uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0xFFFFFFFFu) noexcept;
+
+// The portable form: sixteen bytes per step through sixteen constant tables.
+uint32_t crc32_slicing(const uint8_t* data, size_t size, uint32_t crc = 0xFFFFFFFFu) noexcept;
+
+// Carry-less multiplication folding (x86-64 PCLMULQDQ). Where the CPU lacks it, the call is
+// served by crc32_slicing, so it is safe everywhere.
+bool crc32_clmul_supported() noexcept;
+uint32_t crc32_clmul(const uint8_t* data, size_t size, uint32_t crc = 0xFFFFFFFFu) noexcept;
 
 }  // namespace zd

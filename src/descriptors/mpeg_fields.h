@@ -1,0 +1,76 @@
+// Field helpers and the two layouts that MPEG-2 descriptors share (ISO/IEC 13818-1 2.6).
+// Each rule is written here once; a descriptor that uses a layout names only its tag and the
+// members of its record that take part.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "internal/codec.h"
+
+namespace zd::mpeg {
+
+// The bits of a one-bit field at position n (0 = least significant) when the flag is set.
+constexpr uint32_t flag(bool set, unsigned n) noexcept { return set ? (1u << n) : 0u; }
+
+// Copies what remains of the payload, at most the array's capacity, into the array; returns
+// the number of bytes kept.
+template <size_t N>
+uint8_t take_rest(Reader& in, uint8_t (&bytes)[N]) noexcept {
+  static_assert(N <= 255);
+  const size_t kept = in.remaining() < N ? in.remaining() : N;
+  in.copy(bytes, kept);
+  return static_cast<uint8_t>(kept);
+}
+
+// A count or length above the array's capacity becomes the capacity, in the caller's record.
+template <class T, size_t N>
+void clamp_to_capacity(uint8_t& count, const T (&)[N]) noexcept {
+  static_assert(N <= 255);
+  if (count > N) count = static_cast<uint8_t>(N);
+}
+
+// A 32-bit identifier, then additional bytes to the end of the descriptor: the registration
+// (format_identifier) and copyright (copyright_identifier) descriptors. At least four bytes;
+// at most 251 additional bytes are kept, and a longer additional length is clamped to 251.
+template <class R, uint32_t R::*kIdentifier>
+struct IdentifierAndBytes {
+  using Record = R;
+  static bool accepts(Reader payload) noexcept { return payload.size() >= 4; }
+  static bool parse(Reader& in, Record& record) noexcept {
+    record.*kIdentifier = in.u32();
+    record.i_additional_length = take_rest(in, record.i_additional_info);
+    return !in.failed();
+  }
+  static void clamp(Record& record) noexcept {
+    clamp_to_capacity(record.i_additional_length, record.i_additional_info);
+  }
+  static int length(const Record& record) noexcept { return 4 + record.i_additional_length; }
+  static void write(Writer& out, const Record& record) noexcept {
+    out.put32(record.*kIdentifier);
+    out.put_bytes(record.i_additional_info, record.i_additional_length);
+  }
+};
+
+// Two 14-bit values and a 4-bit one in exactly four bytes: the target background grid (sizes
+// and pel aspect ratio) and video window (offsets and priority) descriptors. The generator
+// masks only the 4-bit value; a 14-bit value wider than its field spills into its neighbours.
+template <class R, uint16_t R::*kFirst, uint16_t R::*kSecond, uint8_t R::*kLow>
+struct Fields14x14x4 {
+  using Record = R;
+  static bool accepts(Reader payload) noexcept { return payload.size() == 4; }
+  static bool parse(Reader& in, Record& record) noexcept {
+    const uint32_t packed = in.u32();
+    record.*kFirst = static_cast<uint16_t>(bits(packed, 31, 18));
+    record.*kSecond = static_cast<uint16_t>(bits(packed, 17, 4));
+    record.*kLow = static_cast<uint8_t>(bits(packed, 3, 0));
+    return !in.failed();
+  }
+  static int length(const Record&) noexcept { return 4; }
+  static void write(Writer& out, const Record& record) noexcept {
+    out.put32(uint32_t{record.*kFirst} << 18 | uint32_t{record.*kSecond} << 4 |
+              (record.*kLow & 0x0Fu));
+  }
+};
+
+}  // namespace zd::mpeg

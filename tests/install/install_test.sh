@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the built library into a temporary prefix, then builds and runs two consumers
+# against it: one through pkg-config, one through find_package(zederi9).
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR C_COMPILER [EXTRA_FLAGS]
+set -euo pipefail
+build=$1 src=$2 cc=$3 flags=${4:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+libdir=$(dirname "$(find "$prefix" -name 'libzederi9.so' | head -n 1)")
+
+# Nothing internal is installed.
+if find "$prefix" -path '*internal*' | grep -q .; then echo "internal files installed"; exit 1; fi
+test -L "$libdir/libzederi9.so" && test -e "$libdir/libzederi9.so.0"
+
+# 1. pkg-config
+export PKG_CONFIG_PATH=$libdir/pkgconfig
+# shellcheck disable=SC2046,SC2086
+"$cc" -std=c99 $flags "$src/tests/install/consumer.c" -o "$work/pc_consumer" \
+  $(pkg-config --define-variable=prefix="$prefix" --cflags --libs zederi9) -Wl,-rpath,"$libdir"
+"$work/pc_consumer"
+
+# 2. find_package
+mkdir -p "$work/cm"
+sed "s|@ZD_CONSUMER_SOURCE@|$src/tests/install/consumer.c|" "$src/tests/install/CMakeLists.txt.in" \
+  >"$work/cm/CMakeLists.txt"
+cmake -S "$work/cm" -B "$work/cm/build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_BUILD_RPATH="$libdir" >/dev/null
+cmake --build "$work/cm/build" >/dev/null
+"$work/cm/build/consumer"
+echo "install test passed"
