@@ -5,7 +5,8 @@
 set -euo pipefail
 lib=$1
 shift
-declared=$(cat $(find "$@" -name '*.h') | grep -v "^#" | tr '\n' ' ' |
+# Comments and preprocessor lines are removed first: only declarations count.
+declared=$(cat $(find "$@" -name '*.h') | grep -v "^#" | perl -0pe 's{/\*.*?\*/}{}gs; s{//[^\n]*}{}g' | tr '\n' ' ' |
   grep -o -E 'SECTAB_API[^;(]*\(' | sed -E 's/.*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*)[[:space:]]*\($/\1/' | sort -u)
 exported=$(nm -D --defined-only "$lib" | awk '$2 ~ /^[TWDBRV]$/ {print $3}' | sort -u)
 status=0

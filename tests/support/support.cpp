@@ -205,6 +205,13 @@ std::vector<Bytes> section_bytes(const sectab_psi_section_t* chain) {
   return out;
 }
 
+size_t push_chain(sectab_t* h, Packetizer& packets, sectab_psi_section_t* chain) {
+  std::vector<Bytes> sections = section_bytes(chain);
+  sectab_DeletePSISections(chain);
+  push_all(h, packets.packetize(sections));
+  return sections.size();
+}
+
 }  // namespace zdtest
 
 namespace zdtest {

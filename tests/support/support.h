@@ -91,6 +91,10 @@ bool read_file(const std::string& path, Bytes& out);
 // The bytes of a section chain (each section: 3 + i_length bytes).
 std::vector<Bytes> section_bytes(const sectab_psi_section_t* chain);
 
+// The round trip's second half: cuts a generated chain into packets, pushes them into the handle
+// and releases the chain. Returns the number of sections pushed.
+size_t push_chain(sectab_t* h, Packetizer& packets, sectab_psi_section_t* chain);
+
 }  // namespace zdtest
 
 // Skips the test when a capture is missing.
