@@ -1,9 +1,9 @@
-// The first program again, in C++: a table made in memory, cut into a TS packet, pushed into a
+// The first program again, in C++: a table made in memory, cut into TS packets, pushed into a
 // handle with a subtable demultiplexer, which reports what arrives.
 #include <zederi9/zederi9.hpp>
 
 #include <cstdio>
-#include <cstring>
+#include <vector>
 
 namespace zd = zederi9;
 
@@ -18,16 +18,13 @@ int main() {
 
   auto pat = zd::make<sectab_pat_t>(1, 3, true);  // transport_stream_id 1, version 3
   if (!pat || !sectab_pat_program_add(pat.get(), 1, 0x100)) return 1;
-  const zd::section_chain section = h->generate(pat, 253);
-  if (!section) return 1;
+  const zd::section_chain sections = h->generate(pat, 253);
+  std::vector<std::uint8_t> packets;
+  std::uint8_t continuity_counter = 0;
+  if (!sections || sections.packetize(0x11, continuity_counter, packets) != SECTAB_PACKETIZE_OK)
+    return 1;
 
-  std::uint8_t packet[188];  // PID 0x0011, payload_unit_start, pointer_field 0, 0xFF stuffing
-  const std::uint8_t header[] = {0x47, 0x40, 0x11, 0x10, 0x00};
-  std::memset(packet, 0xFF, sizeof packet);
-  std::memcpy(packet, header, sizeof header);
-  std::memcpy(packet + sizeof header, section.data().data(), section.data().size());
-
-  h->push(packet);
+  h->push(packets);
   std::printf("%d section(s) delivered\n", seen);
   return seen == 1 ? 0 : 1;
 }

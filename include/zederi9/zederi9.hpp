@@ -23,6 +23,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #if __cplusplus >= 202002L && defined(__has_include)
 #if __has_include(<span>)
@@ -113,7 +114,8 @@ constexpr bool demultiplexed() {
   return signature<std::decay_t<decltype(table_traits<T>::detach_fn)>>::arity == 3;
 }
 
-// TDT/TOT and STT decoders register under (table_id, 0) whatever extension they are given.
+// Some decoders (SIS, ATSC STT, TDT/TOT) register under (table_id, 0) whatever extension they
+// are given.
 template <class T, class = void>
 struct keyed_by_table_id : std::false_type {};
 template <class T>
@@ -284,6 +286,80 @@ class owned : public detail::access_t<T, owned<T>> {
 using section_chain = owned<sectab_psi_section_t>;
 using descriptor_list = owned<sectab_descriptor_t>;
 
+// ---------------------------------------------------------------------------------------------
+// Packetizing: the sections of a chain cut into 188-byte packets of one PID (packetizer.h).
+// continuity_counter is the counter of the PID's next packet, and is carried on.
+
+enum class packetize_mode : std::uint8_t {
+  aligned = SECTAB_PACKETIZE_ALIGNED,  // every section starts a packet
+  packed = SECTAB_PACKETIZE_PACKED     // a section starts where the previous one ends
+};
+
+// Appends the packets to out (sectab_PacketizeSections, sized first); on a result other than
+// SECTAB_PACKETIZE_OK, out and the counter are as they were.
+inline sectab_packetize_result_t packetize(const sectab_psi_section_t* sections,
+                                           std::uint16_t pid, std::uint8_t& continuity_counter,
+                                           std::vector<std::uint8_t>& out,
+                                           packetize_mode mode = packetize_mode::aligned) {
+  const auto m = static_cast<sectab_packetize_mode_t>(mode);
+  std::size_t count = 0;
+  sectab_packetize_result_t r =
+      sectab_PacketizeSections(sections, pid, m, &continuity_counter, nullptr, 0, &count);
+  if (r != SECTAB_PACKETIZE_OK) return r;
+  const std::size_t at = out.size();
+  out.resize(at + count * SECTAB_TS_PACKET_SIZE);
+  r = sectab_PacketizeSections(sections, pid, m, &continuity_counter, out.data() + at, count,
+                               &count);
+  if (r != SECTAB_PACKETIZE_OK) out.resize(at);
+  return r;
+}
+
+namespace detail {
+template <class F>
+struct packet_call {
+  explicit packet_call(F& f) noexcept : fn(f) {}
+  F& fn;
+#if ZEDERI9_HPP_EXCEPTIONS
+  std::exception_ptr error;
+#endif
+  static bool on_packet(void* data, const std::uint8_t* packet) noexcept {
+    auto* call = static_cast<packet_call*>(data);
+#if ZEDERI9_HPP_EXCEPTIONS
+    try {
+#endif
+      if constexpr (std::is_same_v<std::invoke_result_t<F&, const std::uint8_t*>, bool>) {
+        return call->fn(packet);
+      } else {
+        call->fn(packet);
+        return true;
+      }
+#if ZEDERI9_HPP_EXCEPTIONS
+    } catch (...) {
+      call->error = std::current_exception();
+      return false;
+    }
+#endif
+  }
+};
+}  // namespace detail
+
+// Hands each packet to on_packet(const std::uint8_t* packet), which may return false to stop
+// (sectab_PacketizeSectionsToCallback). An exception it throws stops the packetizer and is
+// rethrown once the C function has returned (the counter then follows the packets delivered).
+template <class F, class = std::enable_if_t<std::is_invocable_v<F&, const std::uint8_t*>>>
+sectab_packetize_result_t packetize(const sectab_psi_section_t* sections, std::uint16_t pid,
+                                    std::uint8_t& continuity_counter, F&& on_packet,
+                                    packetize_mode mode = packetize_mode::aligned) {
+  detail::packet_call<std::remove_reference_t<F>> call(on_packet);
+  const sectab_packetize_result_t r = sectab_PacketizeSectionsToCallback(
+      sections, pid, static_cast<sectab_packetize_mode_t>(mode), &continuity_counter,
+      &detail::packet_call<std::remove_reference_t<F>>::on_packet, &call, nullptr);
+#if ZEDERI9_HPP_EXCEPTIONS
+  if (call.error) std::rethrow_exception(call.error);
+#endif
+  return r;
+}
+
 // Sections: their bytes (table_id up to the end of the CRC_32, 3 + section_length bytes) and,
 // from an owner or a view, the chain from this section on.
 template <class Self>
@@ -299,6 +375,14 @@ struct record_access<sectab_psi_section_t, Self, false> {
   }
   list<sectab_psi_section_t> sections() const noexcept {
     return list<sectab_psi_section_t>(record());
+  }
+  // The packets of the chain from this section on: appended to a vector, or handed to a
+  // callable (see packetize).
+  template <class Out>
+  sectab_packetize_result_t packetize(std::uint16_t pid, std::uint8_t& continuity_counter,
+                                      Out&& out,
+                                      packetize_mode mode = packetize_mode::aligned) const {
+    return zederi9::packetize(record(), pid, continuity_counter, std::forward<Out>(out), mode);
   }
 
  protected:
@@ -333,8 +417,11 @@ struct record_access<sectab_descriptor_t, Self, false> {
 //                 void (*)(sectab_t*, uint8_t, uint16_t) under the demultiplexer
 //   gather_fn     the gather function, for tables attached directly
 //   generate_fn   sectab_psi_section_t* (*)(sectab_t*, Record*, limits...)  (when it has one)
-//   keyed_by_table_id  true when the decoder registers under (table_id, 0) (TDT/TOT, STT)
+//   keyed_by_table_id  true when the decoder registers under (table_id, 0) whatever extension
+//                 it is given (SIS, ATSC STT, TDT/TOT)
 //   access<Self>  the named lists of the record (optional)
+
+// Attached directly to a handle.
 
 template <>
 struct table_traits<sectab_pat_t> {
@@ -394,6 +481,90 @@ struct table_traits<sectab_rst_t> {
   struct access : record_access<sectab_rst_t, Self> {
     list<sectab_rst_event_t> events() const noexcept {
       return list<sectab_rst_event_t>(this->record()->p_first_event);
+    }
+  };
+};
+
+// Under the demultiplexer.
+
+template <>
+struct table_traits<sectab_sis_t> {
+  using callback = sectab_sis_callback;
+  static constexpr auto new_fn = &sectab_sis_new;
+  static constexpr auto delete_fn = &sectab_sis_delete;
+  static constexpr auto attach_fn = &sectab_sis_attach;
+  static constexpr auto detach_fn = &sectab_sis_detach;
+  static constexpr auto generate_fn = &sectab_sis_sections_generate;
+  static constexpr bool keyed_by_table_id = true;
+};
+
+template <>
+struct table_traits<sectab_atsc_mgt_t> {
+  using callback = sectab_atsc_mgt_callback;
+  static constexpr auto new_fn = &sectab_atsc_NewMGT;
+  static constexpr auto delete_fn = &sectab_atsc_DeleteMGT;
+  static constexpr auto attach_fn = &sectab_atsc_AttachMGT;
+  static constexpr auto detach_fn = &sectab_atsc_DetachMGT;
+  template <class Self>
+  struct access : record_access<sectab_atsc_mgt_t, Self> {
+    list<sectab_atsc_mgt_table_t> tables() const noexcept {
+      return list<sectab_atsc_mgt_table_t>(this->record()->p_first_table);
+    }
+  };
+};
+
+template <>
+struct table_traits<sectab_atsc_vct_t> {
+  using callback = sectab_atsc_vct_callback;
+  static constexpr auto new_fn = &sectab_atsc_NewVCT;
+  static constexpr auto delete_fn = &sectab_atsc_DeleteVCT;
+  static constexpr auto attach_fn = &sectab_atsc_AttachVCT;
+  static constexpr auto detach_fn = &sectab_atsc_DetachVCT;
+  template <class Self>
+  struct access : record_access<sectab_atsc_vct_t, Self> {
+    list<sectab_atsc_vct_channel_t> channels() const noexcept {
+      return list<sectab_atsc_vct_channel_t>(this->record()->p_first_channel);
+    }
+  };
+};
+
+template <>
+struct table_traits<sectab_atsc_stt_t> {
+  using callback = sectab_atsc_stt_callback;
+  static constexpr auto new_fn = &sectab_atsc_NewSTT;
+  static constexpr auto delete_fn = &sectab_atsc_DeleteSTT;
+  static constexpr auto attach_fn = &sectab_atsc_AttachSTT;
+  static constexpr auto detach_fn = &sectab_atsc_DetachSTT;
+  static constexpr bool keyed_by_table_id = true;
+};
+
+template <>
+struct table_traits<sectab_atsc_eit_t> {
+  using callback = sectab_atsc_eit_callback;
+  static constexpr auto new_fn = &sectab_atsc_NewEIT;
+  static constexpr auto delete_fn = &sectab_atsc_DeleteEIT;
+  static constexpr auto attach_fn = &sectab_atsc_AttachEIT;
+  static constexpr auto detach_fn = &sectab_atsc_DetachEIT;
+  template <class Self>
+  struct access : record_access<sectab_atsc_eit_t, Self> {
+    list<sectab_atsc_eit_event_t> events() const noexcept {
+      return list<sectab_atsc_eit_event_t>(this->record()->p_first_event);
+    }
+  };
+};
+
+template <>
+struct table_traits<sectab_atsc_ett_t> {
+  using callback = sectab_atsc_ett_callback;
+  static constexpr auto new_fn = &sectab_atsc_NewETT;
+  static constexpr auto delete_fn = &sectab_atsc_DeleteETT;
+  static constexpr auto attach_fn = &sectab_atsc_AttachETT;
+  static constexpr auto detach_fn = &sectab_atsc_DetachETT;
+  template <class Self>
+  struct access : record_access<sectab_atsc_ett_t, Self> {
+    // extended_text_message as transmitted.
+    bytes text() const noexcept {
+      return bytes(this->record()->p_etm_data, this->record()->i_etm_length);
     }
   };
 };

@@ -82,6 +82,81 @@ inline Bytes units_of(const Bytes& packets, std::size_t unit, std::uint8_t fille
   return out;
 }
 
+// The tables under the demultiplexer: one section of each, whose marker 5 comes back where
+// the delivered record gives it.
+constexpr std::uint8_t kMarker = 5;
+
+inline Bytes long_form(std::uint8_t table_id, std::uint16_t extension, Bytes payload) {
+  zdtest::SectionSpec spec;
+  spec.table_id = table_id;
+  spec.extension = extension;
+  spec.version = 1;
+  spec.payload = std::move(payload);
+  return zdtest::build_section(spec);
+}
+
+struct AtscMgtCase {
+  using Table = sectab_atsc_mgt_t;
+  static constexpr std::uint8_t kTableId = 0xC7;
+  static constexpr std::uint16_t kExtension = 0x0000;
+  // One entry of table_type 5, no descriptors (ATSC A/65 6.2).
+  static Bytes section() {
+    return long_form(kTableId, kExtension, zdtest::hex("00 0001  0005 FFFB E0 00000000 F000  F000"));
+  }
+  static int marker(const zd::owned<Table>& t) { return t.tables().front()->i_table_type; }
+};
+struct AtscVctCase {
+  using Table = sectab_atsc_vct_t;
+  static constexpr std::uint8_t kTableId = 0xC8;
+  static constexpr std::uint16_t kExtension = 0x0ABC;
+  // One channel of program_number 5 (ATSC A/65 6.3.1).
+  static Bytes section() {
+    return long_form(kTableId, kExtension,
+                     zdtest::hex("00 01  0000 0000 0000 0000 0000 0000 0000  F0 04 01  04  00000000"
+                                 "0A BC  00 05  0D C2 00 01 FC 00 FC 00"));
+  }
+  static int marker(const zd::owned<Table>& t) { return t.channels().front()->i_program_number; }
+};
+struct AtscEitCase {
+  using Table = sectab_atsc_eit_t;
+  static constexpr std::uint8_t kTableId = 0xCB;
+  static constexpr std::uint16_t kExtension = 0x0003;
+  // One event of event_id 5, no title, no descriptors (ATSC A/65 6.5).
+  static Bytes section() {
+    return long_form(kTableId, kExtension, zdtest::hex("00 01  C0 05  00000000 C0 0E 10  00  F000"));
+  }
+  static int marker(const zd::owned<Table>& t) { return t.events().front()->i_event_id; }
+};
+struct AtscEttCase {
+  using Table = sectab_atsc_ett_t;
+  static constexpr std::uint8_t kTableId = 0xCC;
+  static constexpr std::uint16_t kExtension = 0x0010;
+  // An ETM_id and a one-byte text, 5 (ATSC A/65 6.6).
+  static Bytes section() { return long_form(kTableId, kExtension, zdtest::hex("00  0003048E  05")); }
+  static int marker(const zd::owned<Table>& t) { return t.text().size() == 1 ? t.text()[0] : -1; }
+};
+struct AtscSttCase {
+  using Table = sectab_atsc_stt_t;
+  static constexpr std::uint8_t kTableId = 0xCD;
+  static constexpr std::uint16_t kExtension = 0x0000;
+  // system_time 5 (ATSC A/65 6.1).
+  static Bytes section() { return long_form(kTableId, kExtension, zdtest::hex("00  00000005  12  0000")); }
+  static int marker(const zd::owned<Table>& t) { return static_cast<int>(t->i_system_time); }
+};
+struct SisCase {
+  using Table = sectab_sis_t;
+  static constexpr std::uint8_t kTableId = 0xFC;
+  static constexpr std::uint16_t kExtension = 0x0000;
+  // A short-form splice_null with pts_adjustment 5, ended by its CRC_32 (SCTE 35 9.2).
+  static Bytes section() {
+    Bytes b = zdtest::hex("FC 30 11  00 00 00 00 00 05 00 FF F0 00 00 00 00");
+    const std::uint32_t crc = zdtest::crc32_bitwise(b.data(), b.size());
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(crc >> shift));
+    return b;
+  }
+  static int marker(const zd::owned<Table>& t) { return static_cast<int>(t->i_pts_adjustment); }
+};
+
 // Messages received by a handle made with handle::create(log.sink(), level).
 struct Log {
   std::vector<std::pair<int, std::string>> all;

@@ -1,5 +1,6 @@
 // Generation through the C++ layer: owned section chains, their bytes, and tables that go
 // round the whole road (record -> sections -> packets -> decoder -> record).
+#include <stdexcept>
 #include <vector>
 
 #include "cpp/cpp_cases.h"
@@ -87,6 +88,109 @@ TEST(CppGeneration, RstAndCatFromRecords) {
   ASSERT_TRUE(cat_chain);
   EXPECT_EQ(cat_chain->i_table_id, 0x01);
   EXPECT_TRUE(sectab_ValidPSISection(cat_chain.get()));
+}
+
+TEST(CppGeneration, ASpliceInformationSectionRoundTheRoad) {
+  zd::owned<sectab_sis_t> sis = zd::make<sectab_sis_t>(0xFC, 0, 0, true, 0);
+  ASSERT_TRUE(sis);
+  sis->i_pts_adjustment = 0x123456789;
+  const std::uint8_t avail[] = {'C', 'U', 'E', 'I', 0x00, 0x00, 0x00, 0x07};
+  sectab_sis_descriptor_add(sis.get(), 0x00, sizeof avail, avail);  // avail_descriptor
+  sis->i_descriptors_length = 2 + sizeof avail;
+  zd::handle h = make_handle();
+  const zd::section_chain chain = h.generate(sis);
+  ASSERT_TRUE(chain);
+
+  std::vector<zd::owned<sectab_sis_t>> received;
+  ASSERT_TRUE(h.attach_demux());
+  ASSERT_TRUE(h.attach<sectab_sis_t>(0xFC, 0, [&](zd::owned<sectab_sis_t> t) { received.push_back(std::move(t)); }));
+  h.push(stream_of(chain_bytes(chain), 0x1F0));
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0]->i_pts_adjustment, 0x123456789u);
+  ASSERT_EQ(received[0].descriptors().size(), 1u);
+  EXPECT_EQ(received[0].descriptors().front().length(), sizeof avail);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Packetizing.
+
+zd::section_chain two_sections(zd::handle& h) {
+  zd::owned<sectab_pat_t> pat = zd::make<sectab_pat_t>(1, 0, true);
+  for (std::uint16_t n = 1; n <= 60; ++n) sectab_pat_program_add(pat.get(), n, static_cast<std::uint16_t>(0x20 + n));
+  return h.generate(pat, 50);  // 50 + 10 programs: 212 and 52 bytes
+}
+
+TEST(CppPacketize, IntoAVectorLikeTheCBufferForm) {
+  zd::handle h = make_handle();
+  const zd::section_chain chain = two_sections(h);
+  ASSERT_EQ(chain.sections().size(), 2u);
+
+  Bytes packets = {0xAA};  // packets are appended
+  std::uint8_t cc = 14;
+  ASSERT_EQ(chain.packetize(0x100, cc, packets), SECTAB_PACKETIZE_OK);
+  ASSERT_EQ(packets.size(), 1 + 3 * 188u);
+  EXPECT_EQ(cc, 1);  // 14, 15, 0, then the next is 1
+
+  Bytes expected(3 * 188);
+  std::uint8_t c_cc = 14;
+  std::size_t count = 0;
+  ASSERT_EQ(sectab_PacketizeSections(chain.get(), 0x100, SECTAB_PACKETIZE_ALIGNED, &c_cc, expected.data(), 3, &count),
+            SECTAB_PACKETIZE_OK);
+  EXPECT_EQ(Bytes(packets.begin() + 1, packets.end()), expected);
+
+  Bytes packed;
+  ASSERT_EQ(zd::packetize(chain.get(), 0x100, cc, packed, zd::packetize_mode::packed), SECTAB_PACKETIZE_OK);
+  EXPECT_EQ(packed.size(), 2 * 188u);  // the second section starts in the first one's last packet
+}
+
+TEST(CppPacketize, ARefusedChainLeavesTheVectorAndTheCounter) {
+  zd::handle h = make_handle();
+  const zd::section_chain chain = two_sections(h);
+  Bytes packets = {1, 2, 3};
+  std::uint8_t cc = 7;
+  EXPECT_EQ(chain.packetize(0x2000, cc, packets), SECTAB_PACKETIZE_BAD_PID);
+  EXPECT_EQ(packets, (Bytes{1, 2, 3}));
+  EXPECT_EQ(cc, 7);
+  EXPECT_EQ(zd::packetize(nullptr, 0x100, cc, packets), SECTAB_PACKETIZE_NULL_CHAIN);
+}
+
+TEST(CppPacketize, ThroughACallable) {
+  zd::handle h = make_handle();
+  const zd::section_chain chain = two_sections(h);
+  std::vector<int> counters;
+  std::uint8_t cc = 0;
+  EXPECT_EQ(chain.packetize(0x100, cc, [&](const std::uint8_t* p) { counters.push_back(p[3] & 0x0F); }),
+            SECTAB_PACKETIZE_OK);
+  EXPECT_EQ(counters, (std::vector<int>{0, 1, 2}));
+
+  int taken = 0;
+  EXPECT_EQ(chain.packetize(0x100, cc, [&](const std::uint8_t*) { return ++taken < 2; }), SECTAB_PACKETIZE_STOPPED);
+  EXPECT_EQ(taken, 2);
+  EXPECT_EQ(cc, 5);  // after the two packets delivered
+
+  int before_throw = 0;
+  EXPECT_THROW(chain.packetize(0x100, cc,
+                               [&](const std::uint8_t*) {
+                                 ++before_throw;
+                                 throw std::runtime_error("full");
+                               }),
+               std::runtime_error);
+  EXPECT_EQ(before_throw, 1);
+}
+
+// The packets pushed into a decoder give the table back.
+TEST(CppPacketize, PacketsBackIntoADecoder) {
+  zd::handle sender = make_handle();
+  const zd::section_chain chain = two_sections(sender);
+  Bytes packets;
+  std::uint8_t cc = 3;
+  ASSERT_EQ(chain.packetize(0, cc, packets, zd::packetize_mode::packed), SECTAB_PACKETIZE_OK);
+  std::vector<std::size_t> programs;
+  zd::handle receiver = make_handle();
+  ASSERT_TRUE(receiver.attach<sectab_pat_t>([&](zd::owned<sectab_pat_t> pat) { programs.push_back(pat.programs().size()); }));
+  const zd::push_result r = receiver.push(packets);
+  EXPECT_EQ(r.consumed, packets.size());
+  EXPECT_EQ(programs, std::vector<std::size_t>{60});
 }
 
 }  // namespace

@@ -251,6 +251,11 @@ TEST(CppExceptions, MessageAndNewSubtableCallablesToo) {
   ASSERT_TRUE(talkative.attach<sectab_pat_t>([](zd::owned<sectab_pat_t>) {}));
   const Packet not_ts{};
   EXPECT_THROW(talkative.push_packet(not_ts.data()), std::out_of_range);
+  // A message of an attach function comes back from attach.
+  talkative.detach();
+  ASSERT_TRUE(talkative.attach_demux());
+  ASSERT_TRUE(talkative.attach<sectab_atsc_mgt_t>(0xC7, 0, [](zd::owned<sectab_atsc_mgt_t>) {}));
+  EXPECT_THROW(talkative.attach<sectab_atsc_mgt_t>(0xC7, 0, [](zd::owned<sectab_atsc_mgt_t>) {}), std::out_of_range);
 
   zd::handle demux = make_handle();
   ASSERT_TRUE(demux.attach_demux([](std::uint8_t, std::uint16_t) { throw std::length_error("new"); }));

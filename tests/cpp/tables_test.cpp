@@ -1,6 +1,7 @@
 // Table records through the C++ layer: owners made with make<T>, the named lists as ranges,
 // descriptor loops, and owners handed over to the C API and back.
 #include <iterator>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -125,6 +126,109 @@ TEST(CppTables, ADeliveredPmt) {
   EXPECT_EQ(pmts[0].streams().front()->i_type, 0x02);
   EXPECT_EQ(pmts[0].streams().front()->i_pid, 0x120);
   EXPECT_TRUE(pmts[0].descriptors().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tables under the demultiplexer, each through the same calls of the layer.
+
+template <class Case>
+class CppDemuxTables : public testing::Test {
+ protected:
+  using Table = typename Case::Table;
+  // Records each delivered table.
+  auto keep() {
+    return [this](zd::owned<Table> t) { delivered.push_back(std::move(t)); };
+  }
+  Bytes stream() const { return stream_of({Case::section()}, 0x1FFB); }
+  std::vector<zd::owned<Table>> delivered;
+};
+using DemuxTableCases =
+    testing::Types<AtscMgtCase, AtscVctCase, AtscEitCase, AtscEttCase, AtscSttCase, SisCase>;
+TYPED_TEST_SUITE(CppDemuxTables, DemuxTableCases);
+
+TYPED_TEST(CppDemuxTables, AttachedBeforeTheStream) {
+  using Record = typename TypeParam::Table;
+  zd::handle h = make_handle();
+  ASSERT_TRUE(h.attach_demux());
+  ASSERT_TRUE(h.template attach<Record>(TypeParam::kTableId, TypeParam::kExtension, this->keep()));
+  h.push(this->stream());
+  ASSERT_EQ(this->delivered.size(), 1u);
+  EXPECT_EQ(TypeParam::marker(this->delivered[0]), kMarker);
+}
+
+TYPED_TEST(CppDemuxTables, AttachedFromTheNewSubtableCallable) {
+  using Record = typename TypeParam::Table;
+  std::vector<std::pair<int, int>> asked;
+  zd::handle h = make_handle();
+  ASSERT_TRUE(h.attach_demux([&](zd::handle_ref self, std::uint8_t table_id, std::uint16_t extension) {
+    asked.emplace_back(table_id, extension);
+    self.template attach<Record>(table_id, extension, this->keep());
+  }));
+  h.push(this->stream());
+  h.push(stream_of({TypeParam::section()}, 0x1FFB, 1));  // the decoder is there now
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{TypeParam::kTableId, TypeParam::kExtension}}));
+  ASSERT_FALSE(this->delivered.empty());  // the section that asked is the decoder's first
+  EXPECT_EQ(TypeParam::marker(this->delivered[0]), kMarker);
+}
+
+TYPED_TEST(CppDemuxTables, DetachFreesTheKeyAndASecondAttachIsRefused) {
+  using Record = typename TypeParam::Table;
+  Log log;
+  zd::handle h = make_handle(log.sink(), SECTAB_MSG_ERROR);
+  ASSERT_TRUE(h.attach_demux());
+  ASSERT_TRUE(h.template attach<Record>(TypeParam::kTableId, TypeParam::kExtension, this->keep()));
+  EXPECT_FALSE(h.template attach<Record>(TypeParam::kTableId, TypeParam::kExtension, this->keep()));
+  ASSERT_EQ(log.all.size(), 1u);  // the table's "Already a decoder" message
+  EXPECT_NE(log.all[0].second.find("Already a decoder"), std::string::npos);
+
+  EXPECT_TRUE(h.template detach<Record>(TypeParam::kTableId, TypeParam::kExtension));
+  EXPECT_EQ(log.all.size(), 1u);
+  ASSERT_TRUE(h.template attach<Record>(TypeParam::kTableId, TypeParam::kExtension, this->keep()));
+  h.push(this->stream());
+  EXPECT_EQ(this->delivered.size(), 1u);
+}
+
+// The destructor detaches the demultiplexer with every subtable decoder, the layer's and those
+// attached through the C API.
+void ignore_mgt(void*, sectab_atsc_mgt_t* mgt) { sectab_atsc_DeleteMGT(mgt); }
+TYPED_TEST(CppDemuxTables, TheHandleDetachesEverySubtableDecoder) {
+  using Record = typename TypeParam::Table;
+  testing::internal::CaptureStderr();
+  {
+    zd::handle h = make_handle();
+    ASSERT_TRUE(h.attach_demux());
+    ASSERT_TRUE(h.template attach<Record>(TypeParam::kTableId, TypeParam::kExtension, this->keep()));
+    ASSERT_TRUE(sectab_atsc_AttachMGT(h.get(), 0xC7, 0x0100, ignore_mgt, nullptr));
+    h.push(this->stream());
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(this->delivered.size(), 1u);
+}
+
+// detach<T>(key) does not hand a key that the layer gave to another table to T's detach
+// function, which would take that table's decoder for its own.
+TEST(CppDemuxKeys, AnotherTablesKeyIsNotDetached) {
+  std::vector<zd::owned<sectab_atsc_mgt_t>> mgts;
+  zd::handle h = make_handle();
+  ASSERT_TRUE(h.attach_demux());
+  ASSERT_TRUE(h.attach<sectab_atsc_mgt_t>(0xC7, 0, [&](zd::owned<sectab_atsc_mgt_t> t) { mgts.push_back(std::move(t)); }));
+  EXPECT_FALSE(h.detach<sectab_atsc_vct_t>(0xC7, 0));
+  h.push(stream_of({AtscMgtCase::section()}, 0x1FFB));
+  EXPECT_EQ(mgts.size(), 1u);
+}
+
+// A decoder registered under (table_id, 0) is detached with any extension, and the layer then
+// forgets it: the key goes to whichever table asks next.
+TEST(CppDemuxKeys, KeyedByTableIdAlone) {
+  Log log;
+  zd::handle h = make_handle(log.sink(), SECTAB_MSG_ERROR);
+  ASSERT_TRUE(h.attach_demux());
+  ASSERT_TRUE(h.attach<sectab_atsc_stt_t>(0xCD, 5, [](zd::owned<sectab_atsc_stt_t>) {}));
+  EXPECT_TRUE(h.detach<sectab_atsc_stt_t>(0xCD, 9));
+  EXPECT_TRUE(log.all.empty());
+  EXPECT_TRUE(h.detach<sectab_atsc_mgt_t>(0xCD, 0));  // nothing there: the C function says so
+  ASSERT_EQ(log.all.size(), 1u);
+  EXPECT_NE(log.all[0].second.find("No such MGT decoder"), std::string::npos);
 }
 
 }  // namespace
