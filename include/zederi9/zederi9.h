@@ -21,6 +21,11 @@
 #include "tables/pat.h"
 #include "tables/pmt.h"
 #include "tables/rst.h"
+#include "tables/sdt.h"
+#include "tables/eit.h"
+#include "tables/nit.h"
+#include "tables/bat.h"
+#include "tables/tot.h"
 #include "tables/sis.h"
 
 /* descriptors */
