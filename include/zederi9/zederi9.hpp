@@ -488,6 +488,81 @@ struct table_traits<sectab_rst_t> {
 // Under the demultiplexer.
 
 template <>
+struct table_traits<sectab_sdt_t> {
+  using callback = sectab_sdt_callback;
+  static constexpr auto new_fn = &sectab_sdt_new;
+  static constexpr auto delete_fn = &sectab_sdt_delete;
+  static constexpr auto attach_fn = &sectab_sdt_attach;
+  static constexpr auto detach_fn = &sectab_sdt_detach;
+  static constexpr auto generate_fn = &sectab_sdt_sections_generate;
+  template <class Self>
+  struct access : record_access<sectab_sdt_t, Self> {
+    list<sectab_sdt_service_t> services() const noexcept {
+      return list<sectab_sdt_service_t>(this->record()->p_first_service);
+    }
+  };
+};
+
+template <>
+struct table_traits<sectab_eit_t> {
+  using callback = sectab_eit_callback;
+  static constexpr auto new_fn = &sectab_eit_new;
+  static constexpr auto delete_fn = &sectab_eit_delete;
+  static constexpr auto attach_fn = &sectab_eit_attach;
+  static constexpr auto detach_fn = &sectab_eit_detach;
+  static constexpr auto generate_fn = &sectab_eit_sections_generate;
+  template <class Self>
+  struct access : record_access<sectab_eit_t, Self> {
+    list<sectab_eit_event_t> events() const noexcept {
+      return list<sectab_eit_event_t>(this->record()->p_first_event);
+    }
+  };
+};
+
+template <>
+struct table_traits<sectab_nit_t> {
+  using callback = sectab_nit_callback;
+  static constexpr auto new_fn = &sectab_nit_new;
+  static constexpr auto delete_fn = &sectab_nit_delete;
+  static constexpr auto attach_fn = &sectab_nit_attach;
+  static constexpr auto detach_fn = &sectab_nit_detach;
+  static constexpr auto generate_fn = &sectab_nit_sections_generate;
+  template <class Self>
+  struct access : record_access<sectab_nit_t, Self> {
+    list<sectab_nit_ts_t> transport_streams() const noexcept {
+      return list<sectab_nit_ts_t>(this->record()->p_first_ts);
+    }
+  };
+};
+
+template <>
+struct table_traits<sectab_bat_t> {
+  using callback = sectab_bat_callback;
+  static constexpr auto new_fn = &sectab_bat_new;
+  static constexpr auto delete_fn = &sectab_bat_delete;
+  static constexpr auto attach_fn = &sectab_bat_attach;
+  static constexpr auto detach_fn = &sectab_bat_detach;
+  static constexpr auto generate_fn = &sectab_bat_sections_generate;
+  template <class Self>
+  struct access : record_access<sectab_bat_t, Self> {
+    list<sectab_bat_ts_t> transport_streams() const noexcept {
+      return list<sectab_bat_ts_t>(this->record()->p_first_ts);
+    }
+  };
+};
+
+template <>
+struct table_traits<sectab_tot_t> {
+  using callback = sectab_tot_callback;
+  static constexpr auto new_fn = &sectab_tot_new;
+  static constexpr auto delete_fn = &sectab_tot_delete;
+  static constexpr auto attach_fn = &sectab_tot_attach;
+  static constexpr auto detach_fn = &sectab_tot_detach;
+  static constexpr auto generate_fn = &sectab_tot_sections_generate;
+  static constexpr bool keyed_by_table_id = true;
+};
+
+template <>
 struct table_traits<sectab_sis_t> {
   using callback = sectab_sis_callback;
   static constexpr auto new_fn = &sectab_sis_new;

@@ -95,6 +95,54 @@ inline Bytes long_form(std::uint8_t table_id, std::uint16_t extension, Bytes pay
   return zdtest::build_section(spec);
 }
 
+struct SdtCase {
+  using Table = sectab_sdt_t;
+  static constexpr std::uint8_t kTableId = 0x42;
+  static constexpr std::uint16_t kExtension = 0x0009;  // transport_stream_id
+  // original_network_id 1, one service of service_id 5, running (EN 300 468 5.2.3).
+  static Bytes section() { return long_form(kTableId, kExtension, zdtest::hex("0001 FF  0005 FC 8000")); }
+  static int marker(const zd::owned<Table>& t) { return t.services().front()->i_service_id; }
+};
+struct EitCase {
+  using Table = sectab_eit_t;
+  static constexpr std::uint8_t kTableId = 0x4E;
+  static constexpr std::uint16_t kExtension = 0x0007;  // service_id
+  // One event of event_id 5 (EN 300 468 5.2.4).
+  static Bytes section() {
+    return long_form(kTableId, kExtension, zdtest::hex("0009 0001 00 4E  0005 0000000000 000000 8000"));
+  }
+  static int marker(const zd::owned<Table>& t) { return t.events().front()->i_event_id; }
+};
+struct NitCase {
+  using Table = sectab_nit_t;
+  static constexpr std::uint8_t kTableId = 0x40;
+  static constexpr std::uint16_t kExtension = 0x0021;  // network_id
+  // No network descriptor, one transport stream of transport_stream_id 5 (EN 300 468 5.2.1).
+  static Bytes section() { return long_form(kTableId, kExtension, zdtest::hex("F000 F006  0005 0001 F000")); }
+  static int marker(const zd::owned<Table>& t) { return t.transport_streams().front()->i_ts_id; }
+};
+struct BatCase {
+  using Table = sectab_bat_t;
+  static constexpr std::uint8_t kTableId = 0x4A;
+  static constexpr std::uint16_t kExtension = 0x0033;  // bouquet_id
+  // No bouquet descriptor, one transport stream of transport_stream_id 5 (EN 300 468 5.2.2).
+  static Bytes section() { return long_form(kTableId, kExtension, zdtest::hex("F000 F006  0005 0001 F000")); }
+  static int marker(const zd::owned<Table>& t) { return t.transport_streams().front()->i_ts_id; }
+};
+struct TotCase {
+  using Table = sectab_tot_t;
+  static constexpr std::uint8_t kTableId = 0x73;
+  static constexpr std::uint16_t kExtension = 0x0000;
+  // A short-form TOT whose UTC_time reads 5, with no descriptor (EN 300 468 5.2.6).
+  static Bytes section() {
+    zdtest::SectionSpec spec;
+    spec.table_id = kTableId;
+    spec.syntax = false;
+    spec.payload = zdtest::hex("0000000005 F000");
+    return zdtest::build_section(spec);
+  }
+  static int marker(const zd::owned<Table>& t) { return static_cast<int>(t->i_utc_time); }
+};
 struct AtscMgtCase {
   using Table = sectab_atsc_mgt_t;
   static constexpr std::uint8_t kTableId = 0xC7;

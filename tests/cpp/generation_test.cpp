@@ -1,6 +1,8 @@
 // Generation through the C++ layer: owned section chains, their bytes, and tables that go
 // round the whole road (record -> sections -> packets -> decoder -> record).
+#include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "cpp/cpp_cases.h"
@@ -109,6 +111,34 @@ TEST(CppGeneration, ASpliceInformationSectionRoundTheRoad) {
   EXPECT_EQ(received[0]->i_pts_adjustment, 0x123456789u);
   ASSERT_EQ(received[0].descriptors().size(), 1u);
   EXPECT_EQ(received[0].descriptors().front().length(), sizeof avail);
+}
+
+// A generator's limits follow the table: the NIT's table_id (0x41, another network).
+TEST(CppGeneration, ANitWithItsTableIdRoundTheRoad) {
+  zd::owned<sectab_nit_t> nit = zd::make<sectab_nit_t>(0x40, 0x3001, 0x3001, 2, true);
+  ASSERT_TRUE(nit);
+  sectab_network_name_dr_t name{};
+  name.i_name_length = 3;
+  std::memcpy(name.i_name_byte, "Net", 3);
+  ASSERT_TRUE(zd::add_descriptor(nit->p_first_descriptor, zd::make_descriptor(name)));
+  ASSERT_TRUE(sectab_nit_ts_add(nit.get(), 0x0101, 0x2002));
+  zd::handle h = make_handle();
+  const zd::section_chain chain = h.generate(nit, 0x41);
+  ASSERT_TRUE(chain);
+  EXPECT_EQ(chain->i_table_id, 0x41);
+
+  std::vector<zd::owned<sectab_nit_t>> received;
+  ASSERT_TRUE(h.attach_demux());
+  ASSERT_TRUE(h.attach<sectab_nit_t>(0x41, 0x3001, [&](zd::owned<sectab_nit_t> t) { received.push_back(std::move(t)); }));
+  Bytes packets;
+  std::uint8_t cc = 0;
+  ASSERT_EQ(chain.packetize(0x10, cc, packets), SECTAB_PACKETIZE_OK);
+  h.push(packets);
+  ASSERT_EQ(received.size(), 1u);
+  const auto* back = received[0].descriptors().front().as<sectab_network_name_dr_t>();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(back->i_name_byte), back->i_name_length), "Net");
+  EXPECT_EQ(received[0].transport_streams().front()->i_orig_network_id, 0x2002);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -142,8 +142,8 @@ class CppDemuxTables : public testing::Test {
   Bytes stream() const { return stream_of({Case::section()}, 0x1FFB); }
   std::vector<zd::owned<Table>> delivered;
 };
-using DemuxTableCases =
-    testing::Types<AtscMgtCase, AtscVctCase, AtscEitCase, AtscEttCase, AtscSttCase, SisCase>;
+using DemuxTableCases = testing::Types<SdtCase, EitCase, NitCase, BatCase, TotCase, SisCase, AtscMgtCase,
+                                       AtscVctCase, AtscEitCase, AtscEttCase, AtscSttCase>;
 TYPED_TEST_SUITE(CppDemuxTables, DemuxTableCases);
 
 TYPED_TEST(CppDemuxTables, AttachedBeforeTheStream) {
