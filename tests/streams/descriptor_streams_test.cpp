@@ -6,6 +6,8 @@
 // of counts per tag is printed for each capture.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -264,23 +266,24 @@ const Codec* codec_for(uint8_t tag, unsigned spaces) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Where a codec's own rules rewrite bytes of a real descriptor on the way back: the bytes that
-// its generator writes, given the bytes that were decoded. Every other decoded descriptor must
-// come back byte for byte.
-
+// Where a codec's own rules rewrite the bytes of a real descriptor on the way back (a mask, a
+// reserved bit written as the generator writes it, a clamp): the tag and payload its generator
+// writes instead, given those that were decoded. Every other decoded descriptor must come back
+// byte for byte. The captures need no entry: wherever their descriptors carry reserved bits,
+// these are set as the generators write them, no count or length reaches a clamp, and none of
+// the descriptors whose generators fold or rewrite values (AAC, cable delivery, country
+// availability, a VBI teletext regenerated as 0x56) occurs in them.
 struct Rewrite {
   uint8_t tag;
   const char* reason;
   void (*expect)(uint8_t& tag, Bytes& payload);
 };
 
-const Rewrite kRewrites[] = {
-    {0x00, "(none yet)", nullptr},
-};
+constexpr std::array<Rewrite, 0> kRewrites{};
 
 const Rewrite* rewrite_for(uint8_t tag) {
   for (const Rewrite& r : kRewrites)
-    if (r.tag == tag && r.expect != nullptr) return &r;
+    if (r.tag == tag) return &r;
   return nullptr;
 }
 
@@ -312,6 +315,11 @@ struct Harvest {
 void release(sectab_pat_t* t) { sectab_pat_delete(t); }
 void release(sectab_pmt_t* t) { sectab_pmt_delete(t); }
 void release(sectab_cat_t* t) { sectab_cat_delete(t); }
+void release(sectab_nit_t* t) { sectab_nit_delete(t); }
+void release(sectab_sdt_t* t) { sectab_sdt_delete(t); }
+void release(sectab_bat_t* t) { sectab_bat_delete(t); }
+void release(sectab_eit_t* t) { sectab_eit_delete(t); }
+void release(sectab_tot_t* t) { sectab_tot_delete(t); }
 void release(sectab_sis_t* t) { sectab_sis_delete(t); }
 void release(sectab_atsc_mgt_t* t) { sectab_atsc_DeleteMGT(t); }
 void release(sectab_atsc_vct_t* t) { sectab_atsc_DeleteVCT(t); }
@@ -327,6 +335,25 @@ void visit(Harvest& h, const sectab_pmt_t& t) {
     h.loop(Table::pmt, es->p_first_descriptor);
 }
 void visit(Harvest& h, const sectab_cat_t& t) { h.loop(Table::cat, t.p_first_descriptor); }
+void visit(Harvest& h, const sectab_nit_t& t) {
+  h.loop(Table::nit, t.p_first_descriptor);
+  for (const sectab_nit_ts_t* ts = t.p_first_ts; ts != nullptr; ts = ts->p_next)
+    h.loop(Table::nit, ts->p_first_descriptor);
+}
+void visit(Harvest& h, const sectab_sdt_t& t) {
+  for (const sectab_sdt_service_t* s = t.p_first_service; s != nullptr; s = s->p_next)
+    h.loop(Table::sdt, s->p_first_descriptor);
+}
+void visit(Harvest& h, const sectab_bat_t& t) {
+  h.loop(Table::bat, t.p_first_descriptor);
+  for (const sectab_bat_ts_t* ts = t.p_first_ts; ts != nullptr; ts = ts->p_next)
+    h.loop(Table::bat, ts->p_first_descriptor);
+}
+void visit(Harvest& h, const sectab_eit_t& t) {
+  for (const sectab_eit_event_t* e = t.p_first_event; e != nullptr; e = e->p_next)
+    h.loop(Table::eit, e->p_first_descriptor);
+}
+void visit(Harvest& h, const sectab_tot_t& t) { h.loop(Table::tot, t.p_first_descriptor); }
 void visit(Harvest& h, const sectab_sis_t& t) { h.loop(Table::sis, t.p_first_descriptor); }
 void visit(Harvest& h, const sectab_atsc_mgt_t& t) {
   h.mgts.push_back(&t);
@@ -370,7 +397,26 @@ void on_table(void* harvest, T* table) {
 // under a demultiplexer, whatever its key, as a receiver that wants everything does.
 void attach_subtable(sectab_t* h, uint8_t table_id, uint16_t extension, void* data) {
   auto* harvest = static_cast<Harvest*>(data);
+  if (table_id >= 0x4E && table_id <= 0x6F) {  // EIT present/following and schedule
+    sectab_eit_attach(h, table_id, extension, &on_table<sectab_eit_t>, harvest);
+    return;
+  }
   switch (table_id) {
+    case 0x40:
+    case 0x41:
+      sectab_nit_attach(h, table_id, extension, &on_table<sectab_nit_t>, harvest);
+      break;
+    case 0x42:
+    case 0x46:
+      sectab_sdt_attach(h, table_id, extension, &on_table<sectab_sdt_t>, harvest);
+      break;
+    case 0x4A:
+      sectab_bat_attach(h, table_id, extension, &on_table<sectab_bat_t>, harvest);
+      break;
+    case 0x70:
+    case 0x73:
+      sectab_tot_attach(h, table_id, extension, &on_table<sectab_tot_t>, harvest);
+      break;
     case 0xC7:
       sectab_atsc_AttachMGT(h, table_id, extension, &on_table<sectab_atsc_mgt_t>, harvest);
       break;
@@ -528,6 +574,7 @@ struct Source {
   std::vector<uint16_t> pmt_pids_without_pat;  // programs from the VCT instead
   std::vector<const char*> decoded_codecs;     // codecs that must decode at least one descriptor
 };
+void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
 
 // Every table of a capture, in the order a receiver learns where they are.
 void gather(Capture& capture, const Source& source, Harvest& h) {
@@ -578,6 +625,13 @@ struct Tally {
   std::set<std::string> refused_payloads;  // each different payload once
 };
 
+// A name that may stand where only letters, digits and '_' may.
+std::string identifier(std::string text) {
+  for (char& c : text)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return text;
+}
+
 std::string hex_tag(uint8_t tag) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02x", tag);
@@ -620,9 +674,12 @@ class DescriptorStreams : public ::testing::TestWithParam<Source> {
       if (!again) continue;
       uint8_t expected_tag = d->i_tag;
       Bytes expected = bytes;
-      if (const Rewrite* rewrite = rewrite_for(d->i_tag)) rewrite->expect(expected_tag, expected);
-      EXPECT_EQ(again->i_tag, expected_tag) << where;
-      EXPECT_EQ(zdtest::to_hex(zdtest::payload(again.get())), zdtest::to_hex(expected)) << where;
+      const Rewrite* rewrite = rewrite_for(d->i_tag);
+      if (rewrite != nullptr) rewrite->expect(expected_tag, expected);
+      const std::string why = rewrite ? std::string(" (rewritten: ") + rewrite->reason + ")" : "";
+      EXPECT_EQ(again->i_tag, expected_tag) << where << why;
+      EXPECT_EQ(zdtest::to_hex(zdtest::payload(again.get())), zdtest::to_hex(expected))
+          << where << why;
       ++(expected == bytes && expected_tag == d->i_tag ? t.same : t.rewritten);
     }
     return tally;
@@ -639,7 +696,7 @@ class DescriptorStreams : public ::testing::TestWithParam<Source> {
       std::cout << line;
       std::snprintf(line, sizeof line, "seen %u, decoded %u, refused %u, same %u, rewritten %u",
                     t.seen, t.decoded, t.refused, t.same, t.rewritten);
-      RecordProperty("tag_" + hex_tag(key.first).substr(2), line);
+      RecordProperty(identifier("tag_" + hex_tag(key.first).substr(2) + "_" + key.second), line);
     }
     for (const auto& [key, t] : tally)
       for (const std::string& refused : t.refused_payloads)
@@ -668,24 +725,19 @@ TEST_P(DescriptorStreams, EveryDescriptorDecodesOrIsRefusedAndRegenerates) {
 // The captures, with what their README says a PMT or PAT does not: SI on further PIDs, splice
 // information on a PID no PMT names, a PMT without a PAT; and codecs that must find work there.
 const Source kSources[] = {
-    {"dvb-small-multiplex.ts", {}, {}, {}, {"carousel_identifier", "teletext"}},
-    {"dvb-table-versions.ts", {}, {}, {}, {}},
-    {"dvb-eit-present-following.ts", {0x112}, {}, {}, {"conditional_access"}},
-    {"dvb-tdt-tot.ts", {}, {}, {}, {}},
-    {"dvb-nit-lcn.ts", {}, {}, {}, {}},
+    {"dvb-small-multiplex.ts", {}, {}, {}, {"carousel_identifier", "service", "local_time_offset"}},
+    {"dvb-table-versions.ts", {}, {}, {}, {"network_name", "service_list", "service"}},
+    {"dvb-eit-present-following.ts", {0x112}, {}, {}, {"short_event", "extended_event"}},
+    {"dvb-tdt-tot.ts", {}, {}, {}, {"local_time_offset"}},
+    {"dvb-nit-lcn.ts", {}, {}, {}, {"terrestrial_delivery", "logical_channel_number"}},
     {"mpeg-pat-pmt.ts", {}, {}, {}, {"iso639_language", "vbi_data", "teletext"}},
     {"atsc-pmt-tvct.ts", {}, {}, {0x30}, {"video_stream", "ac3_audio", "service_location"}},
     {"scte35-splice.ts", {}, {0x13}, {}, {}},
     {"sections/atsc-psip.bin", {}, {}, {}, {"registration", "ac3_audio", "service_location"}},
-    {"sections/eit-schedule.bin", {}, {}, {}, {}},
+    {"sections/eit-schedule.bin", {}, {}, {}, {"component", "parental_rating", "pdc"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Captures, DescriptorStreams, ::testing::ValuesIn(kSources),
-                         [](const auto& param_info) {
-                           std::string name = param_info.param.name;
-                           for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const auto& param_info) { return identifier(param_info.param.name); });
 
 }  // namespace
