@@ -1,9 +1,9 @@
 // Every descriptor in the tables of the real captures, handed to the codec that its tag has
 // where it stands: each one either decodes or is refused by that codec's length rule, and each
 // decoded one whose codec generates comes back as the same bytes, except where the codec's own
-// rules rewrite them (the short list of rewrites below). The tables are gathered with the
-// library's own decoders, from packets; the section files are cut and packetized first. A table
-// of counts per tag is printed for each capture.
+// rules rewrite them (the list of rewrites below; these captures need none). The tables are
+// gathered with the library's own decoders, from packets; the section files are cut and
+// packetized first. A table of counts per tag is printed for each capture.
 #include <gtest/gtest.h>
 
 #include <array>
