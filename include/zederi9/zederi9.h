@@ -12,10 +12,16 @@
 #include <zederi9/version.h>
 
 /* tables */
+#include "tables/atsc_eit.h"
+#include "tables/atsc_ett.h"
+#include "tables/atsc_mgt.h"
+#include "tables/atsc_stt.h"
+#include "tables/atsc_vct.h"
 #include "tables/cat.h"
 #include "tables/pat.h"
 #include "tables/pmt.h"
 #include "tables/rst.h"
+#include "tables/sis.h"
 
 /* descriptors */
 #include "descriptors/aac.h"

@@ -22,7 +22,8 @@
 //     kAttachment                               Attachment::direct or Attachment::demux
 //     demux only: kDetach (the exported detach), kDetachSpeaker ("SDT Decoder"), kNoSuchMessage
 //     optional:   kAlreadyMessage (default msg::kAlreadyDecoder), kKeyedByTableIdOnly (extension 0
-//                 for the key and the messages), kMissingSubdecoder, kAttachAsserts,
+//                 for the key and the messages), kMessagesNameTableIdOnly (the attach and detach
+//                 messages take the table_id alone), kMissingSubdecoder, kAttachAsserts,
 //                 kDetachAsserts, kGatherAsserts, kReportsMissingDecoder ("No decoder specified")
 //   gathering, optional
 //     kTableIds                                 TableIds{0x42, 0x46}: G2 checks a section with its
@@ -495,6 +496,18 @@ bool handle_preconditions(sectab_t* h, unsigned asserts) noexcept {
   return true;
 }
 
+// Reports an attach or detach message about a key: its table_id and extension, or the table_id
+// alone for a table whose messages name only that (kMessagesNameTableIdOnly).
+template <DemuxTraits T>
+void report_key(sectab_t* h, const char* message, const char* speaker, uint8_t table_id,
+                uint16_t key) noexcept {
+  if constexpr (ZD_TRAIT_OR(T, kMessagesNameTableIdOnly, false))
+    sectab_message(h, SECTAB_MSG_ERROR, message, speaker, static_cast<unsigned>(table_id));
+  else
+    sectab_message(h, SECTAB_MSG_ERROR, message, speaker, static_cast<unsigned>(table_id),
+                   static_cast<unsigned>(key));
+}
+
 // Attach under the demultiplexer. store_keys(decoder) fills the extra decoder fields.
 template <DemuxTraits T, class StoreKeys = NoKeys>
 bool attach_demux(sectab_t* h, uint8_t table_id, uint16_t extension, CallbackOf<T> callback,
@@ -506,8 +519,8 @@ bool attach_demux(sectab_t* h, uint8_t table_id, uint16_t extension, CallbackOf<
     return false;
   const uint16_t key = key_extension<T>(extension);
   if (sectab_demuxGetSubDec(demux, table_id, key) != nullptr) {
-    sectab_message(h, SECTAB_MSG_ERROR, ZD_TRAIT_OR(T, kAlreadyMessage, msg::kAlreadyDecoder),
-                   T::kSpeaker, static_cast<unsigned>(table_id), static_cast<unsigned>(key));
+    report_key<T>(h, ZD_TRAIT_OR(T, kAlreadyMessage, msg::kAlreadyDecoder), T::kSpeaker, table_id,
+                  key);
     return false;
   }
   auto* d = static_cast<typename T::Decoder*>(
@@ -537,8 +550,7 @@ void detach_demux(sectab_t* h, uint8_t table_id, uint16_t extension) noexcept {
   sectab_demux_subdec_t* entry = sectab_demuxGetSubDec(demux, table_id, key);
   // An entry of another table under this key is not this table's decoder.
   if (entry == nullptr || entry->pf_gather != T::kGather) {
-    sectab_message(h, SECTAB_MSG_ERROR, T::kNoSuchMessage, T::kDetachSpeaker,
-                   static_cast<unsigned>(table_id), static_cast<unsigned>(key));
+    report_key<T>(h, T::kNoSuchMessage, T::kDetachSpeaker, table_id, key);
     return;
   }
   if (entry->p_decoder == nullptr) {

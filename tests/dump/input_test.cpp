@@ -35,7 +35,7 @@ ReadResult read_all(const Bytes& input, size_t chunk = 4096) {
   zddump::PacketReader reader(
       [&](uint8_t* buf, size_t n) {
         size_t k = std::min({n, chunk, input.size() - pos});
-        std::memcpy(buf, input.data() + pos, k);
+        if (k != 0) std::memcpy(buf, input.data() + pos, k);
         pos += k;
         return k;
       },

@@ -195,8 +195,9 @@ TYPED_TEST(GatherAttachment, DetachReleasesAPartialTable) {
   zdtest::push_all(messages.handle(), packets.packetize(Case::section(part(0, 10))));
   Case::detach(messages.handle());
   EXPECT_EQ(messages.handle()->p_decoder, nullptr);
-  // The RST delivers each section at once; the others hold a partial table.
-  constexpr size_t expected = std::is_same_v<Case, zdcases::RstCase> ? 1u : 0u;
+  // The RST and the splice information section deliver each section at once; the others hold a
+  // partial table.
+  constexpr size_t expected = zdcases::completes_each_section<Case>() ? 1u : 0u;
   EXPECT_EQ(delivered.size(), expected);
 }
 

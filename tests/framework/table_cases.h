@@ -201,6 +201,7 @@ struct RstCase {
   static constexpr uint8_t kTableId = 0x71;
   static constexpr uint16_t kExtension = 0x0000;
   static constexpr uint8_t kForeignTableId = 0x70;
+  static constexpr bool kCompletesEachSection = true;
 
   static bool attach(sectab_t* h, Sink* sink, bool with_callback, uint8_t = kTableId,
                      uint16_t = kExtension) {
@@ -227,14 +228,26 @@ struct RstCase {
 
 // The demultiplexed test table, until the service information tables join the lists.
 #include "framework/fake_demux_table.h"
+// The splice information section and the ATSC PSIP tables.
+#include "framework/atsc_scte_cases.h"
 
 namespace zdcases {
 
+// Whether every section is a complete table of its own (kCompletesEachSection): the RST's
+// sections, the splice information sections.
+template <class Case>
+constexpr bool completes_each_section() {
+  if constexpr (requires { Case::kCompletesEachSection; }) return Case::kCompletesEachSection;
+  else return false;
+}
+
 // Tables that gather by versions (G1 to G8): every scenario of the versioned suite.
-using VersionedCases = ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase>;
+using VersionedCases = ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase, AtscMgtCase,
+                                        AtscVctCase, AtscEitCase>;
 // Every table: the attachment scenarios.
-using AllCases = ::testing::Types<PatCase, PmtCase, CatCase, RstCase, FakeDemuxCase>;
+using AllCases = ::testing::Types<PatCase, PmtCase, CatCase, RstCase, FakeDemuxCase, AtscMgtCase,
+                                  AtscVctCase, AtscSttCase, AtscEitCase, AtscEttCase, SisCase>;
 // Tables under the demultiplexer: keys, their messages, the shared discontinuity flag.
-using DemuxCases = ::testing::Types<FakeDemuxCase>;
+using DemuxCases = ::testing::Types<FakeDemuxCase, AtscMgtCase, AtscVctCase, AtscEitCase>;
 
 }  // namespace zdcases

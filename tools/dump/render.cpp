@@ -10,8 +10,23 @@ std::string render_json(const Json& record) {
 
 namespace {
 
+// Broadcast text may hold control bytes (ESC and the like): a terminal must never receive
+// them, so they are shown as U+FFFD; line feeds stay.
+std::string printable(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && u != '\n') || u == 0x7F)
+      out += "\xEF\xBF\xBD";
+    else
+      out += c;
+  }
+  return out;
+}
+
 std::string scalar(const Json& v) {
-  if (v.is_string()) return v.get<std::string>();
+  if (v.is_string()) return printable(v.get<std::string>());
   if (v.is_boolean()) return v.get<bool>() ? "yes" : "no";
   return v.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -39,7 +54,8 @@ void render_value(std::string& out, const std::string& key, const Json& v, int d
     size_t n = 0;
     for (const auto& e : v) {
       std::string label = "[" + std::to_string(n++) + "]";
-      if (e.is_object() && e.contains("descriptor")) label += " " + scalar(e["descriptor"]);
+      if (e.is_object() && e.contains("name") && e["name"].is_string())
+        label += " " + e["name"].get<std::string>();
       out += indent + "  " + label + "\n";
       if (e.is_object())
         render_object(out, e, depth + 2);

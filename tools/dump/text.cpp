@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace zddump {
@@ -29,8 +30,28 @@ void append_utf8(std::string& out, uint32_t cp) {
   }
 }
 
+// The length of the well-formed UTF-8 sequence at s (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0 when there is none.
+size_t utf8_sequence(const uint8_t* s, size_t n) {
+  const uint8_t c = s[0];
+  if (c < 0x80) return 1;
+  const size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+  if (len == 0 || len > n) return 0;
+  uint32_t cp = c & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) {
+    if ((s[k] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (s[k] & 0x3F);
+  }
+  static const uint32_t min_for[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool ok = cp >= min_for[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+  return ok ? len : 0;
+}
+
 // Converts with iconv; an unconvertible byte becomes U+FFFD and conversion goes on after it.
 std::string convert(const char* charset, const uint8_t* data, size_t size) {
+  // iconv takes UTF-8 input as it stands, code points above U+10FFFF and five-byte forms
+  // included: check it here instead.
+  if (std::strcmp(charset, "UTF-8") == 0) return valid_utf8(data, size);
   iconv_t cd = iconv_open("UTF-8", charset);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     std::string out;
@@ -168,51 +189,39 @@ std::string hex_string(const uint8_t* data, size_t size) {
 }
 
 std::string json_escape(const std::string& in) {
+  // Once the text is valid UTF-8, only ASCII needs escaping: every byte of a longer sequence
+  // is 0x80 or above.
+  const std::string text = valid_utf8(reinterpret_cast<const uint8_t*>(in.data()), in.size());
   std::string out;
-  out.reserve(in.size() + 8);
-  const auto* s = reinterpret_cast<const uint8_t*>(in.data());
-  size_t n = in.size();
-  for (size_t i = 0; i < n;) {
-    uint8_t c = s[i];
-    if (c < 0x80) {
-      switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-          if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-          } else {
-            out += static_cast<char>(c);
-          }
-      }
-      ++i;
-      continue;
-    }
-    // Validate one UTF-8 sequence.
-    size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    bool ok = len != 0 && i + len <= n;
-    uint32_t cp = 0;
-    if (ok) {
-      cp = c & (0x7F >> len);
-      for (size_t k = 1; k < len; ++k) {
-        if ((s[i + k] & 0xC0) != 0x80) {
-          ok = false;
-          break;
+  out.reserve(text.size() + 8);
+  for (const char ch : text) {
+    const auto c = static_cast<uint8_t>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += ch;
         }
-        cp = (cp << 6) | (s[i + k] & 0x3F);
-      }
     }
-    if (ok) {
-      static const uint32_t min_for[] = {0, 0, 0x80, 0x800, 0x10000};
-      ok = cp >= min_for[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    }
-    if (ok) {
-      out.append(in, i, len);
+  }
+  return out;
+}
+
+std::string valid_utf8(const uint8_t* data, size_t size) {
+  std::string out;
+  out.reserve(size);
+  for (size_t i = 0; i < size;) {
+    const size_t len = utf8_sequence(data + i, size - i);
+    if (len != 0) {
+      out.append(reinterpret_cast<const char*>(data + i), len);
       i += len;
     } else {
       out += kReplacement;

@@ -30,4 +30,7 @@ std::string hex_string(const uint8_t* data, size_t size);
 // Makes any byte string safe as a JSON string body (invalid UTF-8 becomes U+FFFD).
 std::string json_escape(const std::string& utf8);
 
+// Bytes as well-formed UTF-8: each byte that does not begin a valid sequence becomes U+FFFD.
+std::string valid_utf8(const uint8_t* data, size_t size);
+
 }  // namespace zddump

@@ -1,0 +1,472 @@
+// Descriptors in the dump: name, raw payload and decoded fields for every registered tag, the
+// tag spaces, refused and unknown descriptors, and valid JSON for any payload.
+#include "descriptors_json.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "render.h"
+#include "support/support.h"
+
+namespace {
+
+using zddump::Context;
+using zddump::Json;
+using zdtest::Bytes;
+using zdtest::hex;
+
+// A raw descriptor made from a payload, released with its decoded record.
+class RawDescriptor {
+ public:
+  RawDescriptor(uint8_t tag, const Bytes& payload)
+      : d_(sectab_NewDescriptor(tag, static_cast<uint8_t>(payload.size()),
+                                payload.empty() ? nullptr : payload.data())) {}
+  ~RawDescriptor() { sectab_DeleteDescriptors(d_); }
+  RawDescriptor(const RawDescriptor&) = delete;
+  RawDescriptor& operator=(const RawDescriptor&) = delete;
+  sectab_descriptor_t* get() const { return d_; }
+
+ private:
+  sectab_descriptor_t* d_;
+};
+
+// Key order aside, the objects compare as plain JSON.
+nlohmann::json plain(const Json& j) { return nlohmann::json::parse(j.dump()); }
+
+const char* context_name(Context c) {
+  switch (c) {
+    case Context::mpeg_dvb:
+      return "mpeg_dvb";
+    case Context::atsc:
+      return "atsc";
+    case Context::splice:
+      return "splice";
+  }
+  return "?";
+}
+
+struct Row {
+  Context context;
+  uint8_t tag;
+  const char* payload;
+  const char* name;
+  const char* fields;  // the whole "fields" object, or null when "decoded" is false
+};
+
+void PrintTo(const Row& r, std::ostream* os) {
+  *os << context_name(r.context) << " tag 0x" << std::hex << int(r.tag) << " [" << r.payload << "]";
+}
+
+constexpr Context kDvb = Context::mpeg_dvb;
+constexpr Context kAtsc = Context::atsc;
+constexpr Context kSplice = Context::splice;
+
+const Row kRows[] = {
+    // ISO/IEC 13818-1
+    {kDvb, 0x02, "4C", "video_stream_descriptor",
+     R"j({"multiple_frame_rate_flag":false,"frame_rate_code":{"value":9},"mpeg_1_only_flag":true,
+         "constrained_parameter_flag":false,"still_picture_flag":false})j"},
+    {kAtsc, 0x02, "18 48 5F", "video_stream_descriptor",
+     R"j({"multiple_frame_rate_flag":false,"frame_rate_code":{"value":3,"label":"25 Hz"},
+         "mpeg_1_only_flag":false,"constrained_parameter_flag":false,"still_picture_flag":false,
+         "profile_and_level_indication":72,"chroma_format":{"value":1,"label":"4:2:0"},
+         "frame_rate_extension_flag":false})j"},
+    {kDvb, 0x03, "68", "audio_stream_descriptor",
+     R"j({"free_format_flag":false,"id":1,"layer":{"value":2,"label":"Layer II"},
+         "variable_rate_audio_indicator":true})j"},
+    {kDvb, 0x04, "F1 C2 C3 C4", "hierarchy_descriptor",
+     R"j({"hierarchy_type":1,"hierarchy_layer_index":2,"hierarchy_embedded_layer_index":3,
+         "hierarchy_channel":4})j"},
+    {kDvb, 0x05, "43 55 45 49", "registration_descriptor",
+     R"j({"format_identifier":1129661769,"format_identifier_ascii":"CUEI",
+         "additional_identification_info":""})j"},
+    {kAtsc, 0x05, "41 43 2D 33 01 02", "registration_descriptor",
+     R"j({"format_identifier":1094921523,"format_identifier_ascii":"AC-3",
+         "additional_identification_info":"0102"})j"},
+    {kDvb, 0x06, "01", "data_stream_alignment_descriptor", R"j({"alignment_type":1})j"},
+    {kDvb, 0x07, "FF FF FF FF", "target_background_grid_descriptor",
+     R"j({"horizontal_size":16383,"vertical_size":16383,"aspect_ratio_information":15})j"},
+    {kDvb, 0x08, "00 40 01 02", "video_window_descriptor",
+     R"j({"horizontal_offset":16,"vertical_offset":16,"window_priority":2})j"},
+    {kDvb, 0x09, "0B 00 E1 00 AA BB", "CA_descriptor",
+     R"j({"ca_system_id":2816,"ca_pid":256,"private_data":"aabb"})j"},
+    {kDvb, 0x0A, "65 6E 67 01 64 65 75 03", "ISO_639_language_descriptor",
+     R"j({"languages":[{"language":"eng","audio_type":{"value":1,"label":"clean effects"}},
+         {"language":"deu","audio_type":{"value":3,"label":"visual impaired commentary"}}]})j"},
+    {kDvb, 0x0B, "C5 5F", "system_clock_descriptor",
+     R"j({"external_clock_reference_indicator":true,"clock_accuracy_integer":5,
+         "clock_accuracy_exponent":2})j"},
+    {kDvb, 0x0C, "81 00 60", "multiplex_buffer_utilization_descriptor",
+     R"j({"mdv_valid_flag":true,"multiplex_delay_variation":256,"multiplex_strategy":3})j"},
+    {kDvb, 0x0D, "43 4F 50 59 AB", "copyright_descriptor",
+     R"j({"copyright_identifier":1129271385,"copyright_identifier_ascii":"COPY",
+         "additional_copyright_info":"ab"})j"},
+    {kDvb, 0x0E, "C0 01 F4", "maximum_bitrate_descriptor",
+     R"j({"maximum_bitrate":500,"maximum_bitrate_bps":200000})j"},
+    {kDvb, 0x0F, "00 00 00 28", "private_data_indicator_descriptor",
+     R"j({"private_data_indicator":40})j"},
+    {kDvb, 0x13, "00 00 00 07 01 02", "carousel_identifier_descriptor",
+     R"j({"carousel_id":7,"private_data":"0102"})j"},
+    {kDvb, 0x14, "00 0A 01 00 02 AB CD EF", "association_tag_descriptor",
+     R"j({"association_tag":10,"use":256,"selector":"abcd","private_data":"ef"})j"},
+    // ETSI EN 300 468
+    {kDvb, 0x40, "15 41 C3 A9", "network_name_descriptor",
+     R"j({"network_name":{"text":"A\u00e9","charset":"UTF-8"}})j"},
+    {kDvb, 0x40, "", "network_name_descriptor",
+     R"j({"network_name":{"text":"","charset":"ISO 6937"}})j"},
+    {kDvb, 0x41, "00 01 01 00 02 19", "service_list_descriptor",
+     R"j({"services":[{"service_id":1,"service_type":{"value":1,"label":"digital television service"}},
+         {"service_id":2,"service_type":{"value":25,
+          "label":"advanced codec HD digital television service"}}]})j"},
+    {kDvb, 0x42, "FF FF", "stuffing_descriptor", R"j({"stuffing_byte_count":2})j"},
+    {kDvb, 0x43, "01 17 49 75 01 92 A1 02 75 00 03", "satellite_delivery_system_descriptor",
+     R"j({"frequency_hz":11749750000,"orbital_position_degrees":19.2,
+         "west_east_flag":{"value":1,"label":"east"},
+         "polarization":{"value":1,"label":"linear, vertical"},
+         "roll_off":{"value":0,"label":"0.35"},"modulation_system":{"value":0,"label":"DVB-S"},
+         "modulation_type":{"value":1,"label":"QPSK"},"symbol_rate_baud":27500000,
+         "fec_inner":{"value":3,"label":"3/4"}})j"},
+    {kDvb, 0x44, "03 46 00 00 FF F2 03 00 69 00 0F", "cable_delivery_system_descriptor",
+     R"j({"frequency_hz":346000000,"fec_outer":{"value":2,"label":"RS(204/188)"},
+         "modulation":{"value":3,"label":"64-QAM"},"symbol_rate_baud":6900000,
+         "fec_inner":{"value":15,"label":"no convolutional coding"}})j"},
+    {kDvb, 0x45, "01 02 E5 C6 10 03 FF FF FF", "VBI_data_descriptor",
+     R"j({"services":[{"data_service_id":{"value":1,"label":"EBU teletext"},
+         "lines":[{"field_parity":true,"line_offset":5},{"field_parity":false,"line_offset":6}]},
+         {"data_service_id":{"value":16},"reserved_byte_count":3}]})j"},
+    {kDvb, 0x46, "65 6E 67 09 00", "VBI_teletext_descriptor",
+     R"j({"pages":[{"language":"eng","teletext_type":{"value":1,"label":"initial Teletext page"},
+         "teletext_magazine_number":1,"teletext_page_number":0,"page":"100"}]})j"},
+    {kDvb, 0x47, "42 51", "bouquet_name_descriptor",
+     R"j({"bouquet_name":{"text":"BQ","charset":"ISO 6937"}})j"},
+    {kDvb, 0x48, "01 03 41 42 43 04 54 56 20 31", "service_descriptor",
+     R"j({"service_type":{"value":1,"label":"digital television service"},
+         "service_provider_name":{"text":"ABC","charset":"ISO 6937"},
+         "service_name":{"text":"TV 1","charset":"ISO 6937"}})j"},
+    // Name lengths running past the descriptor: the decoder keeps a partial record; the
+    // dump shows only the names that were there.
+    {kDvb, 0x48, "01 0A 41 42 43", "service_descriptor",
+     R"j({"service_type":{"value":1,"label":"digital television service"},"truncated":true})j"},
+    {kDvb, 0x48, "02 01 41 05 42", "service_descriptor",
+     R"j({"service_type":{"value":2,"label":"digital radio sound service"},
+         "service_provider_name":{"text":"A","charset":"ISO 6937"},"truncated":true})j"},
+    {kDvb, 0x49, "80 47 42 52 46 52 41", "country_availability_descriptor",
+     R"j({"country_availability_flag":true,"countries":["GBR","FRA"]})j"},
+    {kDvb, 0x4A, "00 01 00 02 00 03 08 1E 00 04 00 05 AA", "linkage_descriptor",
+     R"j({"transport_stream_id":1,"original_network_id":2,"service_id":3,
+         "linkage_type":{"value":8,"label":"mobile hand-over"},
+         "hand_over_type":{"value":1,
+          "label":"hand-over to an identical service in a neighbouring country"},
+         "origin_type":{"value":0,"label":"NIT"},"network_id":4,"initial_service_id":5,
+         "private_data":"aa"})j"},
+    {kDvb, 0x4A, "00 01 00 02 00 03 0D 12 34 C0", "linkage_descriptor",
+     R"j({"transport_stream_id":1,"original_network_id":2,"service_id":3,
+         "linkage_type":{"value":13,"label":"event linkage"},"target_event_id":4660,
+         "target_listed":true,"event_simulcast":true,"private_data":""})j"},
+    {kDvb, 0x4A, "00 01 00 02 00 03 0E", "linkage_descriptor",
+     R"j({"transport_stream_id":1,"original_network_id":2,"service_id":3,
+         "linkage_type":{"value":14,"label":"extended event linkage"},"private_data":""})j"},
+    {kDvb, 0x4B, "00 01 00 02 00 03 00 04 00 05 00 06", "NVOD_reference_descriptor",
+     R"j({"references":[{"transport_stream_id":1,"original_network_id":2,"service_id":3},
+         {"transport_stream_id":4,"original_network_id":5,"service_id":6}]})j"},
+    {kDvb, 0x4C, "00 2A", "time_shifted_service_descriptor", R"j({"reference_service_id":42})j"},
+    {kDvb, 0x4D, "65 6E 67 03 4E 65 77 02 48 69", "short_event_descriptor",
+     R"j({"language":"eng","event_name":{"text":"New","charset":"ISO 6937"},
+         "text":{"text":"Hi","charset":"ISO 6937"}})j"},
+    {kDvb, 0x4E, "01 65 6E 67 04 01 41 01 42 01 43", "extended_event_descriptor",
+     R"j({"descriptor_number":0,"last_descriptor_number":1,"language":"eng",
+         "items":[{"description":{"text":"A","charset":"ISO 6937"},
+                   "item":{"text":"B","charset":"ISO 6937"}}],
+         "text":{"text":"C","charset":"ISO 6937"}})j"},
+    {kDvb, 0x4F, "00 01 00 02", "time_shifted_event_descriptor",
+     R"j({"reference_service_id":1,"reference_event_id":2})j"},
+    {kDvb, 0x50, "F1 03 01 65 6E 67 41", "component_descriptor",
+     R"j({"stream_content":{"value":1,"label":"MPEG-2 video"},
+         "component_type":{"value":3,"label":"16:9 aspect ratio without pan vectors, 25 Hz"},
+         "component_tag":1,"language":"eng","text":{"text":"A","charset":"ISO 6937"}})j"},
+    {kDvb, 0x50, "F2 03 02 66 72 61", "component_descriptor",
+     R"j({"stream_content":{"value":2,"label":"MPEG-1 Layer 2 audio"},
+         "component_type":{"value":3,"label":"stereo (2 channel)"},
+         "component_tag":2,"language":"fra","text":{"text":"","charset":"ISO 6937"}})j"},
+    {kDvb, 0x52, "05", "stream_identifier_descriptor", R"j({"component_tag":5})j"},
+    {kDvb, 0x53, "0B 00 18 10 FF", "CA_identifier_descriptor",
+     R"j({"ca_system_ids":[2816,6160]})j"},
+    {kDvb, 0x54, "12 00 F3 07", "content_descriptor",
+     R"j({"contents":[{"content_nibble_level_1":{"value":1,"label":"movie/drama"},
+         "content_nibble_level_2":2,"user_byte":0},
+         {"content_nibble_level_1":{"value":15,"label":"user defined"},
+          "content_nibble_level_2":3,"user_byte":7}]})j"},
+    {kDvb, 0x55, "47 42 52 09 46 52 41 00 44 45 55 11", "parental_rating_descriptor",
+     R"j({"ratings":[{"country":"GBR","rating":{"value":9,"label":"minimum age 12"}},
+         {"country":"FRA","rating":{"value":0,"label":"undefined"}},
+         {"country":"DEU","rating":{"value":17,"label":"defined by the broadcaster"}}]})j"},
+    {kDvb, 0x56, "64 65 75 11 50 65 6E 67 10 88", "teletext_descriptor",
+     R"j({"pages":[{"language":"deu","teletext_type":{"value":2,"label":"Teletext subtitle page"},
+         "teletext_magazine_number":1,"teletext_page_number":80,"page":"150"},
+         {"language":"eng","teletext_type":{"value":2,"label":"Teletext subtitle page"},
+          "teletext_magazine_number":0,"teletext_page_number":136,"page":"888"}]})j"},
+    {kDvb, 0x58, "45 53 50 0F 01 30 C0 79 12 45 00 02 00", "local_time_offset_descriptor",
+     R"j({"offsets":[{"country":"ESP","country_region_id":3,"local_time_offset":"-01:30",
+         "time_of_change":"1993-10-13T12:45:00Z","next_time_offset":"-02:00"}]})j"},
+    {kDvb, 0x59, "65 6E 67 10 00 01 00 02", "subtitling_descriptor",
+     R"j({"subtitles":[{"language":"eng","subtitling_type":{"value":16,
+         "label":"DVB subtitles (normal), no monitor aspect ratio criticality"},
+         "composition_page_id":1,"ancillary_page_id":2}]})j"},
+    {kDvb, 0x5A, "02 D3 44 40 1F 82 12 FF FF FF FF", "terrestrial_delivery_system_descriptor",
+     R"j({"centre_frequency_hz":474000000,"bandwidth":{"value":0,"label":"8 MHz"},
+         "priority":{"value":1,"label":"HP (high priority)"},"time_slicing_indicator":1,
+         "mpe_fec_indicator":1,"constellation":{"value":2,"label":"64-QAM"},
+         "hierarchy_information":{"value":0,"label":"non-hierarchical, native interleaver"},
+         "code_rate_hp_stream":{"value":2,"label":"3/4"},
+         "code_rate_lp_stream":{"value":0,"label":"1/2"},
+         "guard_interval":{"value":2,"label":"1/8"},
+         "transmission_mode":{"value":1,"label":"8k"},"other_frequency_flag":false})j"},
+    {kDvb, 0x62, "01 01 17 49 75", "frequency_list_descriptor",
+     R"j({"coding_type":{"value":1,"label":"satellite"},"centre_frequencies_hz":[11749750000]})j"},
+    {kDvb, 0x62, "FE 03 46 00 00", "frequency_list_descriptor",
+     R"j({"coding_type":{"value":2,"label":"cable"},"centre_frequencies_hz":[346000000]})j"},
+    {kDvb, 0x62, "03 02 D3 44 40", "frequency_list_descriptor",
+     R"j({"coding_type":{"value":3,"label":"terrestrial"},"centre_frequencies_hz":[474000000]})j"},
+    {kDvb, 0x62, "00 00 00 00 05", "frequency_list_descriptor",
+     R"j({"coding_type":{"value":0,"label":"not defined"},"centre_frequencies":[5]})j"},
+    {kDvb, 0x66, "00 06 01 02", "data_broadcast_id_descriptor",
+     R"j({"data_broadcast_id":{"value":6,"label":"data carousel"},"id_selector":"0102"})j"},
+    {kDvb, 0x69, "F8 4A 8F", "PDC_descriptor",
+     R"j({"programme_identification_label":{"day":16,"month":9,"hour":10,"minute":15}})j"},
+    {kDvb, 0x73, "61 2E 63 6F 6D", "default_authority_descriptor",
+     R"j({"default_authority":"a.com"})j"},
+    {kDvb, 0x76, "04 04 2F 61 62 63 09 12 34", "content_identifier_descriptor",
+     R"j({"crids":[{"crid_type":{"value":1,"label":"item"},
+         "crid_location":{"value":0,"label":"carried explicitly"},"crid":"/abc"},
+         {"crid_type":{"value":2,"label":"series"},
+          "crid_location":{"value":1,"label":"carried in the CIT"},"crid_ref":4660}]})j"},
+    {kDvb, 0x7C, "58 80 41 AA", "AAC_descriptor",
+     R"j({"profile_and_level":88,"aac_type_flag":true,"aac_type":65,"additional_info":"aa"})j"},
+    {kDvb, 0x7C, "51", "AAC_descriptor",
+     R"j({"profile_and_level":81,"aac_type_flag":false,"additional_info":""})j"},
+    // User-defined tags whose meaning depends on the stream.
+    {kDvb, 0x83, "00 01 FC 0A 00 02 7F FF", "logical_channel_number_descriptor",
+     R"j({"channels":[{"service_id":1,"visible_service_flag":true,"logical_channel_number":10},
+         {"service_id":2,"visible_service_flag":false,"logical_channel_number":1023}]})j"},
+    {kAtsc, 0x83, "00 01 FC 0A", "unknown_descriptor", nullptr},
+    {kDvb, 0x8A, "01", "cue_identifier_descriptor",
+     R"j({"cue_stream_type":{"value":1,"label":"all commands"}})j"},
+    {kAtsc, 0x8A, "00", "cue_identifier_descriptor",
+     R"j({"cue_stream_type":{"value":0,"label":"splice_insert, splice_null, splice_schedule"}})j"},
+    {kDvb, 0x81, "08 38 0F 09", "unknown_descriptor", nullptr},
+    // ATSC A/52 and A/65
+    {kAtsc, 0x81, "08 38 0F 09", "AC-3_audio_stream_descriptor",
+     R"j({"sample_rate_code":{"value":0,"label":"48 kHz"},"bsid":8,
+         "bit_rate_code":{"value":14,"label":"384 kbit/s"},
+         "surround_mode":{"value":0,"label":"not indicated"},"bsmod":0,
+         "num_channels":{"value":7,"label":"3/2"},"full_svc":true,"langcod":9,"mainid":0,
+         "priority":0})j"},
+    {kAtsc, 0x81, "08 B8 4F 09 00 0B 48 65 6C 6C 6F 80 65 6E 67", "AC-3_audio_stream_descriptor",
+     R"j({"sample_rate_code":{"value":0,"label":"48 kHz"},"bsid":8,
+         "bit_rate_code":{"value":46,"label":"up to 384 kbit/s"},
+         "surround_mode":{"value":0,"label":"not indicated"},"bsmod":2,
+         "num_channels":{"value":7,"label":"3/2"},"full_svc":true,"langcod":9,"asvcflags":0,
+         "text":"Hello","language":"eng"})j"},
+    {kAtsc, 0x86, "E1 65 6E 67 C5 C0 FF", "caption_service_descriptor",
+     R"j({"services":[{"language":"eng","digital_cc":true,"caption_service_number":5,
+         "easy_reader":true,"wide_aspect_ratio":true}]})j"},
+    {kAtsc, 0x86, "E1 65 6E 67 01 00 FF", "caption_service_descriptor",
+     R"j({"services":[{"language":"eng","digital_cc":false,"line21_field":1,
+         "easy_reader":false,"wide_aspect_ratio":false}]})j"},
+    {kAtsc, 0xA0, "01 65 6E 67 01 00 00 04 4B 42 43 44", "extended_channel_name_descriptor",
+     R"j({"long_channel_name":[{"language":"eng","text":"KBCD"}]})j"},
+    {kAtsc, 0xA1, "E1 00 01 02 E1 01 65 6E 67", "service_location_descriptor",
+     R"j({"pcr_pid":256,"elements":[{"stream_type":2,"elementary_pid":257,"language":"eng"}]})j"},
+    // Refused by the codec: named, not decoded.
+    {kDvb, 0x0A, "65 6E 67", "ISO_639_language_descriptor", nullptr},
+    {kDvb, 0x41, "00 01 01 00", "service_list_descriptor", nullptr},
+    {kDvb, 0x43, "01 17 49 75 01 92 A1 02 75 00", "satellite_delivery_system_descriptor", nullptr},
+    {kDvb, 0x76, "0A 00", "content_identifier_descriptor", nullptr},
+    {kAtsc, 0x86, "E1 65 6E 67 C5 C0", "caption_service_descriptor", nullptr},
+    // No codec: named where the standard names it, never decoded.
+    {kDvb, 0x5F, "00 00 00 28", "private_data_specifier_descriptor", nullptr},
+    {kDvb, 0xFE, "01 02", "unknown_descriptor", nullptr},
+    {kDvb, 0x00, "", "unknown_descriptor", nullptr},
+    {kAtsc, 0x48, "01 00 00", "unknown_descriptor", nullptr},
+    {kSplice, 0x02, "43 55 45 49 00 00 00 01", "segmentation_descriptor", nullptr},
+    {kSplice, 0x48, "01", "unknown_descriptor", nullptr},
+};
+
+class DumpDescriptorsRows : public testing::TestWithParam<Row> {};
+
+TEST_P(DumpDescriptorsRows, GivesNameRawAndFields) {
+  const Row& row = GetParam();
+  const Bytes payload = hex(row.payload);
+  RawDescriptor d(row.tag, payload);
+  ASSERT_NE(d.get(), nullptr);
+  const Json j = zddump::descriptor_json(d.get(), row.context);
+
+  EXPECT_EQ(j["tag"], row.tag);
+  EXPECT_EQ(j["name"], row.name);
+  EXPECT_EQ(j["length"], payload.size());
+  std::string raw = zdtest::to_hex(payload);
+  std::erase(raw, ' ');
+  EXPECT_EQ(j["raw"], raw);
+  EXPECT_EQ(j["decoded"], row.fields != nullptr);
+  if (row.fields != nullptr) {
+    ASSERT_TRUE(j.contains("fields"));
+    EXPECT_EQ(plain(j["fields"]), nlohmann::json::parse(row.fields));
+  } else {
+    EXPECT_FALSE(j.contains("fields"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DumpDescriptors, DumpDescriptorsRows, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& p) {
+                           char name[48];
+                           std::snprintf(name, sizeof name, "%s_%02x_%zu",
+                                         context_name(p.param.context), p.param.tag, p.index);
+                           return std::string(name);
+                         });
+
+constexpr Context kContexts[] = {Context::mpeg_dvb, Context::atsc, Context::splice};
+
+// Every tag with a decoder has a row that shows its fields, in a tag space where it decodes.
+TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
+  std::set<std::pair<int, int>> decoded;
+  for (const Row& row : kRows)
+    if (row.fields != nullptr) decoded.insert({static_cast<int>(row.context), row.tag});
+  int codecs = 0;
+  for (int tag = 0; tag < 256; ++tag) {
+    bool registered = false, covered = false;
+    for (Context c : kContexts) {
+      if (!zddump::descriptor_has_decoder(static_cast<uint8_t>(tag), c)) continue;
+      registered = true;
+      covered = covered || decoded.count({static_cast<int>(c), tag}) != 0;
+    }
+    codecs += registered;
+    EXPECT_EQ(covered, registered) << "tag 0x" << std::hex << tag << " has no decoded row";
+  }
+  // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others.
+  EXPECT_EQ(codecs, 53);
+}
+
+TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {
+  EXPECT_EQ(zddump::descriptor_name(0x83, Context::mpeg_dvb), "logical_channel_number_descriptor");
+  EXPECT_EQ(zddump::descriptor_name(0x83, Context::atsc), "unknown_descriptor");
+  EXPECT_EQ(zddump::descriptor_name(0x81, Context::atsc), "AC-3_audio_stream_descriptor");
+  EXPECT_EQ(zddump::descriptor_name(0x81, Context::mpeg_dvb), "unknown_descriptor");
+  EXPECT_EQ(zddump::descriptor_name(0x02, Context::splice), "segmentation_descriptor");
+  EXPECT_EQ(zddump::descriptor_name(0x02, Context::atsc), "video_stream_descriptor");
+  EXPECT_FALSE(zddump::descriptor_has_decoder(0x02, Context::splice));
+  EXPECT_FALSE(zddump::descriptor_has_decoder(0x48, Context::atsc));
+}
+
+TEST(DumpDescriptors, ObjectKeysComeInTheDocumentedOrder) {
+  RawDescriptor d(0x52, hex("07"));
+  const Json j = zddump::descriptor_json(d.get(), Context::mpeg_dvb);
+  std::vector<std::string> keys;
+  for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"tag", "name", "length", "raw", "decoded", "fields"}));
+  EXPECT_EQ(zddump::render_json(j),
+            R"j({"tag":82,"name":"stream_identifier_descriptor","length":1,"raw":"07",)j"
+            R"j("decoded":true,"fields":{"component_tag":7}})j");
+}
+
+TEST(DumpDescriptors, ListKeepsOrderAndDecodesOnce) {
+  sectab_descriptor_t* list = sectab_NewDescriptor(0x52, 1, hex("01").data());
+  list = sectab_AddDescriptor(list, sectab_NewDescriptor(0xFE, 2, hex("AA BB").data()));
+  list = sectab_AddDescriptor(list, sectab_NewDescriptor(0x4C, 2, hex("00 09").data()));
+  const Json first = zddump::descriptor_list_json(list, Context::mpeg_dvb);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0]["name"], "stream_identifier_descriptor");
+  EXPECT_EQ(first[1]["decoded"], false);
+  EXPECT_EQ(first[2]["fields"]["reference_service_id"], 9);
+  // The records are cached in the descriptors; a second pass shows the same.
+  void* cached = list->p_decoded;
+  EXPECT_NE(cached, nullptr);
+  EXPECT_EQ(zddump::descriptor_list_json(list, Context::mpeg_dvb), first);
+  EXPECT_EQ(list->p_decoded, cached);
+  sectab_DeleteDescriptors(list);
+
+  EXPECT_EQ(zddump::descriptor_list_json(nullptr, Context::atsc), Json::array());
+  EXPECT_TRUE(zddump::descriptor_json(nullptr, Context::atsc).is_null());
+}
+
+TEST(DumpDescriptors, MultipleStringsShowWhatIsText) {
+  // Two strings: "eng" with a compressed segment and a text one, then "spa" cut short.
+  const Bytes b = hex("02 65 6E 67 02 01 00 01 AA 00 00 02 48 69  73 70 61 01 00 00 05 41");
+  EXPECT_EQ(plain(zddump::atsc_multiple_string_json(b.data(), b.size())),
+            nlohmann::json::parse(R"j([{"language":"eng","text":"Hi","undecoded_segments":1},
+                                      {"language":"spa","text":"","truncated":true}])j"));
+  const Bytes header_cut = hex("02 65 6E 67 00 73");
+  EXPECT_EQ(plain(zddump::atsc_multiple_string_json(header_cut.data(), header_cut.size())),
+            nlohmann::json::parse(R"j([{"language":"eng","text":""},{"truncated":true}])j"));
+  EXPECT_EQ(zddump::atsc_multiple_string_json(nullptr, 0), Json::array());
+}
+
+// A UTF-8 DVB string (selector 0x15) is checked by the dump itself: iconv lets code points
+// above U+10FFFF and five-byte forms through, and they are not UTF-8.
+TEST(DumpDescriptors, Utf8NamesBeyondUnicodeBecomeReplacements) {
+  RawDescriptor d(0x40, hex("15 F4 90 80 80 41 F8 88 80 80 80 F0 9F 98 80"));
+  const Json j = zddump::descriptor_json(d.get(), Context::mpeg_dvb);
+  const std::string fffd = "\xEF\xBF\xBD";
+  EXPECT_EQ(j["fields"]["network_name"]["text"], fffd + fffd + fffd + fffd + "A" + fffd + fffd +
+                                                     fffd + fffd + fffd + "\xF0\x9F\x98\x80");
+  EXPECT_NO_THROW(j.dump(-1, ' ', false, Json::error_handler_t::strict));
+}
+
+TEST(DumpDescriptors, CodesAndLabels) {
+  const Bytes code = hex("65 00 E9");
+  EXPECT_EQ(zddump::latin1_text(code.data(), code.size()), "e\xEF\xBF\xBD\xC3\xA9");
+  EXPECT_EQ(plain(zddump::enum_json(7, nullptr)), nlohmann::json::parse(R"j({"value":7})j"));
+  EXPECT_STREQ(zddump::running_status_label(4), "running");
+  EXPECT_EQ(zddump::running_status_label(7), nullptr);
+  EXPECT_STREQ(zddump::service_type_label(0x80), "user defined");
+  EXPECT_EQ(zddump::service_type_label(0x09), nullptr);
+}
+
+// A deterministic sweep: payloads of every length for every tag in every tag space, made of
+// random bytes with a bias to small values so that the length and count fields inside often
+// fit and the decoders accept them. Every object must serialise as strict UTF-8 JSON and
+// render as text, and every decoder must accept some of them.
+TEST(DumpDescriptors, RandomPayloadsAlwaysGiveValidJson) {
+  std::mt19937 rng(20240611u);
+  auto next_byte = [&] {
+    const uint32_t r = rng();
+    return static_cast<uint8_t>((r & 0x100) ? (r & 0xFF) : (r & 0x07));
+  };
+  for (Context c : kContexts) {
+    for (int tag = 0; tag < 256; ++tag) {
+      const bool has_decoder = zddump::descriptor_has_decoder(static_cast<uint8_t>(tag), c);
+      // Tags without a decoder only need a few payloads to show they stay raw.
+      const int lengths = has_decoder ? 256 : 4;
+      const int per_length = has_decoder ? 2 : 1;
+      int accepted = 0;
+      for (int length = 0; length < lengths; ++length) {
+        for (int k = 0; k < per_length; ++k) {
+          Bytes payload(static_cast<size_t>(length));
+          for (auto& b : payload) b = next_byte();
+          RawDescriptor d(static_cast<uint8_t>(tag), payload);
+          ASSERT_NE(d.get(), nullptr);
+          const Json j = zddump::descriptor_json(d.get(), c);
+          std::string text;
+          ASSERT_NO_THROW(text = j.dump(-1, ' ', false, Json::error_handler_t::strict))
+              << context_name(c) << " tag " << tag << " payload " << zdtest::to_hex(payload);
+          ASSERT_NO_THROW(zddump::render_text(j));
+          ASSERT_EQ(j["raw"].get<std::string>().size(), 2 * payload.size());
+          ASSERT_EQ(j.contains("fields"), j["decoded"].get<bool>());
+          if (j["decoded"].get<bool>()) ++accepted;
+        }
+      }
+      if (has_decoder) {
+        EXPECT_GT(accepted, 0) << context_name(c) << " tag " << tag << " never decoded";
+      } else {
+        EXPECT_EQ(accepted, 0) << context_name(c) << " tag " << tag;
+      }
+    }
+  }
+}
+
+}  // namespace

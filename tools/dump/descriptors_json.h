@@ -1,0 +1,64 @@
+// Descriptors in the dump. Every raw descriptor becomes one JSON object:
+//   {"tag": 72, "name": "service_descriptor", "length": 12, "raw": "0103...", "decoded": true,
+//    "fields": {...}}
+// The fields come from the library's public decoder for the tag, shown the way people read
+// them: DVB strings as UTF-8 with the name of their character table, language and country
+// codes as three-letter strings, frequencies in Hz, symbol rates in symbols per second, times
+// in ISO 8601, enumerations as {"value": n, "label": "..."}. A tag without a decoder, or a
+// descriptor its decoder refuses, has "decoded": false and no "fields"; "raw" always holds the
+// payload. docs/dump-json-schema.md describes the object.
+#pragma once
+
+#include <zederi9/zederi9.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "render.h"
+
+namespace zddump {
+
+// Which tag space a descriptor loop belongs to. The tags of ISO/IEC 13818-1 (0x02-0x3F) mean
+// the same in DVB and ATSC streams; beyond them the meaning depends on the stream:
+//   mpeg_dvb  A DVB stream (PSI and the SI of ETSI EN 300 468): 0x40-0x7F are the DVB
+//             descriptors; of the user-defined tags, 0x83 is the logical channel number
+//             descriptor of the European receiver specifications (NIT and BAT) and 0x8A the
+//             SCTE 35 cue identifier (PMT).
+//   atsc      An ATSC stream (PSI and the PSIP of ATSC A/65): 0x40-0x7F are not interpreted;
+//             0x81 AC-3 audio (ATSC A/52), 0x86 caption service, 0x8A cue identifier, 0xA0
+//             extended channel name, 0xA1 service location. 0x83 is not the logical channel
+//             number here and stays undecoded.
+//   splice    The splice descriptors of an SCTE 35 splice information section, a tag space of
+//             their own (0x00 avail ... 0x04 audio): named, never decoded.
+enum class Context { mpeg_dvb, atsc, splice };
+
+// The object of one descriptor (see above). A null descriptor gives a JSON null. Decoding
+// caches the typed record in the descriptor, as the library's decoders always do.
+Json descriptor_json(sectab_descriptor_t* descriptor, Context context);
+// A whole descriptor list, in list order, as a JSON array (empty for a null list).
+Json descriptor_list_json(sectab_descriptor_t* first, Context context);
+// The name shown for a tag: the descriptor's name in its standard, or "unknown_descriptor".
+std::string descriptor_name(uint8_t tag, Context context);
+// True when the tag has a decoder in this context.
+bool descriptor_has_decoder(uint8_t tag, Context context);
+
+// Field helpers that the table part of the dump shares, so both show values alike.
+// {"value": n, "label": "..."}; the label is left out when null.
+Json enum_json(unsigned value, const char* label);
+Json enum_json(unsigned value, const std::string& label);
+// A DVB string: {"text": UTF-8, "charset": the character table's name}.
+Json dvb_string_json(const uint8_t* data, size_t size);
+// A language (ISO 639) or country (ISO 3166) code, or any other short ISO 8859-1 text, as
+// UTF-8; control characters become U+FFFD.
+std::string latin1_text(const uint8_t* data, size_t size);
+// An ATSC multiple_string_structure (ATSC A/65 6.10) as an array of {"language", "text"}.
+// Segments that are compressed or in a mode that is not text are left out of "text" and
+// counted in "undecoded_segments"; a structure cut short marks its last string "truncated".
+Json atsc_multiple_string_json(const uint8_t* data, size_t size);
+// Labels of ETSI EN 300 468 enumerations, or null where the standard gives none that the
+// dump knows.
+const char* service_type_label(unsigned service_type);
+const char* running_status_label(unsigned running_status);
+
+}  // namespace zddump
