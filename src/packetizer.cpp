@@ -21,6 +21,8 @@ constexpr uint16_t kMaxSectionLength = 4093;
 // A table_id of 0xFF is forbidden: a receiver that finds it where a section could start takes
 // it for stuffing.
 constexpr uint8_t kStuffingByte = 0xFF;
+// SCTE 35 9.2: the splice_info_section is short-form and yet ends with a CRC_32.
+constexpr uint8_t kSpliceInfoTableId = 0xFC;
 
 size_t section_size(const sectab_psi_section_t* s) { return 3u + s->i_length; }
 
@@ -32,7 +34,12 @@ bool section_sendable(const sectab_psi_section_t* s) {
   const auto end = reinterpret_cast<uintptr_t>(s->p_payload_end);
   if (end < data) return false;
   const size_t crc = zd::section_has_crc(s->i_table_id, s->b_syntax_indicator) ? 4u : 0u;
-  if (end - data + crc != section_size(s)) return false;
+  const size_t bounded = end - data + crc;
+  // The CRC_32 of a splice information section lies after p_payload_end as its generator
+  // leaves it, inside the payload as the reassembler (which does not count it) hands it over.
+  const bool splice_crc_after =
+      s->i_table_id == kSpliceInfoTableId && bounded + 4 == section_size(s);
+  if (bounded != section_size(s) && !splice_crc_after) return false;
   // The receiver reads the length from the bytes, not from the members.
   zd::Reader header(s->p_data, section_size(s));
   const uint8_t table_id = header.u8();

@@ -515,6 +515,37 @@ TEST(PacketizerRoundTrip, EverySizeFrom8To4096) {
   }
 }
 
+// SCTE 35 ends the short-form splice_info_section with a CRC_32 that the short-form rule does
+// not count: its generator leaves it after p_payload_end, the reassembler hands it over inside
+// the payload. Both layouts are sent whole, and the section arrives as it was generated.
+TEST(PacketizerRoundTrip, SpliceInformationSectionsAsGeneratedAndAsReceived) {
+  zdtest::Messages messages(SECTAB_MSG_ERROR);
+  sectab_sis_t* sis = sectab_sis_new(0xFC, 0, 0, true, 0);
+  ASSERT_NE(sis, nullptr);
+  sis->i_splice_command_type = 0x06;
+  sis->i_splice_command_length = 5;
+  Chain generated;
+  ASSERT_NE(generated.add(sectab_sis_sections_generate(messages.handle(), sis)), nullptr);
+  sectab_sis_delete(sis);
+  const Bytes bytes = bytes_of(generated.head());
+  ASSERT_EQ(generated.head()->p_payload_end + 4, generated.head()->p_data + bytes.size());
+
+  Chain received;
+  sectab_psi_section_t* copy = received.add(sectab_NewPSISection(1024));
+  ASSERT_NE(copy, nullptr);
+  std::memcpy(copy->p_data, bytes.data(), bytes.size());
+  copy->i_table_id = 0xFC;
+  copy->i_length = generated.head()->i_length;
+  copy->p_payload_start = copy->p_data + 3;
+  copy->p_payload_end = copy->p_data + bytes.size();
+
+  for (auto mode : kModes) {
+    SCOPED_TRACE(mode == SECTAB_PACKETIZE_PACKED ? "packed" : "aligned");
+    EXPECT_EQ(round_trip({&generated, &received}, mode), (std::vector<Bytes>{bytes, bytes}));
+  }
+  EXPECT_EQ(messages.errors(), std::vector<std::string>{});
+}
+
 TEST(PacketizerRoundTrip, SectionsEndingAroundThePointerFieldBoundary) {
   // A first section ending `rest` bytes into its second packet, then small sections whose
   // headers split over packets.

@@ -42,6 +42,9 @@ Length copy_text(uint8_t (&field)[N], const char* text) {
   return static_cast<Length>(n);
 }
 
+// A splice information section from its record, with the splice command bytes written in.
+Sections splice_sections(sectab_t* p_sectab, sectab_sis_t* sis, const Bytes& command);
+
 inline void copy_code(uint8_t (&field)[3], const char* code) { std::memcpy(field, code, 3); }
 
 }  // namespace zdsample

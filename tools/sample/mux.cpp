@@ -41,6 +41,7 @@ std::vector<Periodic> periodic_tables() {
       {TableKind::Pmt, kPrograms[0].pmt_pid, kPrograms[0].number, 250, 20, pmt_version},
       {TableKind::Pmt, kPrograms[1].pmt_pid, kPrograms[1].number, 250, 40, pmt_version},
       {TableKind::Cat, kCatPid, 0, 1000, 60, first_version},
+      {TableKind::SpliceNull, kPrograms[0].scte35_pid, 0, 2000, 300, first_version},
       {TableKind::Mgt, kPsipBasePid, 0, 150, 5, first_version},
       {TableKind::Tvct, kPsipBasePid, 0, 400, 80, first_version},
       {TableKind::Stt, kPsipBasePid, 0, 1000, 90, first_version},
@@ -134,6 +135,8 @@ std::vector<Emission> plan() {
   // The running status change, sent when it happens and once again shortly after.
   for (uint32_t ms : {kEventChangeMs, kEventChangeMs + 500})
     out.push_back({ms, TableKind::Rst, kRstPid, 0, 0});
+  // The film's start is signalled a second ahead.
+  out.push_back({kEventChangeMs - 1000, TableKind::TimeSignal, kPrograms[0].scte35_pid, 0, 0});
   std::stable_sort(out.begin(), out.end(),
                    [](const Emission& a, const Emission& b) { return a.at_ms < b.at_ms; });
   return out;
@@ -149,6 +152,10 @@ Sections sections_for(sectab_t* p_sectab, const Emission& e) {
       return Sections(sectab_cat_sections_generate(p_sectab, make_cat().get()));
     case TableKind::Rst:
       return Sections(sectab_rst_sections_generate(p_sectab, make_rst().get()));
+    case TableKind::SpliceNull:
+      return splice_sections(p_sectab, make_splice_null().get(), {});
+    case TableKind::TimeSignal:
+      return splice_sections(p_sectab, make_time_signal().get(), time_signal_command());
     case TableKind::Mgt:
       return psip_sections(p_sectab, atsc_mgt());
     case TableKind::Tvct:

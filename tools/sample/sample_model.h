@@ -104,6 +104,7 @@ using PatPtr = std::unique_ptr<sectab_pat_t, Releaser<sectab_pat_t, sectab_pat_d
 using PmtPtr = std::unique_ptr<sectab_pmt_t, Releaser<sectab_pmt_t, sectab_pmt_delete>>;
 using CatPtr = std::unique_ptr<sectab_cat_t, Releaser<sectab_cat_t, sectab_cat_delete>>;
 using RstPtr = std::unique_ptr<sectab_rst_t, Releaser<sectab_rst_t, sectab_rst_delete>>;
+using SisPtr = std::unique_ptr<sectab_sis_t, Releaser<sectab_sis_t, sectab_sis_delete>>;
 using Sections =
     std::unique_ptr<sectab_psi_section_t, Releaser<sectab_psi_section_t, sectab_DeletePSISections>>;
 
@@ -120,6 +121,12 @@ PmtPtr make_pmt(uint16_t program_number, uint8_t version);
 CatPtr make_cat();
 // The running status change when the first service's evening news give way to the film.
 RstPtr make_rst();
+// SCTE 35 on the first program's PID 0x0104: a splice_null heartbeat, and a time_signal one
+// second before the film with a segmentation descriptor (Program Start). The library keeps no
+// splice command bytes in the record: the time_signal's splice_time() is time_signal_command().
+SisPtr make_splice_null();
+SisPtr make_time_signal();
+Bytes time_signal_command();
 
 // ---- ATSC PSIP, as plain records -------------------------------------------------------------
 struct AtscMgtTable {
@@ -195,6 +202,7 @@ AtscMgt atsc_mgt();
 // ---- When each table is sent -----------------------------------------------------------------
 enum class TableKind {
   Pat, Pmt, Cat, Rst,
+  SpliceNull, TimeSignal,
   Mgt, Tvct, Stt, AtscEit, AtscEtt,
 };
 
