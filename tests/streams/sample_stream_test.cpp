@@ -2,6 +2,8 @@
 // one handle per PID, the PMT PIDs taken from the PAT, the SCTE 35 PID from the PMT, the PSIP
 // PIDs from the MGT, and the SI PIDs behind a demultiplexer whose new-subtable callback attaches
 // the decoders. Every table delivered is checked against the sample's own description of it.
+#include "sample_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "sample_model.h"
-#include "sample_stream.h"
 #include "support/support.h"
 
 namespace {
@@ -45,11 +46,21 @@ class Receiver {
   ~Receiver() {
     for (auto& [pid, h] : handles_) {
       switch (h.attach) {
-        case Attach::Pat: sectab_pat_detach(h.handle); break;
-        case Attach::Pmt: sectab_pmt_detach(h.handle); break;
-        case Attach::Cat: sectab_cat_detach(h.handle); break;
-        case Attach::Rst: sectab_rst_detach(h.handle); break;
-        case Attach::Demux: sectab_DetachDemux(h.handle); break;
+        case Attach::Pat:
+          sectab_pat_detach(h.handle);
+          break;
+        case Attach::Pmt:
+          sectab_pmt_detach(h.handle);
+          break;
+        case Attach::Cat:
+          sectab_cat_detach(h.handle);
+          break;
+        case Attach::Rst:
+          sectab_rst_detach(h.handle);
+          break;
+        case Attach::Demux:
+          sectab_DetachDemux(h.handle);
+          break;
       }
       sectab_delete(h.handle);
     }
@@ -73,6 +84,12 @@ class Receiver {
   std::map<uint16_t, std::vector<Owned<sectab_pmt_t, sectab_pmt_delete>>> pmts;
   std::vector<Owned<sectab_cat_t, sectab_cat_delete>> cats;
   std::vector<Owned<sectab_rst_t, sectab_rst_delete>> rsts;
+  std::vector<Owned<sectab_sis_t, sectab_sis_delete>> splices;
+  std::vector<Owned<sectab_atsc_mgt_t, sectab_atsc_DeleteMGT>> mgts;
+  std::vector<Owned<sectab_atsc_vct_t, sectab_atsc_DeleteVCT>> vcts;
+  std::vector<Owned<sectab_atsc_stt_t, sectab_atsc_DeleteSTT>> stts;
+  std::map<uint16_t, std::vector<Owned<sectab_atsc_eit_t, sectab_atsc_DeleteEIT>>> atsc_eits;
+  std::map<uint16_t, std::vector<Owned<sectab_atsc_ett_t, sectab_atsc_DeleteETT>>> etts;
 
   // Level 0 messages of every handle, with the PID.
   std::vector<std::string> errors;
@@ -93,11 +110,21 @@ class Receiver {
     sectab_t* h = sectab_new(&Receiver::on_message, SECTAB_MSG_ERROR);
     h->p_user_data = this;
     switch (attach) {
-      case Attach::Pat: sectab_pat_attach(h, &Receiver::on_pat, this); break;
-      case Attach::Pmt: sectab_pmt_attach(h, program, &Receiver::on_pmt, this); break;
-      case Attach::Cat: sectab_cat_attach(h, &Receiver::on_cat, this); break;
-      case Attach::Rst: sectab_rst_attach(h, &Receiver::on_rst, this); break;
-      case Attach::Demux: sectab_AttachDemux(h, &Receiver::on_new_subtable, this); break;
+      case Attach::Pat:
+        sectab_pat_attach(h, &Receiver::on_pat, this);
+        break;
+      case Attach::Pmt:
+        sectab_pmt_attach(h, program, &Receiver::on_pmt, this);
+        break;
+      case Attach::Cat:
+        sectab_cat_attach(h, &Receiver::on_cat, this);
+        break;
+      case Attach::Rst:
+        sectab_rst_attach(h, &Receiver::on_rst, this);
+        break;
+      case Attach::Demux:
+        sectab_AttachDemux(h, &Receiver::on_new_subtable, this);
+        break;
     }
     handles_[pid] = {h, attach};
   }
@@ -106,8 +133,33 @@ class Receiver {
     if (level == SECTAB_MSG_ERROR) static_cast<Receiver*>(h->p_user_data)->errors.push_back(text);
   }
 
-  static void on_new_subtable(sectab_t*, uint8_t table_id, uint16_t, void* data) {
-    static_cast<Receiver*>(data)->unexpected_tables.insert(table_id);
+  // A demultiplexed PID: the first section of each subtable attaches its decoder.
+  static void on_new_subtable(sectab_t* h, uint8_t table_id, uint16_t extension, void* data) {
+    auto* self = static_cast<Receiver*>(data);
+    bool attached = false;
+    switch (table_id) {
+      case 0xFC:
+        attached = sectab_sis_attach(h, table_id, extension, &on_sis, self);
+        break;
+      case 0xC7:
+        attached = sectab_atsc_AttachMGT(h, table_id, extension, &on_mgt, self);
+        break;
+      case 0xC8:
+        attached = sectab_atsc_AttachVCT(h, table_id, extension, &on_vct, self);
+        break;
+      case 0xCD:
+        attached = sectab_atsc_AttachSTT(h, table_id, extension, &on_stt, self);
+        break;
+      case 0xCB:
+        attached = sectab_atsc_AttachEIT(h, table_id, extension, &on_atsc_eit, self);
+        break;
+      case 0xCC:
+        attached = sectab_atsc_AttachETT(h, table_id, extension, &on_ett, self);
+        break;
+      default:
+        break;
+    }
+    if (!attached) self->unexpected_tables.insert(table_id);
   }
 
   // The PAT opens a handle for each program's PMT.
@@ -117,8 +169,36 @@ class Receiver {
       if (p->i_number != 0) self->open(p->i_pid, Attach::Pmt, p->i_number);
     self->pats.emplace_back(pat);
   }
+  // A PMT opens the PID of its splice information (stream_type 0x86, SCTE 35 8.1).
   static void on_pmt(void* data, sectab_pmt_t* pmt) {
-    static_cast<Receiver*>(data)->pmts[pmt->i_program_number].emplace_back(pmt);
+    auto* self = static_cast<Receiver*>(data);
+    for (auto* es = pmt->p_first_es; es; es = es->p_next)
+      if (es->i_type == 0x86) self->open(es->i_pid, Attach::Demux);
+    self->pmts[pmt->i_program_number].emplace_back(pmt);
+  }
+  // The MGT opens the PIDs of the EIT-k and ETT-k it announces (A/65 6.2).
+  static void on_mgt(void* data, sectab_atsc_mgt_t* mgt) {
+    auto* self = static_cast<Receiver*>(data);
+    for (auto* t = mgt->p_first_table; t; t = t->p_next)
+      if ((t->i_table_type >= 0x0100 && t->i_table_type <= 0x017F) ||
+          (t->i_table_type >= 0x0200 && t->i_table_type <= 0x027F))
+        self->open(t->i_table_type_pid, Attach::Demux);
+    self->mgts.emplace_back(mgt);
+  }
+  static void on_sis(void* data, sectab_sis_t* sis) {
+    static_cast<Receiver*>(data)->splices.emplace_back(sis);
+  }
+  static void on_vct(void* data, sectab_atsc_vct_t* vct) {
+    static_cast<Receiver*>(data)->vcts.emplace_back(vct);
+  }
+  static void on_stt(void* data, sectab_atsc_stt_t* stt) {
+    static_cast<Receiver*>(data)->stts.emplace_back(stt);
+  }
+  static void on_atsc_eit(void* data, sectab_atsc_eit_t* eit) {
+    static_cast<Receiver*>(data)->atsc_eits[eit->i_source_id].emplace_back(eit);
+  }
+  static void on_ett(void* data, sectab_atsc_ett_t* ett) {
+    static_cast<Receiver*>(data)->etts[ett->i_extension].emplace_back(ett);
   }
   static void on_cat(void* data, sectab_cat_t* cat) {
     static_cast<Receiver*>(data)->cats.emplace_back(cat);
@@ -159,12 +239,25 @@ std::vector<Bytes> generated(Table* table, Generate generate) {
   return out;
 }
 std::vector<Bytes> generated_pat(sectab_pat_t* pat) {
-  return generated(pat, [](sectab_t* h, sectab_pat_t* t) {
-    return sectab_pat_sections_generate(h, t, 0);
-  });
+  return generated(
+      pat, [](sectab_t* h, sectab_pat_t* t) { return sectab_pat_sections_generate(h, t, 0); });
 }
 std::vector<Bytes> generated_pmt(sectab_pmt_t* pmt) {
   return generated(pmt, sectab_pmt_sections_generate);
+}
+
+// Descriptors as "tag: payload" lines, to compare a decoded list with the sample's.
+std::vector<std::string> listed(const sectab_descriptor_t* d) {
+  std::vector<std::string> out;
+  for (; d; d = d->p_next)
+    out.push_back(zdtest::to_hex(&d->i_tag, 1) + ": " + zdtest::to_hex(d->p_data, d->i_length));
+  return out;
+}
+std::vector<std::string> listed(const std::vector<zdsample::RawDescriptor>& list) {
+  std::vector<std::string> out;
+  for (const auto& d : list)
+    out.push_back(zdtest::to_hex(&d.tag, 1) + ": " + zdtest::to_hex(d.data));
+  return out;
 }
 
 // ---- The stream decoded once for every test --------------------------------------------------
@@ -296,6 +389,155 @@ TEST_F(SampleStream, RstIsDeliveredEachTimeItIsSent) {
   for (const auto& rst : rx().rsts)
     EXPECT_EQ(generated(rst.get(), sectab_rst_sections_generate),
               generated(zdsample::make_rst().get(), sectab_rst_sections_generate));
+}
+
+// ---- SCTE 35 ---------------------------------------------------------------------------------
+
+// The splice_null heartbeat repeats the same section: it is delivered once, then again after
+// the time_signal, which differs from it.
+TEST_F(SampleStream, SpliceSectionsAreDeliveredWheneverTheyChange) {
+  std::vector<TableKind> expected;
+  for (const Emission& e : zdsample::plan())
+    if ((e.kind == TableKind::SpliceNull || e.kind == TableKind::TimeSignal) &&
+        (expected.empty() || expected.back() != e.kind))
+      expected.push_back(e.kind);
+  EXPECT_EQ(expected, (std::vector<TableKind>{TableKind::SpliceNull, TableKind::TimeSignal,
+                                              TableKind::SpliceNull}));
+  ASSERT_EQ(rx().splices.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const zdsample::SisPtr want = expected[i] == TableKind::TimeSignal
+                                      ? zdsample::make_time_signal()
+                                      : zdsample::make_splice_null();
+    sectab_sis_t* got = rx().splices[i].get();
+    EXPECT_EQ(got->i_splice_command_type, want->i_splice_command_type) << i;
+    EXPECT_EQ(got->i_splice_command_length, want->i_splice_command_length) << i;
+    EXPECT_EQ(got->i_descriptors_length, want->i_descriptors_length) << i;
+    EXPECT_EQ(listed(got->p_first_descriptor), listed(want->p_first_descriptor)) << i;
+    EXPECT_EQ(generated(got, sectab_sis_sections_generate),
+              generated(want.get(), sectab_sis_sections_generate))
+        << i;
+  }
+}
+
+// ---- ATSC PSIP -------------------------------------------------------------------------------
+
+TEST_F(SampleStream, MgtAnnouncesThePsipTablesWithTheirSizes) {
+  ASSERT_EQ(rx().mgts.size(), 1u);
+  const sectab_atsc_mgt_t* got = rx().mgts[0].get();
+  const zdsample::AtscMgt want = zdsample::atsc_mgt();
+  EXPECT_EQ(got->i_version, want.version);
+  EXPECT_EQ(got->i_protocol_version, 0);
+  size_t i = 0;
+  for (auto* t = got->p_first_table; t; t = t->p_next, ++i) {
+    ASSERT_LT(i, want.tables.size());
+    EXPECT_EQ(t->i_table_type, want.tables[i].type);
+    EXPECT_EQ(t->i_table_type_pid, want.tables[i].pid);
+    EXPECT_EQ(t->i_table_type_version, want.tables[i].version);
+    EXPECT_EQ(t->i_number_bytes, want.tables[i].number_bytes);
+    EXPECT_EQ(listed(t->p_first_descriptor), listed(want.tables[i].descriptors));
+  }
+  EXPECT_EQ(i, want.tables.size());
+  EXPECT_EQ(listed(got->p_first_descriptor), listed(want.descriptors));
+}
+
+// The virtual channels carry the programs of the PAT; their service location descriptors,
+// decoded by the library's codec, give each program's PCR PID.
+TEST_F(SampleStream, TvctListsTheTwoVirtualChannels) {
+  ASSERT_EQ(rx().vcts.size(), 1u);
+  const sectab_atsc_vct_t* got = rx().vcts[0].get();
+  const zdsample::AtscVct want = zdsample::atsc_tvct();
+  EXPECT_EQ(got->i_table_id, want.table_id);
+  EXPECT_EQ(got->i_extension, want.ts_id);
+  EXPECT_FALSE(got->b_cable_vct);
+  size_t i = 0;
+  for (auto* c = got->p_first_channel; c; c = c->p_next, ++i) {
+    ASSERT_LT(i, want.channels.size());
+    const zdsample::AtscChannel& w = want.channels[i];
+    EXPECT_EQ(Bytes(c->i_short_name, c->i_short_name + 14), Bytes(w.short_name, w.short_name + 14));
+    EXPECT_EQ(c->i_major_number, w.major);
+    EXPECT_EQ(c->i_minor_number, w.minor);
+    EXPECT_EQ(c->i_modulation, w.modulation);
+    EXPECT_EQ(c->i_carrier_freq, w.carrier_frequency);
+    EXPECT_EQ(c->i_channel_tsid, w.channel_tsid);
+    EXPECT_EQ(c->i_program_number, w.program_number);
+    EXPECT_EQ(c->i_program_number, zdsample::kPrograms[i].number);
+    EXPECT_EQ(c->i_etm_location, w.etm_location);
+    EXPECT_EQ(c->b_access_controlled, w.access_controlled);
+    EXPECT_EQ(c->b_hidden, w.hidden);
+    EXPECT_EQ(c->b_hide_guide, w.hide_guide);
+    // Reserved bits in a terrestrial VCT, written as ones.
+    EXPECT_TRUE(c->b_path_select);
+    EXPECT_TRUE(c->b_out_of_band);
+    EXPECT_EQ(c->i_service_type, w.service_type);
+    EXPECT_EQ(c->i_source_id, w.source_id);
+    EXPECT_EQ(listed(c->p_first_descriptor), listed(w.descriptors));
+    sectab_descriptor_t* location = c->p_first_descriptor;
+    while (location && location->i_tag != 0xA1) location = location->p_next;
+    sectab_service_location_dr_t* sl = sectab_DecodeServiceLocationDr(location);
+    ASSERT_NE(sl, nullptr);
+    EXPECT_EQ(sl->i_pcr_pid, zdsample::kPrograms[i].pcr_pid);
+    EXPECT_EQ(sl->i_number_elements, 2);
+  }
+  EXPECT_EQ(i, want.channels.size());
+  EXPECT_EQ(listed(got->p_first_descriptor), listed(want.descriptors));
+}
+
+// Every STT tells another second, so each one sent is delivered.
+TEST_F(SampleStream, SttIsDeliveredEverySecondWithTheTime) {
+  const std::vector<Emission> stts = sent(TableKind::Stt);
+  ASSERT_EQ(rx().stts.size(), stts.size());
+  for (size_t i = 0; i < stts.size(); ++i) {
+    const zdsample::AtscStt want = zdsample::atsc_stt(stts[i].at_ms);
+    const sectab_atsc_stt_t* got = rx().stts[i].get();
+    EXPECT_EQ(got->i_system_time, want.system_time) << i;
+    EXPECT_EQ(got->i_gps_utc_offset, want.gps_utc_offset);
+    EXPECT_EQ(got->i_daylight_savings, want.daylight_savings);
+    EXPECT_EQ(listed(got->p_first_descriptor), listed(want.descriptors));
+  }
+  // 2024-06-14 19:59:45 UTC is 1402430403 GPS seconds.
+  EXPECT_EQ(rx().stts.front()->i_system_time, 1402430403u);
+}
+
+TEST_F(SampleStream, AtscEitCarriesTheEventsOfTheCurrentSlot) {
+  for (const zdsample::Program& program : zdsample::kPrograms) {
+    SCOPED_TRACE(program.source_id);
+    const auto& got = rx().atsc_eits[program.source_id];
+    ASSERT_EQ(got.size(), 1u);
+    const zdsample::AtscEit want = zdsample::atsc_eit(program.source_id);
+    EXPECT_EQ(got[0]->i_extension, program.source_id);
+    EXPECT_EQ(got[0]->i_version, want.version);
+    size_t i = 0;
+    for (auto* e = got[0]->p_first_event; e; e = e->p_next, ++i) {
+      ASSERT_LT(i, want.events.size());
+      const zdsample::AtscEvent& w = want.events[i];
+      EXPECT_EQ(e->i_event_id, w.event_id);
+      EXPECT_EQ(e->i_start_time, w.start_time);
+      EXPECT_EQ(e->i_etm_location, w.etm_location);
+      EXPECT_EQ(e->i_length_seconds, w.length_seconds);
+      EXPECT_EQ(Bytes(e->i_title, e->i_title + e->i_title_length), w.title);
+      EXPECT_EQ(listed(e->p_first_descriptor), listed(w.descriptors));
+      sectab_caption_service_dr_t* captions = sectab_DecodeCaptionServiceDr(e->p_first_descriptor);
+      ASSERT_NE(captions, nullptr);
+      EXPECT_EQ(captions->i_number_of_services, 1);
+      EXPECT_EQ(captions->p_services[0].b_digital_cc, 1u);
+    }
+    EXPECT_EQ(i, want.events.size());
+    EXPECT_GE(i, 3u);
+  }
+}
+
+// One event text per event whose ETM_location points at the ETT-0 PID.
+TEST_F(SampleStream, EttCarriesTheEventTexts) {
+  const std::vector<zdsample::AtscEtt> want = zdsample::atsc_etts();
+  ASSERT_EQ(want.size(), 2u);
+  EXPECT_EQ(rx().etts.size(), want.size());
+  for (const zdsample::AtscEtt& w : want) {
+    const auto& got = rx().etts[w.extension];
+    ASSERT_EQ(got.size(), 1u) << w.extension;
+    EXPECT_EQ(got[0]->i_etm_id, w.etm_id);
+    EXPECT_EQ(got[0]->i_etm_id & 3u, 2u);  // an event's text
+    EXPECT_EQ(Bytes(got[0]->p_etm_data, got[0]->p_etm_data + got[0]->i_etm_length), w.text);
+  }
 }
 
 }  // namespace

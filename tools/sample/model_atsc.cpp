@@ -54,10 +54,11 @@ RawDescriptor caption_service(const char* language) {
 AtscChannel channel(const Program& program, const char* short_name, bool access_controlled,
                     std::vector<RawDescriptor> descriptors) {
   AtscChannel c{};
-  for (size_t i = 0; short_name[i] != 0 && i < 7; ++i) c.short_name[2 * i + 1] = uint8_t(short_name[i]);
+  for (size_t i = 0; short_name[i] != 0 && i < 7; ++i)
+    c.short_name[2 * i + 1] = uint8_t(short_name[i]);
   c.major = kMajorChannel;
   c.minor = program.minor_channel;
-  c.modulation = 0x04;  // 8-VSB
+  c.modulation = 0x04;      // 8-VSB
   c.carrier_frequency = 0;  // A/65 6.3.1: no longer used, 0
   c.channel_tsid = kTsId;
   c.program_number = program.number;
@@ -88,14 +89,14 @@ Bytes atsc_text(const char iso_639[3], const char* text) {
 
 AtscVct atsc_tvct() {
   AtscVct vct{0xC8, kTsId, 0, {}, {}};
-  vct.channels.push_back(channel(kPrograms[0], "ZDR-1", false,
-                                 {extended_channel_name("Zederi9 Eins"),
-                                  service_location(kPrograms[0].pcr_pid,
-                                                   {{0x02, 0x0101, nullptr}, {0x04, 0x0102, "eng"}})}));
-  vct.channels.push_back(channel(kPrograms[1], "ZDR-2", true,
-                                 {extended_channel_name("Zederi9 Zwei"),
-                                  service_location(kPrograms[1].pcr_pid,
-                                                   {{0x1B, 0x0201, nullptr}, {0x81, 0x0202, "deu"}})}));
+  vct.channels.push_back(channel(
+      kPrograms[0], "ZDR-1", false,
+      {extended_channel_name("Zederi9 Eins"),
+       service_location(kPrograms[0].pcr_pid, {{0x02, 0x0101, nullptr}, {0x04, 0x0102, "eng"}})}));
+  vct.channels.push_back(channel(
+      kPrograms[1], "ZDR-2", true,
+      {extended_channel_name("Zederi9 Zwei"),
+       service_location(kPrograms[1].pcr_pid, {{0x1B, 0x0201, nullptr}, {0x81, 0x0202, "deu"}})}));
   return vct;
 }
 
@@ -110,8 +111,12 @@ AtscEit atsc_eit(uint16_t source_id) {
   AtscEit eit{source_id, 0, {}};
   for (const GuideEvent& g : guide(program.number)) {
     if (g.start >= kSlotEnd || g.start + g.duration <= kSlotStart) continue;
-    eit.events.push_back({g.event_id, gps_time(g.start), uint8_t(g.long_text ? 1 : 0), g.duration,
-                          atsc_text(language, g.name), {caption_service(language)}});
+    eit.events.push_back({g.event_id,
+                          gps_time(g.start),
+                          uint8_t(g.long_text ? 1 : 0),
+                          g.duration,
+                          atsc_text(language, g.name),
+                          {caption_service(language)}});
   }
   return eit;
 }

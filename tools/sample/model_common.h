@@ -1,11 +1,11 @@
 // Helpers shared by the files that build the sample's content.
 #pragma once
 
-#include "sample_model.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "sample_model.h"
 
 namespace zdsample {
 

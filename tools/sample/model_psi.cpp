@@ -158,19 +158,22 @@ PmtPtr make_pmt(uint16_t program_number, uint8_t version) {
   const Program& program = program_number == kPrograms[0].number ? kPrograms[0] : kPrograms[1];
   PmtPtr pmt(sectab_pmt_new(program.number, version, true, program.pcr_pid));
   require(pmt != nullptr, "PMT");
-  if (&program == &kPrograms[0]) fill_first_program(pmt.get(), version);
-  else fill_second_program(pmt.get());
+  if (&program == &kPrograms[0])
+    fill_first_program(pmt.get(), version);
+  else
+    fill_second_program(pmt.get());
   return pmt;
 }
 
 CatPtr make_cat() {
   CatPtr cat(sectab_cat_new(0, true));
   require(cat != nullptr, "CAT");
-  add_descriptor(ca(kEmmPid, {0x01, 0x02, 0x03}),
-                 [&cat](uint8_t tag, uint8_t length, const uint8_t* data) {
-                   return sectab_cat_descriptor_add(cat.get(), tag, length, data);
-                 },
-                 "CA descriptor");
+  add_descriptor(
+      ca(kEmmPid, {0x01, 0x02, 0x03}),
+      [&cat](uint8_t tag, uint8_t length, const uint8_t* data) {
+        return sectab_cat_descriptor_add(cat.get(), tag, length, data);
+      },
+      "CA descriptor");
   return cat;
 }
 

@@ -18,10 +18,10 @@ uint64_t pts_at(uint32_t ms) { return (kStartPts + uint64_t{ms} * 90) & 0x1FFFFF
 // 90 minutes, its Turner Identifier (type 0x08) being the event_id.
 RawDescriptor film_start_segmentation() {
   const uint64_t duration = uint64_t{5400} * 90000;
-  Bytes d = {'C', 'U', 'E', 'I',             // identifier
-             0x00, 0x00, 0x10, 0x02,         // segmentation_event_id
-             0x7F,                           // cancel indicator 0, reserved
-             0xFF};                          // program, duration, not restricted, reserved
+  Bytes d = {'C',  'U',  'E',  'I',   // identifier
+             0x00, 0x00, 0x10, 0x02,  // segmentation_event_id
+             0x7F,                    // cancel indicator 0, reserved
+             0xFF};                   // program, duration, not restricted, reserved
   for (int shift = 32; shift >= 0; shift -= 8) d.push_back(static_cast<uint8_t>(duration >> shift));
   d.insert(d.end(), {0x08, 0x08, 0, 0, 0, 0, 0, 0, 0x10, 0x02});  // upid type, length, upid
   d.insert(d.end(), {0x10, 0x01, 0x01});  // segmentation_type_id, segment_num, segments_expected
@@ -43,11 +43,12 @@ SisPtr make_splice_null() { return new_sis(kSpliceNull, 0); }
 SisPtr make_time_signal() {
   SisPtr sis = new_sis(kTimeSignal, 5);
   const RawDescriptor segmentation = film_start_segmentation();
-  add_descriptor(segmentation,
-                 [&sis](uint8_t tag, uint8_t length, const uint8_t* data) {
-                   return sectab_sis_descriptor_add(sis.get(), tag, length, data);
-                 },
-                 "segmentation descriptor");
+  add_descriptor(
+      segmentation,
+      [&sis](uint8_t tag, uint8_t length, const uint8_t* data) {
+        return sectab_sis_descriptor_add(sis.get(), tag, length, data);
+      },
+      "segmentation descriptor");
   sis->i_descriptors_length = static_cast<uint16_t>(2 + segmentation.data.size());
   return sis;
 }

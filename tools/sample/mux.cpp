@@ -47,8 +47,8 @@ std::vector<Periodic> periodic_tables() {
       {TableKind::Stt, kPsipBasePid, 0, 1000, 90, first_version},
   };
   for (const Program& p : kPrograms)
-    t.push_back({TableKind::AtscEit, kAtscEit0Pid, p.source_id, 500,
-                 180u + 10u * p.source_id, first_version});
+    t.push_back({TableKind::AtscEit, kAtscEit0Pid, p.source_id, 500, 180u + 10u * p.source_id,
+                 first_version});
   for (const AtscEtt& ett : atsc_etts())
     t.push_back({TableKind::AtscEtt, kAtscEtt0Pid, ett.extension, 5000, 400u + 10u * ett.extension,
                  first_version});
@@ -80,8 +80,8 @@ class Multiplexer {
   void queue(uint16_t pid, const sectab_psi_section_t* chain) {
     Queue& q = queues_[pid];
     size_t count = 0;
-    require(sectab_PacketizeSections(chain, pid, mode_of(pid), &q.continuity, nullptr, 0,
-                                     &count) == SECTAB_PACKETIZE_OK,
+    require(sectab_PacketizeSections(chain, pid, mode_of(pid), &q.continuity, nullptr, 0, &count) ==
+                SECTAB_PACKETIZE_OK,
             "packet count");
     const size_t at = q.packets.size();
     q.packets.resize(at + count * SECTAB_TS_PACKET_SIZE);
@@ -173,9 +173,9 @@ Sections sections_for(sectab_t* p_sectab, const Emission& e) {
 }
 
 Bytes write_stream() {
-  sectab_t* messages = sectab_new(
-      [](sectab_t*, int, const char* text) { std::fprintf(stderr, "%s\n", text); },
-      SECTAB_MSG_ERROR);
+  sectab_t* messages =
+      sectab_new([](sectab_t*, int, const char* text) { std::fprintf(stderr, "%s\n", text); },
+                 SECTAB_MSG_ERROR);
   require(messages != nullptr, "handle");
 
   const std::vector<Emission> emissions = plan();

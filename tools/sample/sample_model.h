@@ -41,11 +41,11 @@ inline constexpr uint16_t kCaSystemId = 0x4ADC;
 
 // The two programs (and DVB services, and ATSC virtual channels) of the multiplex.
 struct Program {
-  uint16_t number;       // program_number = service_id
+  uint16_t number;  // program_number = service_id
   uint16_t pmt_pid;
   uint16_t pcr_pid;
-  uint16_t scte35_pid;   // 0 when the program carries no splice information
-  uint16_t source_id;    // of its ATSC virtual channel
+  uint16_t scte35_pid;  // 0 when the program carries no splice information
+  uint16_t source_id;   // of its ATSC virtual channel
   uint16_t minor_channel;
 };
 inline constexpr Program kPrograms[2] = {
@@ -79,8 +79,8 @@ inline int64_t unix_at(uint32_t ms) { return kStartUnix + ms / 1000; }
 // One event of a service's guide; the DVB EITs and the ATSC EIT-0 and ETT-0 are built from it.
 struct GuideEvent {
   uint16_t event_id;
-  int64_t start;          // seconds since 1970-01-01 00:00:00 UTC
-  uint32_t duration;      // seconds
+  int64_t start;      // seconds since 1970-01-01 00:00:00 UTC
+  uint32_t duration;  // seconds
   const char* name;
   const char* text;       // the short description
   uint8_t content;        // content_nibble_level_1 and _2 (EN 300 468 6.2.9)
@@ -201,9 +201,17 @@ AtscMgt atsc_mgt();
 
 // ---- When each table is sent -----------------------------------------------------------------
 enum class TableKind {
-  Pat, Pmt, Cat, Rst,
-  SpliceNull, TimeSignal,
-  Mgt, Tvct, Stt, AtscEit, AtscEtt,
+  Pat,
+  Pmt,
+  Cat,
+  Rst,
+  SpliceNull,
+  TimeSignal,
+  Mgt,
+  Tvct,
+  Stt,
+  AtscEit,
+  AtscEtt,
 };
 
 // One sending of one table. key tells tables of one kind apart: the program_number of a PMT,
