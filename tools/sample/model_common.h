@@ -1,6 +1,7 @@
 // Helpers shared by the files that build the sample's content.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

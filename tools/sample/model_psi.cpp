@@ -37,7 +37,7 @@ sectab_descriptor_t* ca(uint16_t pid, const Bytes& private_data) {
   r.i_ca_system_id = kCaSystemId;
   r.i_ca_pid = pid;
   r.i_private_length = static_cast<uint8_t>(private_data.size());
-  std::memcpy(r.i_private_data, private_data.data(), private_data.size());
+  std::copy(private_data.begin(), private_data.end(), r.i_private_data);
   return sectab_GenCADr(&r, false);
 }
 

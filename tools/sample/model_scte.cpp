@@ -70,7 +70,7 @@ Sections splice_sections(sectab_t* p_sectab, sectab_sis_t* sis, const Bytes& com
   uint8_t* p = section->p_data;
   p[10] = 0xFF;
   p[11] = static_cast<uint8_t>(0xF0 | (p[11] & 0x0F));
-  std::memcpy(p + kCommandAt, command.data(), command.size());
+  std::copy(command.begin(), command.end(), p + kCommandAt);
   sectab_CalculateCRC32(section.get());
   return section;
 }

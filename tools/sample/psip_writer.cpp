@@ -75,7 +75,7 @@ Sections finish(sectab_t* p_sectab, uint8_t table_id, uint16_t extension, uint8_
   s->i_number = 0;
   s->i_last_number = 0;
   s->p_payload_start = s->p_data + 8;
-  std::memcpy(s->p_payload_start, bytes.data(), bytes.size());
+  std::copy(bytes.begin(), bytes.end(), s->p_payload_start);
   s->p_payload_end = s->p_payload_start + bytes.size();
   s->i_length = static_cast<uint16_t>(5 + bytes.size() + 4);  // header after length, CRC_32
   sectab_BuildPSISection(p_sectab, s);
