@@ -43,6 +43,17 @@ Length copy_text(uint8_t (&field)[N], const char* text) {
   return static_cast<Length>(n);
 }
 
+// Links a chain after another; chain then owns both.
+inline void chain_append(Sections& chain, Sections more) {
+  if (!chain) {
+    chain = std::move(more);
+    return;
+  }
+  sectab_psi_section_t* last = chain.get();
+  while (last->p_next != nullptr) last = last->p_next;
+  last->p_next = more.release();
+}
+
 // A splice information section from its record, with the splice command bytes written in.
 Sections splice_sections(sectab_t* p_sectab, sectab_sis_t* sis, const Bytes& command);
 

@@ -55,16 +55,6 @@ std::vector<Periodic> periodic_tables() {
   return t;
 }
 
-void chain_append(Sections& chain, Sections more) {
-  if (!chain) {
-    chain = std::move(more);
-    return;
-  }
-  sectab_psi_section_t* last = chain.get();
-  while (last->p_next != nullptr) last = last->p_next;
-  last->p_next = more.release();
-}
-
 // PAT, CAT and PMTs go one section per packet start; the SI and PSIP PIDs are packed, as
 // multiplexers send them.
 sectab_packetize_mode_t mode_of(uint16_t pid) {
