@@ -55,11 +55,13 @@ inline constexpr Program kPrograms[2] = {
 inline constexpr uint16_t kMajorChannel = 7;
 
 // ---- Time ----------------------------------------------------------------------------------
-// The stream starts at 2024-06-14 19:59:45 UTC and lasts kDurationMs; the present event of the
-// first service ends 15 s in.
+// The stream starts at 2024-06-14 19:59:45 UTC and lasts kDurationMs. 15 s in, the first
+// service's evening news end and the film begins: its PMT gains an audio description track,
+// its present/following moves on, an RST and (a second ahead) an SCTE 35 time_signal say so.
+// 18 s in, the SDT renames the service for the evening.
 inline constexpr uint32_t kDurationMs = 25000;
 inline constexpr uint32_t kEventChangeMs = 15000;
-inline constexpr uint32_t kPmtChangeMs = 12000;
+inline constexpr uint32_t kPmtChangeMs = kEventChangeMs;
 inline constexpr uint32_t kSdtChangeMs = 18000;
 // Seconds since 1970-01-01 00:00:00 UTC of the stream's first packet.
 inline constexpr int64_t kStartUnix = 1718395185;
