@@ -41,6 +41,9 @@ class Receiver {
     open(zdsample::kPatPid, Attach::Pat);
     open(zdsample::kCatPid, Attach::Cat);
     open(zdsample::kRstPid, Attach::Rst);
+    open(zdsample::kSdtBatPid, Attach::Demux);
+    open(zdsample::kEitPid, Attach::Demux);
+    open(zdsample::kTdtTotPid, Attach::Demux);
     open(zdsample::kPsipBasePid, Attach::Demux);
   }
   ~Receiver() {
@@ -84,6 +87,12 @@ class Receiver {
   std::map<uint16_t, std::vector<Owned<sectab_pmt_t, sectab_pmt_delete>>> pmts;
   std::vector<Owned<sectab_cat_t, sectab_cat_delete>> cats;
   std::vector<Owned<sectab_rst_t, sectab_rst_delete>> rsts;
+  std::vector<Owned<sectab_nit_t, sectab_nit_delete>> nits;
+  std::vector<Owned<sectab_sdt_t, sectab_sdt_delete>> sdts;
+  std::vector<Owned<sectab_bat_t, sectab_bat_delete>> bats;
+  std::map<std::pair<int, int>, std::vector<Owned<sectab_eit_t, sectab_eit_delete>>>
+      eits;                                                  // by (table_id, service_id)
+  std::vector<Owned<sectab_tot_t, sectab_tot_delete>> tots;  // TDTs and TOTs, as they came
   std::vector<Owned<sectab_sis_t, sectab_sis_delete>> splices;
   std::vector<Owned<sectab_atsc_mgt_t, sectab_atsc_DeleteMGT>> mgts;
   std::vector<Owned<sectab_atsc_vct_t, sectab_atsc_DeleteVCT>> vcts;
@@ -138,6 +147,19 @@ class Receiver {
     auto* self = static_cast<Receiver*>(data);
     bool attached = false;
     switch (table_id) {
+      case 0x40:
+        attached = sectab_nit_attach(h, table_id, extension, &on_nit, self);
+        break;
+      case 0x42:
+        attached = sectab_sdt_attach(h, table_id, extension, &on_sdt, self);
+        break;
+      case 0x4A:
+        attached = sectab_bat_attach(h, table_id, extension, &on_bat, self);
+        break;
+      case 0x70:
+      case 0x73:
+        attached = sectab_tot_attach(h, table_id, extension, &on_tot, self);
+        break;
       case 0xFC:
         attached = sectab_sis_attach(h, table_id, extension, &on_sis, self);
         break;
@@ -157,16 +179,18 @@ class Receiver {
         attached = sectab_atsc_AttachETT(h, table_id, extension, &on_ett, self);
         break;
       default:
+        if (table_id >= 0x4E && table_id <= 0x6F)
+          attached = sectab_eit_attach(h, table_id, extension, &on_eit, self);
         break;
     }
     if (!attached) self->unexpected_tables.insert(table_id);
   }
 
-  // The PAT opens a handle for each program's PMT.
+  // The PAT opens a handle for each program's PMT, and the network PID.
   static void on_pat(void* data, sectab_pat_t* pat) {
     auto* self = static_cast<Receiver*>(data);
     for (auto* p = pat->p_first_program; p; p = p->p_next)
-      if (p->i_number != 0) self->open(p->i_pid, Attach::Pmt, p->i_number);
+      self->open(p->i_pid, p->i_number == 0 ? Attach::Demux : Attach::Pmt, p->i_number);
     self->pats.emplace_back(pat);
   }
   // A PMT opens the PID of its splice information (stream_type 0x86, SCTE 35 8.1).
@@ -184,6 +208,21 @@ class Receiver {
           (t->i_table_type >= 0x0200 && t->i_table_type <= 0x027F))
         self->open(t->i_table_type_pid, Attach::Demux);
     self->mgts.emplace_back(mgt);
+  }
+  static void on_nit(void* data, sectab_nit_t* nit) {
+    static_cast<Receiver*>(data)->nits.emplace_back(nit);
+  }
+  static void on_sdt(void* data, sectab_sdt_t* sdt) {
+    static_cast<Receiver*>(data)->sdts.emplace_back(sdt);
+  }
+  static void on_bat(void* data, sectab_bat_t* bat) {
+    static_cast<Receiver*>(data)->bats.emplace_back(bat);
+  }
+  static void on_eit(void* data, sectab_eit_t* eit) {
+    static_cast<Receiver*>(data)->eits[{eit->i_table_id, eit->i_extension}].emplace_back(eit);
+  }
+  static void on_tot(void* data, sectab_tot_t* tot) {
+    static_cast<Receiver*>(data)->tots.emplace_back(tot);
   }
   static void on_sis(void* data, sectab_sis_t* sis) {
     static_cast<Receiver*>(data)->splices.emplace_back(sis);
@@ -244,6 +283,17 @@ std::vector<Bytes> generated_pat(sectab_pat_t* pat) {
 }
 std::vector<Bytes> generated_pmt(sectab_pmt_t* pmt) {
   return generated(pmt, sectab_pmt_sections_generate);
+}
+std::vector<Bytes> generated_nit(sectab_nit_t* nit) {
+  return generated(
+      nit, [](sectab_t* h, sectab_nit_t* t) { return sectab_nit_sections_generate(h, t, 0x40); });
+}
+// The EIT generator lays every event into one segment: the same events in the same order give
+// the same bytes, however the sub-table was cut into segments on the way.
+std::vector<Bytes> generated_eit(sectab_eit_t* eit) {
+  return generated(eit, [](sectab_t* h, sectab_eit_t* t) {
+    return sectab_eit_sections_generate(h, t, t->i_table_id);
+  });
 }
 
 // Descriptors as "tag: payload" lines, to compare a decoded list with the sample's.
@@ -389,6 +439,162 @@ TEST_F(SampleStream, RstIsDeliveredEachTimeItIsSent) {
   for (const auto& rst : rx().rsts)
     EXPECT_EQ(generated(rst.get(), sectab_rst_sections_generate),
               generated(zdsample::make_rst().get(), sectab_rst_sections_generate));
+}
+
+// ---- DVB service information -------------------------------------------------------------------
+
+TEST_F(SampleStream, NitDescribesTheNetworkAndItsTwoMultiplexes) {
+  ASSERT_EQ(rx().nits.size(), 1u);
+  sectab_nit_t* nit = rx().nits[0].get();
+  EXPECT_EQ(nit->i_table_id, 0x40);
+  EXPECT_EQ(nit->i_network_id, zdsample::kNetworkId);
+  EXPECT_EQ(generated_nit(nit), generated_nit(zdsample::make_nit().get()));
+
+  sectab_network_name_dr_t* name = sectab_DecodeNetworkNameDr(nit->p_first_descriptor);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::string(name->i_name_byte, name->i_name_byte + name->i_name_length),
+            "Zederi9 Terrestrial");
+  sectab_nit_ts_t* ts = nit->p_first_ts;
+  ASSERT_NE(ts, nullptr);
+  EXPECT_EQ(ts->i_ts_id, zdsample::kTsId);
+  sectab_service_list_dr_t* services = sectab_DecodeServiceListDr(ts->p_first_descriptor);
+  ASSERT_NE(services, nullptr);
+  ASSERT_EQ(services->i_service_count, 2);
+  EXPECT_EQ(services->i_service[0].i_service_id, 101);
+  EXPECT_EQ(services->i_service[1].i_service_id, 102);
+  ASSERT_NE(ts->p_first_descriptor->p_next, nullptr);
+  sectab_terr_deliv_sys_dr_t* delivery =
+      sectab_DecodeTerrDelivSysDr(ts->p_first_descriptor->p_next);
+  ASSERT_NE(delivery, nullptr);
+  EXPECT_EQ(delivery->i_centre_frequency, 53800000u);  // 538 MHz in units of 10 Hz
+}
+
+// The SDT changes version midway (the first service is renamed); both versions are delivered,
+// each once. The names select ISO/IEC 8859-1 and UTF-8.
+TEST_F(SampleStream, SdtIsDeliveredInEveryVersionSent) {
+  EXPECT_EQ(versions_sent(TableKind::Sdt), (std::vector<int>{0, 1}));
+  std::vector<int> versions;
+  for (const auto& sdt : rx().sdts) {
+    versions.push_back(sdt->i_version);
+    EXPECT_EQ(sdt->i_table_id, 0x42);
+    EXPECT_EQ(sdt->i_extension, zdsample::kTsId);
+    EXPECT_EQ(sdt->i_orig_network_id, zdsample::kOrigNetworkId);
+    EXPECT_EQ(generated(sdt.get(), sectab_sdt_sections_generate),
+              generated(zdsample::make_sdt(sdt->i_version).get(), sectab_sdt_sections_generate))
+        << "version " << int(sdt->i_version);
+  }
+  EXPECT_EQ(versions, versions_sent(TableKind::Sdt));
+
+  ASSERT_FALSE(rx().sdts.empty());
+  sectab_sdt_service_t* first = rx().sdts[0]->p_first_service;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->p_next, nullptr);
+  sectab_service_dr_t* latin = sectab_DecodeServiceDr(first->p_first_descriptor);
+  sectab_service_dr_t* utf8 = sectab_DecodeServiceDr(first->p_next->p_first_descriptor);
+  ASSERT_NE(latin, nullptr);
+  ASSERT_NE(utf8, nullptr);
+  EXPECT_EQ(zdtest::to_hex(latin->i_service_name, 5), "10 00 01 54 e9");  // "T", e acute
+  EXPECT_EQ(std::string(utf8->i_service_name, utf8->i_service_name + utf8->i_service_name_length),
+            "\x15Zwei \xE2\x80\x93 Kultur & Film");
+  EXPECT_TRUE(first->p_next->b_free_ca);
+}
+
+TEST_F(SampleStream, BatNamesTheBouquet) {
+  ASSERT_EQ(rx().bats.size(), 1u);
+  sectab_bat_t* bat = rx().bats[0].get();
+  EXPECT_EQ(bat->i_extension, zdsample::kBouquetId);
+  EXPECT_EQ(generated(bat, sectab_bat_sections_generate),
+            generated(zdsample::make_bat().get(), sectab_bat_sections_generate));
+  sectab_bouquet_name_dr_t* name = sectab_DecodeBouquetNameDr(bat->p_first_descriptor);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::string(name->i_char, name->i_char + name->i_name_length), "Zederi9 Bouquet");
+}
+
+// The present/following of the first service moves on when the film begins: version 1 has the
+// film present and the science programme following.
+TEST_F(SampleStream, EitPresentFollowingChangesWithThePresentEvent) {
+  EXPECT_EQ(versions_sent(TableKind::EitPf, 101), (std::vector<int>{0, 1}));
+  for (const zdsample::Program& program : zdsample::kPrograms) {
+    SCOPED_TRACE(program.number);
+    const auto& got = rx().eits[{0x4E, program.number}];
+    std::vector<int> versions;
+    for (const auto& eit : got) {
+      versions.push_back(eit->i_version);
+      const zdsample::EitPtr want = zdsample::make_eit_pf(program.number, eit->i_version);
+      EXPECT_EQ(eit->i_ts_id, zdsample::kTsId);
+      EXPECT_EQ(eit->i_orig_network_id, zdsample::kOrigNetworkId);
+      EXPECT_EQ(eit->i_segment_last_section_number, 1);
+      EXPECT_EQ(eit->i_last_table_id, 0x4E);
+      EXPECT_EQ(generated_eit(eit.get()), generated_eit(want.get()));
+      ASSERT_NE(eit->p_first_event, nullptr);
+      EXPECT_EQ(eit->p_first_event->i_running_status, 4);
+    }
+    EXPECT_EQ(versions, versions_sent(TableKind::EitPf, program.number));
+  }
+  const auto& first = rx().eits[{0x4E, 101}];
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[1]->p_first_event->i_event_id, 0x1002);
+  sectab_short_event_dr_t* film =
+      sectab_DecodeShortEventDr(first[1]->p_first_event->p_first_descriptor);
+  ASSERT_NE(film, nullptr);
+  EXPECT_EQ(std::string(film->i_event_name, film->i_event_name + film->i_event_name_length),
+            "The Long Film");
+}
+
+// The schedule's segments hold one or two sections each, the empty segments before the first
+// event one empty section; the sub-table is complete at its last section.
+TEST_F(SampleStream, EitScheduleCarriesTheWholeGuide) {
+  for (const zdsample::Program& program : zdsample::kPrograms) {
+    SCOPED_TRACE(program.number);
+    const auto& got = rx().eits[{0x50, program.number}];
+    ASSERT_EQ(got.size(), 1u);
+    const zdsample::EitPtr want = zdsample::make_eit_schedule(program.number);
+    EXPECT_EQ(got[0]->i_segment_last_section_number, want->i_segment_last_section_number);
+    EXPECT_EQ(got[0]->i_last_table_id, 0x50);
+    EXPECT_EQ(generated_eit(got[0].get()), generated_eit(want.get()));
+    size_t events = 0;
+    for (auto* e = got[0]->p_first_event; e; e = e->p_next) ++events;
+    EXPECT_EQ(events, zdsample::guide(program.number).size());
+  }
+  // The film's long text runs over two extended event descriptors, numbered 0 and 1.
+  const sectab_eit_event_t* film = rx().eits[{0x50, 101}][0]->p_first_event;
+  while (film && film->i_event_id != 0x1002) film = film->p_next;
+  ASSERT_NE(film, nullptr);
+  std::vector<int> numbers;
+  for (sectab_descriptor_t* d = film->p_first_descriptor; d; d = d->p_next)
+    if (sectab_extended_event_dr_t* x = sectab_DecodeExtendedEventDr(d)) {
+      numbers.push_back(x->i_descriptor_number);
+      EXPECT_EQ(x->i_last_descriptor_number, 1);
+    }
+  EXPECT_EQ(numbers, (std::vector<int>{0, 1}));
+}
+
+// Every TDT and TOT is delivered, in the order sent, with the time it was sent at.
+TEST_F(SampleStream, TdtAndTotTellTheTimeTheyWereSentAt) {
+  std::vector<Emission> times;
+  for (const Emission& e : zdsample::plan())
+    if (e.kind == TableKind::Tdt || e.kind == TableKind::Tot) times.push_back(e);
+  ASSERT_EQ(rx().tots.size(), times.size());
+  for (size_t i = 0; i < times.size(); ++i) {
+    const zdsample::TotPtr want = times[i].kind == TableKind::Tdt
+                                      ? zdsample::make_tdt(times[i].at_ms)
+                                      : zdsample::make_tot(times[i].at_ms);
+    sectab_tot_t* got = rx().tots[i].get();
+    EXPECT_EQ(got->i_table_id, want->i_table_id) << i;
+    EXPECT_EQ(got->i_utc_time, want->i_utc_time) << i;
+    EXPECT_EQ(generated(got, sectab_tot_sections_generate),
+              generated(want.get(), sectab_tot_sections_generate))
+        << i;
+  }
+  // 2024-06-14 is MJD 60475 (0xEC3B); the first TDT goes out at 19:59:45.
+  EXPECT_EQ(rx().tots.front()->i_utc_time, 0xEC3B195945u);
+  const sectab_tot_t* tot = nullptr;
+  for (const auto& t : rx().tots)
+    if (t->i_table_id == 0x73) tot = t.get();
+  ASSERT_NE(tot, nullptr);
+  sectab_local_time_offset_dr_t* offset = sectab_DecodeLocalTimeOffsetDr(tot->p_first_descriptor);
+  ASSERT_NE(offset, nullptr);
+  EXPECT_EQ(offset->p_local_time_offset[0].i_local_time_offset, 0x0200);
 }
 
 // ---- SCTE 35 ---------------------------------------------------------------------------------

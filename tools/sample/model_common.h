@@ -54,6 +54,11 @@ inline void chain_append(Sections& chain, Sections more) {
   last->p_next = more.release();
 }
 
+// The sections of the EIT present/following and schedule of a service, numbered as their
+// segments place them.
+Sections eit_pf_sections(sectab_t* p_sectab, uint16_t service_id, uint8_t version);
+Sections eit_schedule_sections(sectab_t* p_sectab, uint16_t service_id);
+
 // A splice information section from its record, with the splice command bytes written in.
 Sections splice_sections(sectab_t* p_sectab, sectab_sis_t* sis, const Bytes& command);
 

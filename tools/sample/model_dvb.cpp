@@ -143,8 +143,8 @@ Bytes utf8_name() {
 
 void add_event(sectab_eit_t* eit, uint16_t service, const GuideEvent& g, uint8_t running_status) {
   const bool scrambled = service == kPrograms[1].number;
-  sectab_eit_event_t* e = sectab_eit_event_add(eit, g.event_id, dvb_time(g.start),
-                                               bcd_duration(g.duration), running_status, scrambled, 0);
+  sectab_eit_event_t* e = sectab_eit_event_add(
+      eit, g.event_id, dvb_time(g.start), bcd_duration(g.duration), running_status, scrambled, 0);
   require(e != nullptr, "EIT event");
   auto add = [e](uint8_t tag, uint8_t length, const uint8_t* data) {
     return sectab_eit_event_descriptor_add(e, tag, length, data);
@@ -179,7 +179,9 @@ struct ScheduleSection {
 std::vector<ScheduleSection> schedule_layout(uint16_t service) {
   const std::vector<GuideEvent>& events = guide(service);
   const int64_t day = kStartUnix - kStartUnix % 86400;
-  auto segment_of = [day](const GuideEvent& g) { return static_cast<size_t>((g.start - day) / kSegmentSeconds); };
+  auto segment_of = [day](const GuideEvent& g) {
+    return static_cast<size_t>((g.start - day) / kSegmentSeconds);
+  };
   const size_t last_segment = segment_of(events.back());
   require(last_segment < 32, "schedule segments");  // one table_id covers four days
   std::vector<ScheduleSection> out;
@@ -187,13 +189,13 @@ std::vector<ScheduleSection> schedule_layout(uint16_t service) {
     std::vector<size_t> in;
     for (size_t i = 0; i < events.size(); ++i)
       if (segment_of(events[i]) == segment) in.push_back(i);
-    const size_t sections = std::max<size_t>(1, (in.size() + kEventsPerScheduleSection - 1) /
-                                                    kEventsPerScheduleSection);
+    const size_t sections = std::max<size_t>(
+        1, (in.size() + kEventsPerScheduleSection - 1) / kEventsPerScheduleSection);
     require(sections <= kSectionsPerSegment, "schedule segment");
     const auto first = static_cast<uint8_t>(segment * kSectionsPerSegment);
     for (size_t k = 0; k < sections; ++k) {
-      ScheduleSection s{static_cast<uint8_t>(first + k), static_cast<uint8_t>(first + sections - 1),
-                        {}};
+      ScheduleSection s{
+          static_cast<uint8_t>(first + k), static_cast<uint8_t>(first + sections - 1), {}};
       for (size_t j = k * kEventsPerScheduleSection;
            j < in.size() && j < (k + 1) * kEventsPerScheduleSection; ++j)
         s.events.push_back(in[j]);
@@ -219,13 +221,6 @@ Sections one_section(sectab_t* p_sectab, sectab_eit_t* eit, uint8_t table_id) {
   return s;
 }
 
-void chain_append(Sections& chain, sectab_psi_section_t*& tail, Sections more) {
-  sectab_psi_section_t* added = more.release();
-  if (tail == nullptr) chain.reset(added);
-  else tail->p_next = added;
-  tail = added;
-}
-
 }  // namespace
 
 NitPtr make_nit() {
@@ -233,11 +228,12 @@ NitPtr make_nit() {
   require(nit != nullptr, "NIT");
   sectab_network_name_dr_t name{};
   name.i_name_length = copy_text<uint8_t>(name.i_name_byte, "Zederi9 Terrestrial");
-  add_descriptor(sectab_GenNetworkNameDr(&name, false),
-                 [&nit](uint8_t tag, uint8_t length, const uint8_t* data) {
-                   return sectab_nit_descriptor_add(nit.get(), tag, length, data);
-                 },
-                 "network name descriptor");
+  add_descriptor(
+      sectab_GenNetworkNameDr(&name, false),
+      [&nit](uint8_t tag, uint8_t length, const uint8_t* data) {
+        return sectab_nit_descriptor_add(nit.get(), tag, length, data);
+      },
+      "network name descriptor");
   // This multiplex, and a second one of the network with a television and a radio service.
   struct Mux {
     uint16_t ts_id;
@@ -270,13 +266,15 @@ SdtPtr make_sdt(uint8_t version) {
   const Service services[] = {{kPrograms[0].number, 0x01, false, latin1_name(version)},
                               {kPrograms[1].number, 0x19, true, utf8_name()}};
   for (const Service& s : services) {
-    sectab_sdt_service_t* service = sectab_sdt_service_add(sdt.get(), s.id, true, true, 4, s.scrambled);
+    sectab_sdt_service_t* service =
+        sectab_sdt_service_add(sdt.get(), s.id, true, true, 4, s.scrambled);
     require(service != nullptr, "SDT service");
-    add_descriptor(service_descriptor(s.type, s.name),
-                   [service](uint8_t tag, uint8_t length, const uint8_t* data) {
-                     return sectab_sdt_service_descriptor_add(service, tag, length, data);
-                   },
-                   "service descriptor");
+    add_descriptor(
+        service_descriptor(s.type, s.name),
+        [service](uint8_t tag, uint8_t length, const uint8_t* data) {
+          return sectab_sdt_service_descriptor_add(service, tag, length, data);
+        },
+        "service descriptor");
   }
   return sdt;
 }
@@ -286,18 +284,20 @@ BatPtr make_bat() {
   require(bat != nullptr, "BAT");
   sectab_bouquet_name_dr_t name{};
   name.i_name_length = copy_text<uint8_t>(name.i_char, "Zederi9 Bouquet");
-  add_descriptor(sectab_GenBouquetNameDr(&name, false),
-                 [&bat](uint8_t tag, uint8_t length, const uint8_t* data) {
-                   return sectab_bat_bouquet_descriptor_add(bat.get(), tag, length, data);
-                 },
-                 "bouquet name descriptor");
+  add_descriptor(
+      sectab_GenBouquetNameDr(&name, false),
+      [&bat](uint8_t tag, uint8_t length, const uint8_t* data) {
+        return sectab_bat_bouquet_descriptor_add(bat.get(), tag, length, data);
+      },
+      "bouquet name descriptor");
   sectab_bat_ts_t* ts = sectab_bat_ts_add(bat.get(), kTsId, kOrigNetworkId);
   require(ts != nullptr, "BAT transport stream");
-  add_descriptor(service_list({{101, 0x01}, {102, 0x19}}),
-                 [ts](uint8_t tag, uint8_t length, const uint8_t* data) {
-                   return sectab_bat_ts_descriptor_add(ts, tag, length, data);
-                 },
-                 "service list descriptor");
+  add_descriptor(
+      service_list({{101, 0x01}, {102, 0x19}}),
+      [ts](uint8_t tag, uint8_t length, const uint8_t* data) {
+        return sectab_bat_ts_descriptor_add(ts, tag, length, data);
+      },
+      "service list descriptor");
   return bat;
 }
 
@@ -315,7 +315,8 @@ EitPtr make_eit_pf(uint16_t service_id, uint8_t version) {
 }
 
 EitPtr make_eit_schedule(uint16_t service_id) {
-  EitPtr eit = new_eit(kEitScheduleActual, service_id, 0, schedule_layout(service_id)[0].segment_last);
+  EitPtr eit =
+      new_eit(kEitScheduleActual, service_id, 0, schedule_layout(service_id)[0].segment_last);
   for (const GuideEvent& g : guide(service_id)) add_event(eit.get(), service_id, g, 0);
   return eit;
 }
@@ -325,14 +326,13 @@ Sections eit_pf_sections(sectab_t* p_sectab, uint16_t service_id, uint8_t versio
   const std::vector<GuideEvent>& events = guide(service_id);
   const size_t present = first_present(service_id) + version;
   Sections chain;
-  sectab_psi_section_t* tail = nullptr;
   for (uint8_t number = 0; number < 2; ++number) {
     EitPtr one = new_eit(kEitPfActual, service_id, version, 1);
     if (present + number < events.size())
       add_event(one.get(), service_id, events[present + number], number == 0 ? 4 : 1);
     Sections s = one_section(p_sectab, one.get(), kEitPfActual);
     place_section(p_sectab, s.get(), number, 1, 1);
-    chain_append(chain, tail, std::move(s));
+    chain_append(chain, std::move(s));
   }
   return chain;
 }
@@ -341,13 +341,12 @@ Sections eit_schedule_sections(sectab_t* p_sectab, uint16_t service_id) {
   const std::vector<GuideEvent>& events = guide(service_id);
   const std::vector<ScheduleSection> layout = schedule_layout(service_id);
   Sections chain;
-  sectab_psi_section_t* tail = nullptr;
   for (const ScheduleSection& section : layout) {
     EitPtr part = new_eit(kEitScheduleActual, service_id, 0, section.segment_last);
     for (size_t i : section.events) add_event(part.get(), service_id, events[i], 0);
     Sections s = one_section(p_sectab, part.get(), kEitScheduleActual);
     place_section(p_sectab, s.get(), section.number, layout.back().number, section.segment_last);
-    chain_append(chain, tail, std::move(s));
+    chain_append(chain, std::move(s));
   }
   return chain;
 }
@@ -361,11 +360,12 @@ TotPtr make_tdt(uint32_t ms) {
 TotPtr make_tot(uint32_t ms) {
   TotPtr tot(sectab_tot_new(0x73, 0, 0, true, dvb_time(unix_at(ms))));
   require(tot != nullptr, "TOT");
-  add_descriptor(local_time_offset(),
-                 [&tot](uint8_t tag, uint8_t length, const uint8_t* data) {
-                   return sectab_tot_descriptor_add(tot.get(), tag, length, data);
-                 },
-                 "local time offset descriptor");
+  add_descriptor(
+      local_time_offset(),
+      [&tot](uint8_t tag, uint8_t length, const uint8_t* data) {
+        return sectab_tot_descriptor_add(tot.get(), tag, length, data);
+      },
+      "local time offset descriptor");
   return tot;
 }
 

@@ -31,6 +31,7 @@ uint8_t first_version(uint16_t, uint32_t) { return 0; }
 uint8_t pmt_version(uint16_t program, uint32_t ms) {
   return program == kPrograms[0].number && ms >= kPmtChangeMs ? 1 : 0;
 }
+uint8_t sdt_version(uint16_t, uint32_t ms) { return ms >= kSdtChangeMs ? 1 : 0; }
 
 // Repetition intervals within those of ETSI TR 101 211 and ATSC A/65 (MGT every 150 ms, VCT
 // every 400 ms, STT every second, EIT-0 every half second), shortened where a table would
@@ -41,11 +42,22 @@ std::vector<Periodic> periodic_tables() {
       {TableKind::Pmt, kPrograms[0].pmt_pid, kPrograms[0].number, 250, 20, pmt_version},
       {TableKind::Pmt, kPrograms[1].pmt_pid, kPrograms[1].number, 250, 40, pmt_version},
       {TableKind::Cat, kCatPid, 0, 1000, 60, first_version},
+      {TableKind::Nit, kNitPid, 0, 10000, 100, first_version},
+      {TableKind::Sdt, kSdtBatPid, 0, 2000, 120, sdt_version},
+      {TableKind::Bat, kSdtBatPid, 0, 10000, 1120, first_version},
+      {TableKind::Tdt, kTdtTotPid, 0, 5000, 200, first_version},
+      {TableKind::Tot, kTdtTotPid, 0, 10000, 2700, first_version},
       {TableKind::SpliceNull, kPrograms[0].scte35_pid, 0, 2000, 300, first_version},
       {TableKind::Mgt, kPsipBasePid, 0, 150, 5, first_version},
       {TableKind::Tvct, kPsipBasePid, 0, 400, 80, first_version},
       {TableKind::Stt, kPsipBasePid, 0, 1000, 90, first_version},
   };
+  for (const Program& p : kPrograms) {
+    t.push_back(
+        {TableKind::EitPf, kEitPid, p.number, 2000, 140u + 20u * (p.number - 101u), pf_version});
+    t.push_back({TableKind::EitSchedule, kEitPid, p.number, 10000, 500u + 5000u * (p.number - 101u),
+                 first_version});
+  }
   for (const Program& p : kPrograms)
     t.push_back({TableKind::AtscEit, kAtscEit0Pid, p.source_id, 500, 180u + 10u * p.source_id,
                  first_version});
@@ -122,6 +134,9 @@ std::vector<Emission> plan() {
   for (const Periodic& p : periodic_tables())
     for (uint32_t ms = p.phase_ms; ms < kDurationMs; ms += p.period_ms)
       out.push_back({ms, p.kind, p.pid, p.key, p.version(p.key, ms)});
+  // A new present/following the moment the film begins, without waiting for the next turn.
+  out.push_back({kEventChangeMs, TableKind::EitPf, kEitPid, kPrograms[0].number,
+                 pf_version(kPrograms[0].number, kEventChangeMs)});
   // The running status change, sent when it happens and once again shortly after.
   for (uint32_t ms : {kEventChangeMs, kEventChangeMs + 500})
     out.push_back({ms, TableKind::Rst, kRstPid, 0, 0});
@@ -142,6 +157,20 @@ Sections sections_for(sectab_t* p_sectab, const Emission& e) {
       return Sections(sectab_cat_sections_generate(p_sectab, make_cat().get()));
     case TableKind::Rst:
       return Sections(sectab_rst_sections_generate(p_sectab, make_rst().get()));
+    case TableKind::Nit:
+      return Sections(sectab_nit_sections_generate(p_sectab, make_nit().get(), 0x40));
+    case TableKind::Sdt:
+      return Sections(sectab_sdt_sections_generate(p_sectab, make_sdt(e.version).get()));
+    case TableKind::Bat:
+      return Sections(sectab_bat_sections_generate(p_sectab, make_bat().get()));
+    case TableKind::EitPf:
+      return eit_pf_sections(p_sectab, e.key, e.version);
+    case TableKind::EitSchedule:
+      return eit_schedule_sections(p_sectab, e.key);
+    case TableKind::Tdt:
+      return Sections(sectab_tot_sections_generate(p_sectab, make_tdt(e.at_ms).get()));
+    case TableKind::Tot:
+      return Sections(sectab_tot_sections_generate(p_sectab, make_tot(e.at_ms).get()));
     case TableKind::SpliceNull:
       return splice_sections(p_sectab, make_splice_null().get(), {});
     case TableKind::TimeSignal:

@@ -106,6 +106,11 @@ using PatPtr = std::unique_ptr<sectab_pat_t, Releaser<sectab_pat_t, sectab_pat_d
 using PmtPtr = std::unique_ptr<sectab_pmt_t, Releaser<sectab_pmt_t, sectab_pmt_delete>>;
 using CatPtr = std::unique_ptr<sectab_cat_t, Releaser<sectab_cat_t, sectab_cat_delete>>;
 using RstPtr = std::unique_ptr<sectab_rst_t, Releaser<sectab_rst_t, sectab_rst_delete>>;
+using NitPtr = std::unique_ptr<sectab_nit_t, Releaser<sectab_nit_t, sectab_nit_delete>>;
+using SdtPtr = std::unique_ptr<sectab_sdt_t, Releaser<sectab_sdt_t, sectab_sdt_delete>>;
+using BatPtr = std::unique_ptr<sectab_bat_t, Releaser<sectab_bat_t, sectab_bat_delete>>;
+using EitPtr = std::unique_ptr<sectab_eit_t, Releaser<sectab_eit_t, sectab_eit_delete>>;
+using TotPtr = std::unique_ptr<sectab_tot_t, Releaser<sectab_tot_t, sectab_tot_delete>>;
 using SisPtr = std::unique_ptr<sectab_sis_t, Releaser<sectab_sis_t, sectab_sis_delete>>;
 using Sections =
     std::unique_ptr<sectab_psi_section_t, Releaser<sectab_psi_section_t, sectab_DeletePSISections>>;
@@ -123,6 +128,22 @@ PmtPtr make_pmt(uint16_t program_number, uint8_t version);
 CatPtr make_cat();
 // The running status change when the first service's evening news give way to the film.
 RstPtr make_rst();
+// The network (NIT actual: name, and for each multiplex a service list and the terrestrial
+// delivery system), the services (SDT actual, version 1 renames the first service) and the
+// bouquet (BAT).
+NitPtr make_nit();
+SdtPtr make_sdt(uint8_t version);
+BatPtr make_bat();
+// EIT present/following (table_id 0x4E) of a service: the version counts the present events
+// that have ended since the stream began. The record holds both events, as a receiver gathers
+// them from sections 0 and 1.
+uint8_t pf_version(uint16_t service_id, uint32_t ms);
+EitPtr make_eit_pf(uint16_t service_id, uint8_t version);
+// EIT schedule (table_id 0x50) of a service: its whole guide, in segments of three hours.
+EitPtr make_eit_schedule(uint16_t service_id);
+// TDT, and TOT with a local time offset, telling the time at a point of the stream.
+TotPtr make_tdt(uint32_t ms);
+TotPtr make_tot(uint32_t ms);
 // SCTE 35 on the first program's PID 0x0104: a splice_null heartbeat, and a time_signal one
 // second before the film with a segmentation descriptor (Program Start). The library keeps no
 // splice command bytes in the record: the time_signal's splice_time() is time_signal_command().
@@ -207,6 +228,13 @@ enum class TableKind {
   Pmt,
   Cat,
   Rst,
+  Nit,
+  Sdt,
+  Bat,
+  EitPf,
+  EitSchedule,
+  Tdt,
+  Tot,
   SpliceNull,
   TimeSignal,
   Mgt,
@@ -217,7 +245,8 @@ enum class TableKind {
 };
 
 // One sending of one table. key tells tables of one kind apart: the program_number of a PMT,
-// the source_id of an ATSC EIT, the ETT_table_id_extension of an ETT; 0 otherwise.
+// the service_id of a DVB EIT, the source_id of an ATSC EIT, the ETT_table_id_extension of an ETT;
+// 0 otherwise.
 struct Emission {
   uint32_t at_ms;
   TableKind kind;
