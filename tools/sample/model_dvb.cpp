@@ -31,7 +31,7 @@ sectab_descriptor_t* service_descriptor(uint8_t type, const Bytes& name) {
   return sectab_GenServiceDr(&r, false);
 }
 
-sectab_descriptor_t* service_list(std::initializer_list<sectab_service_list_service_t> services) {
+sectab_descriptor_t* service_list(const std::vector<sectab_service_list_service_t>& services) {
   sectab_service_list_dr_t r{};
   for (const sectab_service_list_service_t& s : services) r.i_service[r.i_service_count++] = s;
   return sectab_GenServiceListDr(&r, false);
@@ -238,7 +238,7 @@ NitPtr make_nit() {
   struct Mux {
     uint16_t ts_id;
     uint32_t hz;
-    std::initializer_list<sectab_service_list_service_t> services;
+    std::vector<sectab_service_list_service_t> services;
   };
   const Mux muxes[] = {{kTsId, 538000000, {{101, 0x01}, {102, 0x19}}},
                        {0x0402, 562000000, {{201, 0x01}, {202, 0x02}}}};

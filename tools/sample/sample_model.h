@@ -119,7 +119,6 @@ using Sections =
 struct RawDescriptor {
   uint8_t tag;
   Bytes data;
-  bool operator==(const RawDescriptor&) const = default;
 };
 
 PatPtr make_pat();
@@ -245,8 +244,8 @@ enum class TableKind {
 };
 
 // One sending of one table. key tells tables of one kind apart: the program_number of a PMT,
-// the service_id of a DVB EIT, the source_id of an ATSC EIT, the ETT_table_id_extension of an ETT;
-// 0 otherwise.
+// the service_id of a DVB EIT, the source_id of an ATSC EIT, the ETT_table_id_extension of an
+// ETT; 0 otherwise.
 struct Emission {
   uint32_t at_ms;
   TableKind kind;
