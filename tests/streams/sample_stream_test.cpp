@@ -90,9 +90,10 @@ class Receiver {
   std::vector<Owned<sectab_nit_t, sectab_nit_delete>> nits;
   std::vector<Owned<sectab_sdt_t, sectab_sdt_delete>> sdts;
   std::vector<Owned<sectab_bat_t, sectab_bat_delete>> bats;
-  std::map<std::pair<int, int>, std::vector<Owned<sectab_eit_t, sectab_eit_delete>>>
-      eits;                                                  // by (table_id, service_id)
-  std::vector<Owned<sectab_tot_t, sectab_tot_delete>> tots;  // TDTs and TOTs, as they came
+  // DVB EITs by (table_id, service_id).
+  std::map<std::pair<int, int>, std::vector<Owned<sectab_eit_t, sectab_eit_delete>>> eits;
+  // TDTs and TOTs, in the order they came.
+  std::vector<Owned<sectab_tot_t, sectab_tot_delete>> tots;
   std::vector<Owned<sectab_sis_t, sectab_sis_delete>> splices;
   std::vector<Owned<sectab_atsc_mgt_t, sectab_atsc_DeleteMGT>> mgts;
   std::vector<Owned<sectab_atsc_vct_t, sectab_atsc_DeleteVCT>> vcts;
@@ -100,11 +101,11 @@ class Receiver {
   std::map<uint16_t, std::vector<Owned<sectab_atsc_eit_t, sectab_atsc_DeleteEIT>>> atsc_eits;
   std::map<uint16_t, std::vector<Owned<sectab_atsc_ett_t, sectab_atsc_DeleteETT>>> etts;
 
-  // Level 0 messages of every handle, with the PID.
+  // Level 0 messages of every handle.
   std::vector<std::string> errors;
   // PIDs that carried packets no table had announced.
   std::set<uint16_t> unopened_pids;
-  // Sections of a table the receiver does not expect, by table_id.
+  // table_ids of subtables the receiver does not expect (or could not attach a decoder for).
   std::set<int> unexpected_tables;
 
  private:

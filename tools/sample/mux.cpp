@@ -33,9 +33,10 @@ uint8_t pmt_version(uint16_t program, uint32_t ms) {
 }
 uint8_t sdt_version(uint16_t, uint32_t ms) { return ms >= kSdtChangeMs ? 1 : 0; }
 
-// Repetition intervals within those of ETSI TR 101 211 and ATSC A/65 (MGT every 150 ms, VCT
-// every 400 ms, STT every second, EIT-0 every half second), shortened where a table would
-// otherwise be sent only once during the stream.
+// Repetition intervals as the DVB guidelines ask (ETSI TR 101 290 and TR 101 211: PAT and PMT
+// at most 0.5 s apart, SDT and EIT present/following of the actual multiplex 2 s, NIT and the
+// schedule 10 s) and as ATSC A/65 asks (MGT 150 ms, VCT 400 ms, STT 1 s, EIT-0 0.5 s); the
+// TDT, the TOT and the ETTs come more often than they must, so that each is sent more than once.
 std::vector<Periodic> periodic_tables() {
   std::vector<Periodic> t = {
       {TableKind::Pat, kPatPid, 0, 250, 0, first_version},
@@ -52,15 +53,12 @@ std::vector<Periodic> periodic_tables() {
       {TableKind::Tvct, kPsipBasePid, 0, 400, 80, first_version},
       {TableKind::Stt, kPsipBasePid, 0, 1000, 90, first_version},
   };
-  for (const Program& p : kPrograms) {
-    t.push_back(
-        {TableKind::EitPf, kEitPid, p.number, 2000, 140u + 20u * (p.number - 101u), pf_version});
-    t.push_back({TableKind::EitSchedule, kEitPid, p.number, 10000, 500u + 5000u * (p.number - 101u),
-                 first_version});
+  for (uint32_t i = 0; i < 2; ++i) {
+    const Program& p = kPrograms[i];
+    t.push_back({TableKind::EitPf, kEitPid, p.number, 2000, 140 + 20 * i, pf_version});
+    t.push_back({TableKind::EitSchedule, kEitPid, p.number, 10000, 500 + 5000 * i, first_version});
+    t.push_back({TableKind::AtscEit, kAtscEit0Pid, p.source_id, 500, 190 + 10 * i, first_version});
   }
-  for (const Program& p : kPrograms)
-    t.push_back({TableKind::AtscEit, kAtscEit0Pid, p.source_id, 500, 180u + 10u * p.source_id,
-                 first_version});
   for (const AtscEtt& ett : atsc_etts())
     t.push_back({TableKind::AtscEtt, kAtscEtt0Pid, ett.extension, 5000, 400u + 10u * ett.extension,
                  first_version});
@@ -192,10 +190,17 @@ Sections sections_for(sectab_t* p_sectab, const Emission& e) {
 }
 
 Bytes write_stream() {
-  sectab_t* messages =
-      sectab_new([](sectab_t*, int, const char* text) { std::fprintf(stderr, "%s\n", text); },
-                 SECTAB_MSG_ERROR);
+  // A generator that reports an error has left something out: the sample is then not what it
+  // says it is, and the program stops.
+  bool reported = false;
+  sectab_t* messages = sectab_new(
+      [](sectab_t* h, int, const char* text) {
+        std::fprintf(stderr, "%s\n", text);
+        *static_cast<bool*>(h->p_user_data) = true;
+      },
+      SECTAB_MSG_ERROR);
   require(messages != nullptr, "handle");
+  messages->p_user_data = &reported;
 
   const std::vector<Emission> emissions = plan();
   Multiplexer mux;
@@ -215,6 +220,7 @@ Bytes write_stream() {
     mux.slot(out);
   }
   sectab_delete(messages);
+  require(!reported, "every table whole");
   return out;
 }
 
