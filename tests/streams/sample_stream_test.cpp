@@ -424,6 +424,32 @@ TEST_F(SampleStream, PmtsAreDeliveredInEveryVersionSent) {
   }
 }
 
+// The first program: MPEG-2 video, English audio, DVB subtitles, and splice information on a
+// PID of stream_type 0x86 under the "CUEI" registration (SCTE 35 8.1), read with the library's
+// descriptor codecs.
+TEST_F(SampleStream, FirstProgramCarriesItsSpliceInformationPid) {
+  ASSERT_FALSE(rx().pmts[101].empty());
+  sectab_pmt_t* pmt = rx().pmts[101][0].get();
+  sectab_registration_dr_t* registration = sectab_DecodeRegistrationDr(pmt->p_first_descriptor);
+  ASSERT_NE(registration, nullptr);
+  EXPECT_EQ(registration->i_format_identifier, 0x43554549u);  // "CUEI"
+  std::vector<int> types;
+  for (auto* es = pmt->p_first_es; es; es = es->p_next) types.push_back(es->i_type);
+  EXPECT_EQ(types, (std::vector<int>{0x02, 0x04, 0x06, 0x86}));
+  sectab_pmt_es_t* audio = pmt->p_first_es->p_next;
+  sectab_iso639_dr_t* language = sectab_DecodeISO639Dr(audio->p_first_descriptor);
+  ASSERT_NE(language, nullptr);
+  EXPECT_EQ(
+      std::string(language->p_codes[0].i_iso_639_code, language->p_codes[0].i_iso_639_code + 3),
+      "eng");
+  sectab_subtitling_dr_t* subtitles = sectab_DecodeSubtitlingDr(audio->p_next->p_first_descriptor);
+  ASSERT_NE(subtitles, nullptr);
+  EXPECT_EQ(subtitles->i_subtitles_number, 1);
+  sectab_pmt_es_t* cues = audio->p_next->p_next;
+  EXPECT_EQ(cues->i_pid, zdsample::kPrograms[0].scte35_pid);
+  EXPECT_NE(sectab_DecodeCUEIDr(cues->p_first_descriptor), nullptr);
+}
+
 TEST_F(SampleStream, CatCarriesTheCaDescriptor) {
   ASSERT_EQ(rx().cats.size(), 1u);
   EXPECT_EQ(generated(rx().cats[0].get(), sectab_cat_sections_generate),
