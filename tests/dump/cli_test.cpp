@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "dump_test_support.h"
@@ -179,6 +180,31 @@ TEST(DumpCli, SeveralInputsInTurn) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(lines(r.out).size(), 6u);
   EXPECT_EQ(r.err, "zederi9-dump: cannot open '" + missing + "': No such file or directory\n");
+}
+
+// Without an input the program shows its sample stream: text and JSON exactly as the golden
+// files hold them (scripts/dump_golden.sh writes them again after a deliberate change).
+TEST(DumpCli, SampleStreamMatchesTheGoldenOutput) {
+  const std::string golden = ZD_DUMP_GOLDEN_DIR;
+  const Result text = run("");
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.err, "");
+  EXPECT_EQ(text.out, slurp(golden + "/sample.txt"));
+  const Result json = run("--json");
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, slurp(golden + "/sample.jsonl"));
+  // Every table of the library shows in the sample, each line parses, the summary comes last.
+  const std::vector<std::string> all = lines(json.out);
+  ASSERT_FALSE(all.empty());
+  std::set<std::string> tables;
+  for (size_t i = 0; i + 1 < all.size(); ++i)
+    tables.insert(nlohmann::json::parse(all[i])["table"].get<std::string>());
+  const nlohmann::json summary = nlohmann::json::parse(all.back())["summary"];
+  EXPECT_EQ(summary["file"], "(sample stream)");
+  EXPECT_EQ(summary["errors"], 0);
+  for (size_t t = 0; t < zddump::kTableCount; ++t)
+    EXPECT_TRUE(tables.count(zddump::table_name(static_cast<zddump::Table>(t))))
+        << zddump::table_name(static_cast<zddump::Table>(t));
 }
 
 }  // namespace

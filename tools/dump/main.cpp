@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dump_app.h"
+#include "sample_stream.h"
 #include "tables_json.h"
 
 int main(int argc, char** argv) {
@@ -70,11 +71,8 @@ int main(int argc, char** argv) {
     for (const std::string& name : tables) options.core.tables.set(static_cast<size_t>(*table_from_name(name)));
   }
 
-  if (options.inputs.empty()) {
-    // Without an input there is nothing to read yet: say how to name one.
-    std::fprintf(stderr, "%s", app.help().c_str());
-    return kExitInputError;
-  }
+  options.sample = zederi9_sample_ts;
+  options.sample_size = static_cast<size_t>(zederi9_sample_ts_size);
 
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   return run_dump(options, stdout, stderr);

@@ -68,6 +68,16 @@ const char* stream_type_label(uint8_t type) {
   }
 }
 
+// The descriptors of a PSI table (PMT, CAT). ETSI EN 300 468 claims the tags 0x40-0x7F and ATSC
+// leaves them alone, so they read as DVB in any stream (a stream may carry DVB SI and ATSC PSIP
+// at once); from 0x80 on, a tag means what the stream's own standard says.
+Json psi_descriptor_list_json(sectab_descriptor_t* first, Context context) {
+  Json list = Json::array();
+  for (sectab_descriptor_t* d = first; d != nullptr; d = d->p_next)
+    list.push_back(descriptor_json(d, d->i_tag >= 0x40 && d->i_tag <= 0x7F ? Context::mpeg_dvb : context));
+  return list;
+}
+
 Json running_status_json(uint8_t status) {
   return enum_json(status, running_status_label(status));
 }
@@ -193,13 +203,13 @@ Json table_json(sectab_pmt_t& pmt, const RecordContext& context) {
                   pmt.b_current_next);
   j["program_number"] = pmt.i_program_number;
   j["pcr_pid"] = pmt.i_pcr_pid;
-  j["descriptors"] = descriptor_list_json(pmt.p_first_descriptor, context.psi_descriptors);
+  j["descriptors"] = psi_descriptor_list_json(pmt.p_first_descriptor, context.psi_descriptors);
   Json streams = Json::array();
   for (sectab_pmt_es_t* es = pmt.p_first_es; es != nullptr; es = es->p_next) {
     Json stream;
     stream["stream_type"] = enum_json(es->i_type, stream_type_label(es->i_type));
     stream["pid"] = es->i_pid;
-    stream["descriptors"] = descriptor_list_json(es->p_first_descriptor, context.psi_descriptors);
+    stream["descriptors"] = psi_descriptor_list_json(es->p_first_descriptor, context.psi_descriptors);
     streams.push_back(std::move(stream));
   }
   j["streams"] = std::move(streams);
@@ -208,7 +218,7 @@ Json table_json(sectab_pmt_t& pmt, const RecordContext& context) {
 
 Json table_json(sectab_cat_t& cat, const RecordContext& context) {
   Json j = header(Table::cat, context, 0x01, std::nullopt, cat.i_version, cat.b_current_next);
-  j["descriptors"] = descriptor_list_json(cat.p_first_descriptor, context.psi_descriptors);
+  j["descriptors"] = psi_descriptor_list_json(cat.p_first_descriptor, context.psi_descriptors);
   return j;
 }
 

@@ -31,8 +31,9 @@ struct RecordContext {
   // The GPS-UTC offset of the last ATSC STT seen on the stream (0 before any): ATSC event
   // times are GPS seconds and are shown in UTC with it.
   uint8_t gps_utc_offset = 0;
-  // The tag space of the PSI tables' descriptors (PMT, CAT): DVB, or ATSC once the stream
-  // shows itself as ATSC. The SI and PSIP tables and the splice section have their own.
+  // The tag space of the PSI tables' descriptors (PMT, CAT) from tag 0x80 on: DVB, or ATSC once
+  // the stream shows itself as ATSC (tags 0x40-0x7F are DVB's in any stream). The SI and PSIP
+  // tables and the splice section have their own.
   Context psi_descriptors = Context::mpeg_dvb;
 };
 
