@@ -1,4 +1,6 @@
-/* zederi9: the association tag descriptor (tag 0x14, DVB data broadcasting). */
+/** @file
+ * zederi9: the association tag descriptor (tag 0x14, DVB data broadcasting).
+ */
 #ifndef ZEDERI9_DESCRIPTORS_ASSOCIATION_TAG_H
 #define ZEDERI9_DESCRIPTORS_ASSOCIATION_TAG_H
 
@@ -6,7 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
-/* The selector bytes sit right behind the record, in the same allocation, and the private bytes
+/** The selector bytes sit right behind the record, in the same allocation, and the private bytes
  * right behind them; p_selector and p_private_data point there. */
 typedef struct sectab_association_tag_dr_s {
   uint16_t i_association_tag;

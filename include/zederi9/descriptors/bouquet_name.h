@@ -1,4 +1,6 @@
-/* zederi9: the bouquet name descriptor (tag 0x47, ETSI EN 300 468). */
+/** @file
+ * zederi9: the bouquet name descriptor (tag 0x47, ETSI EN 300 468).
+ */
 #ifndef ZEDERI9_DESCRIPTORS_BOUQUET_NAME_H
 #define ZEDERI9_DESCRIPTORS_BOUQUET_NAME_H
 
@@ -6,7 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
-/* The name as the raw bytes of the stream; no character set is interpreted. */
+/** The name as the raw bytes of the stream; no character set is interpreted. */
 typedef struct sectab_bouquet_name_dr_s {
   uint8_t i_name_length;
   uint8_t i_char[255];

@@ -1,4 +1,6 @@
-/* zederi9: the carousel identifier descriptor (tag 0x13, DVB data broadcasting). */
+/** @file
+ * zederi9: the carousel identifier descriptor (tag 0x13, DVB data broadcasting).
+ */
 #ifndef ZEDERI9_DESCRIPTORS_CAROUSEL_IDENTIFIER_H
 #define ZEDERI9_DESCRIPTORS_CAROUSEL_IDENTIFIER_H
 
@@ -6,7 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
-/* The private bytes (FormatID and what follows) sit right behind the record, in the same
+/** The private bytes (FormatID and what follows) sit right behind the record, in the same
  * allocation; p_private_data points there. */
 typedef struct sectab_carousel_id_dr_s {
   uint32_t i_carousel_id;

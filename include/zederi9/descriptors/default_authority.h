@@ -1,4 +1,6 @@
-/* zederi9: the default authority descriptor (tag 0x73, ETSI EN 300 468). */
+/** @file
+ * zederi9: the default authority descriptor (tag 0x73, ETSI EN 300 468).
+ */
 #ifndef ZEDERI9_DESCRIPTORS_DEFAULT_AUTHORITY_H
 #define ZEDERI9_DESCRIPTORS_DEFAULT_AUTHORITY_H
 
@@ -6,13 +8,13 @@
 
 SECTAB_BEGIN_DECLS
 
-/* The default CRID authority: every payload byte, then one zero byte. There is no length
+/** The default CRID authority: every payload byte, then one zero byte. There is no length
  * field; the zero byte ends the text. */
 typedef struct sectab_default_authority_dr_s {
   uint8_t i_authority[256];
 } sectab_default_authority_dr_t;
 
-/* The decoded record cached in the descriptor, or null (another tag or out of memory). Every
+/** The decoded record cached in the descriptor, or null (another tag or out of memory). Every
  * length, 0 included, is accepted. */
 SECTAB_API sectab_default_authority_dr_t* sectab_DecodeDefaultAuthorityDr(
     sectab_descriptor_t* p_descriptor);

@@ -1,4 +1,6 @@
-/* zederi9: the extended channel name descriptor (tag 0xA0, ATSC A/65). */
+/** @file
+ * zederi9: the extended channel name descriptor (tag 0xA0, ATSC A/65).
+ */
 #ifndef ZEDERI9_DESCRIPTORS_EXTENDED_CHANNEL_NAME_H
 #define ZEDERI9_DESCRIPTORS_EXTENDED_CHANNEL_NAME_H
 
@@ -6,13 +8,13 @@
 
 SECTAB_BEGIN_DECLS
 
-/* The long channel name, a multiple_string_structure kept as raw bytes. */
+/** The long channel name, a multiple_string_structure kept as raw bytes. */
 typedef struct sectab_extended_channel_name_dr_s {
   uint8_t i_long_channel_name_length;
   uint8_t i_long_channel_name[256];
 } sectab_extended_channel_name_dr_t;
 
-/* A decoder despite its name: the decoded record cached in the descriptor, or null (another
+/** A decoder despite its name: the decoded record cached in the descriptor, or null (another
  * tag, length 0, or out of memory). */
 SECTAB_API sectab_extended_channel_name_dr_t* sectab_ExtendedChannelNameDr(
     sectab_descriptor_t* p_descriptor);

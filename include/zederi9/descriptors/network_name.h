@@ -1,4 +1,6 @@
-/* zederi9: the network name descriptor (tag 0x40, ETSI EN 300 468). */
+/** @file
+ * zederi9: the network name descriptor (tag 0x40, ETSI EN 300 468).
+ */
 #ifndef ZEDERI9_DESCRIPTORS_NETWORK_NAME_H
 #define ZEDERI9_DESCRIPTORS_NETWORK_NAME_H
 
@@ -6,7 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
-/* The name as the raw bytes of the stream; no character set is interpreted. */
+/** The name as the raw bytes of the stream; no character set is interpreted. */
 typedef struct sectab_network_name_dr_s {
   uint8_t i_name_length;
   uint8_t i_name_byte[255];

@@ -1,4 +1,6 @@
-/* zederi9: the stuffing descriptor (tag 0x42, ETSI EN 300 468). */
+/** @file
+ * zederi9: the stuffing descriptor (tag 0x42, ETSI EN 300 468).
+ */
 #ifndef ZEDERI9_DESCRIPTORS_STUFFING_H
 #define ZEDERI9_DESCRIPTORS_STUFFING_H
 

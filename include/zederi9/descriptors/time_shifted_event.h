@@ -1,4 +1,6 @@
-/* zederi9: DVB time shifted event descriptor (tag 0x4F, ETSI EN 300 468 6.2.44). */
+/** @file
+ * zederi9: DVB time shifted event descriptor (tag 0x4F, ETSI EN 300 468 6.2.44).
+ */
 #ifndef ZEDERI9_DESCRIPTORS_TIME_SHIFTED_EVENT_H
 #define ZEDERI9_DESCRIPTORS_TIME_SHIFTED_EVENT_H
 
@@ -6,13 +8,13 @@
 
 SECTAB_BEGIN_DECLS
 
-/* The NVOD reference event this event is a time shifted copy of. Allocated zero-filled. */
+/** The NVOD reference event this event is a time shifted copy of. Allocated zero-filled. */
 typedef struct sectab_time_shifted_event_dr_s {
   uint16_t i_ref_service_id;
   uint16_t i_ref_event_id;
 } sectab_time_shifted_event_dr_t;
 
-/* The decoded record, or null (another tag, or under 4 bytes; later bytes are ignored). */
+/** The decoded record, or null (another tag, or under 4 bytes; later bytes are ignored). */
 SECTAB_API sectab_time_shifted_event_dr_t* sectab_DecodeTimeShiftedEventDr(
     sectab_descriptor_t* p_descriptor);
 SECTAB_API sectab_descriptor_t* sectab_GenTimeShiftedEventDr(

@@ -1,4 +1,6 @@
-/* zederi9: the time shifted service descriptor (tag 0x4C, ETSI EN 300 468). */
+/** @file
+ * zederi9: the time shifted service descriptor (tag 0x4C, ETSI EN 300 468).
+ */
 #ifndef ZEDERI9_DESCRIPTORS_TIME_SHIFTED_SERVICE_H
 #define ZEDERI9_DESCRIPTORS_TIME_SHIFTED_SERVICE_H
 
