@@ -14,21 +14,23 @@ SECTAB_BEGIN_DECLS
  * and 0xB0. A decoded record carries its additional info right behind itself in the same
  * allocation. Allocated zero-filled. */
 typedef struct sectab_aac_dr_s {
-  uint32_t i_profile_and_level;
-  bool b_type; /**< AAC_type_flag */
-  uint32_t i_type;
-  uint8_t i_additional_info_length;
-  uint8_t* p_additional_info; /**< null for a one-byte descriptor */
+  uint32_t i_profile_and_level;     /**< profile_and_level, through the profile table */
+  bool b_type;                      /**< AAC_type_flag: i_type is present */
+  uint32_t i_type;                  /**< AAC_type, through the type table; 0 without the flag */
+  uint8_t i_additional_info_length; /**< bytes of additional_info_byte */
+  uint8_t* p_additional_info;       /**< the additional info bytes, right behind the record in a
+                                         decoded one; null for a one-byte descriptor */
 } sectab_aac_dr_t;
 
-/** The decoded record cached in the descriptor, or null: another tag, length 0, a two-byte
- * descriptor whose flag announces a type byte that is not there, or out of memory. */
+/** The decoded record of a descriptor with tag 0x7C, cached in p_descriptor and owned by it; null
+ * for a null descriptor, another tag, length 0, a two-byte descriptor whose flag announces a type
+ * byte that is not there, or out of memory. */
 SECTAB_API sectab_aac_dr_t* sectab_DecodeAACDr(sectab_descriptor_t* p_descriptor);
-/** A new descriptor: the profile byte alone when b_type is false, otherwise profile, 0x80, type
- * and the i_additional_info_length bytes at p_additional_info. Null when 3 + that length
- * exceeds 255 or p_additional_info is null behind a non-zero length. A copy attached with
- * b_duplicate from a record whose additional info lies behind it carries the bytes behind
- * itself. */
+/** A new descriptor, owned by the caller until it is added to a table: the profile byte alone when
+ * b_type is false, otherwise profile, 0x80, type and the i_additional_info_length bytes at
+ * p_additional_info. Null when 3 + that length exceeds 255, p_additional_info is null behind a
+ * non-zero length, or out of memory. A copy attached with b_duplicate from a record whose
+ * additional info lies behind it carries the bytes behind itself. */
 SECTAB_API sectab_descriptor_t* sectab_GenAACDr(sectab_aac_dr_t* p_decoded, bool b_duplicate);
 
 SECTAB_END_DECLS

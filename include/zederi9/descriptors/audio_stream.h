@@ -8,6 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
+/** The coding of an MPEG audio stream. */
 typedef struct sectab_astream_dr_s {
   bool b_free_format;                   /**< free_format_flag */
   uint8_t i_id;                         /**< ID, 1 bit */

@@ -8,6 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
+/** A conditional access system and the PID of its ECM (in a PMT) or EMM (in the CAT) stream. */
 typedef struct sectab_ca_dr_s {
   uint16_t i_ca_system_id;     /**< CA_system_ID */
   uint16_t i_ca_pid;           /**< CA_PID, 13 bits */

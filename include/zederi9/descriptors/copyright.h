@@ -8,6 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
+/** A copyright identifier (registered like a format identifier) and its private information. */
 typedef struct sectab_copyright_dr_s {
   uint32_t i_copyright_identifier; /**< copyright_identifier */
   uint8_t i_additional_length;     /**< bytes of i_additional_info in use, at most 251 */

@@ -8,6 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
+/** The kind of alignment the stream's PES packets follow. */
 typedef struct sectab_ds_alignment_dr_s {
   uint8_t i_alignment_type; /**< alignment_type */
 } sectab_ds_alignment_dr_t;

@@ -8,6 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
+/** How a stream of a hierarchically coded program relates to the others. */
 typedef struct sectab_hierarchy_dr_s {
   uint8_t i_h_type;           /**< hierarchy_type, 4 bits */
   uint8_t i_h_layer_index;    /**< hierarchy_layer_index, 6 bits */

@@ -8,13 +8,14 @@
 
 SECTAB_BEGIN_DECLS
 
-/** The record holds 64 entries; a descriptor of at most 255 bytes carries at most 63. */
+/** The languages of a stream (or program), each with its audio_type. The record holds 64
+ * entries; a descriptor of at most 255 bytes carries at most 63. */
 typedef struct sectab_iso639_dr_s {
   uint8_t i_code_count; /**< entries of p_codes in use, at most 64 */
   struct {
     uint8_t i_iso_639_code[3]; /**< ISO_639_language_code, the three bytes as on the wire */
     uint8_t i_audio_type;      /**< audio_type */
-  } p_codes[64];
+  } p_codes[64]; /**< the languages in wire order */
 } sectab_iso639_dr_t;
 
 /** The decoded record of a descriptor with tag 0x0A, cached in p_descriptor; null for a null

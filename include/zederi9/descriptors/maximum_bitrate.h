@@ -8,6 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
+/** An upper bound of the bitrate of a stream or program. */
 typedef struct sectab_max_bitrate_dr_s {
   uint32_t i_max_bitrate; /**< maximum_bitrate, 22 bits, in units of 50 bytes per second */
 } sectab_max_bitrate_dr_t;

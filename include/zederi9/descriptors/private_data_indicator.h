@@ -8,6 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
+/** A private identifier for the data that follows, in the caller's scheme. */
 typedef struct sectab_private_data_dr_s {
   uint32_t i_private_data; /**< private_data_indicator */
 } sectab_private_data_dr_t;

@@ -8,6 +8,8 @@
 
 SECTAB_BEGIN_DECLS
 
+/** The registered format of a stream or program ("CUEI", "AC-3", ...) and its additional
+ * identification bytes. */
 typedef struct sectab_registration_dr_s {
   uint32_t i_format_identifier;   /**< format_identifier */
   uint8_t i_additional_length;    /**< bytes of i_additional_info in use, at most 251 */

@@ -8,6 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
+/** The accuracy of the clock from which the program's PCR is derived. */
 typedef struct sectab_system_clock_dr_s {
   bool b_external_clock_ref;         /**< external_clock_reference_indicator */
   uint8_t i_clock_accuracy_integer;  /**< clock_accuracy_integer, 6 bits */

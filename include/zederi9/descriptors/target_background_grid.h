@@ -8,6 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
+/** The size of the display grid the video windows of a program are placed on. */
 typedef struct sectab_target_bg_grid_dr_s {
   uint16_t i_horizontal_size; /**< horizontal_size, 14 bits */
   uint16_t i_vertical_size;   /**< vertical_size, 14 bits */

@@ -8,6 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
+/** Where a video stream's window sits on the target background grid. */
 typedef struct sectab_vwindow_dr_s {
   uint16_t i_horizontal_offset; /**< horizontal_offset, 14 bits */
   uint16_t i_vertical_offset;   /**< vertical_offset, 14 bits */
