@@ -10,3 +10,9 @@ if(DOXYGEN_FOUND)
     COMMENT "Building the API reference pages in ${ZD_DOCS_OUTPUT}/html"
     VERBATIM)
 endif()
+
+# docs/tables.md and docs/descriptors.md are generated from the headers: the test fails when a
+# public function was added or renamed without running scripts/api_index.sh.
+if(ZEDERI9_BUILD_TESTS)
+  add_test(NAME docs_api_index COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/api_index.sh --check)
+endif()
