@@ -7,6 +7,7 @@
 #include "internal/byte_writer.h"
 #include "internal/crc32.h"
 #include "internal/report.h"
+#include "internal/self_check.h"
 
 namespace {
 constexpr const char* kSource = "psi";
@@ -75,15 +76,6 @@ SECTAB_API void sectab_CalculateCRC32(sectab_psi_section_t* p_section) {
   at[3] = static_cast<uint8_t>(p_section->i_crc);
 }
 
-// The lines of the generator's CRC self-check frame, each 44 characters wide.
-#define ZD_FRAME_RULE "********************************************"
-#define ZD_FRAME_BAD_CRC "* Generated PSI section has a bad CRC_32.  *"
-#define ZD_FRAME_BUG "* THIS IS A BUG, PLEASE REPORT TO THE LIST *"
-#define ZD_FRAME_CONTACT "*  ---  the issue tracker of zederi9  ---  *"
-static_assert(sizeof(ZD_FRAME_RULE) == 45 && sizeof(ZD_FRAME_BAD_CRC) == 45 &&
-                  sizeof(ZD_FRAME_BUG) == 45 && sizeof(ZD_FRAME_CONTACT) == 45,
-              "every line of the self-check frame is 44 characters wide");
-
 SECTAB_API void sectab_BuildPSISection(sectab_t* p_sectab, sectab_psi_section_t* p_section) {
   if (!ZD_CHECK(kSource, p_section)) return;
   sectab_psi_section_t* s = p_section;
@@ -102,11 +94,7 @@ SECTAB_API void sectab_BuildPSISection(sectab_t* p_sectab, sectab_psi_section_t*
   if (!zd::section_has_crc(s->i_table_id, s->b_syntax_indicator)) return;
   sectab_CalculateCRC32(s);
   if (!sectab_ValidPSISection(s) && p_sectab != nullptr) {
-    ZD_ERROR(p_sectab, kMiscSpeaker, ZD_FRAME_RULE);
-    ZD_ERROR(p_sectab, kMiscSpeaker, ZD_FRAME_BAD_CRC);
-    ZD_ERROR(p_sectab, kMiscSpeaker, ZD_FRAME_BUG);
-    ZD_ERROR(p_sectab, kMiscSpeaker, ZD_FRAME_CONTACT);
-    ZD_ERROR(p_sectab, kMiscSpeaker, ZD_FRAME_RULE);
+    zd::report_self_check(p_sectab, kMiscSpeaker, "* Generated PSI section has a bad CRC_32.  *");
   }
 }
 

@@ -18,11 +18,16 @@
 #include "tables/atsc_mgt.h"
 #include "tables/atsc_stt.h"
 #include "tables/atsc_vct.h"
+#include "tables/bat.h"
 #include "tables/cat.h"
+#include "tables/eit.h"
+#include "tables/nit.h"
 #include "tables/pat.h"
 #include "tables/pmt.h"
 #include "tables/rst.h"
+#include "tables/sdt.h"
 #include "tables/sis.h"
+#include "tables/tot.h"
 
 /* descriptors */
 #include "descriptors/aac.h"

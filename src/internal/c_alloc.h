@@ -26,6 +26,24 @@ void append_tail(T*& head, T* node) noexcept {
   *link = node;
 }
 
+// The link where the next element of a list goes. Appending many elements in a row (a decoder
+// filling a table) walks the list once, where append_tail walks it for each element.
+template <class T>
+class TailLink {
+ public:
+  explicit TailLink(T*& head) noexcept : link_(&head) { advance(); }
+  void append(T* node) noexcept {
+    *link_ = node;
+    advance();
+  }
+
+ private:
+  void advance() noexcept {
+    while (*link_ != nullptr) link_ = &(*link_)->p_next;
+  }
+  T** link_;
+};
+
 // Releases every element of a list linked through p_next, after release_contents(element)
 // has released what the element owns.
 template <class T, class F>

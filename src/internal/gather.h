@@ -545,7 +545,12 @@ template <DemuxTraits T>
 void detach_demux(sectab_t* h, uint8_t table_id, uint16_t extension) noexcept {
   if (!handle_preconditions<T>(h, ZD_TRAIT_OR(T, kDetachAsserts, kAssertBoth))) return;
   sectab_demux_t* demux = demux_of(h);
-  if (demux == nullptr) return;
+  if (demux == nullptr) {
+    // Another kind of decoder has no list of entries: it is left as it is, as attach leaves it.
+    if (h->p_decoder != nullptr)
+      ZD_CHECK_AS(T::kSource, false, "p_sectab->p_decoder is a demultiplexer");
+    return;
+  }
   const uint16_t key = key_extension<T>(extension);
   sectab_demux_subdec_t* entry = sectab_demuxGetSubDec(demux, table_id, key);
   // An entry of another table under this key is not this table's decoder.

@@ -14,49 +14,6 @@
 
 namespace zdcases {
 
-// The text of a message with a table_id and an extension.
-inline std::string key_message(const char* format, unsigned table_id, unsigned extension) {
-  char text[160];
-  std::snprintf(text, sizeof text, format, table_id, extension);
-  return text;
-}
-
-// What a demultiplexed case derives from its table's functions and its message formats
-// (kAlready, kNoSuch, which take the table_id and the extension; a table keyed by table_id alone
-// names extension 0).
-template <class Self, class T, auto Attach, auto Detach, auto Delete>
-struct DemuxFunctions {
-  using Table = T;
-  static constexpr bool kDemux = true;
-  static bool attach(sectab_t* h, Sink* sink, bool with_callback, uint8_t table_id = Self::kTableId,
-                     uint16_t extension = Self::kExtension) {
-    ensure_demux(h);
-    return Attach(h, table_id, extension, callback<Self>(with_callback), sink);
-  }
-  static void detach(sectab_t* h, uint8_t table_id = Self::kTableId,
-                     uint16_t extension = Self::kExtension) {
-    Detach(h, table_id, extension);
-    release_demux_when_empty(h);
-  }
-  static void release(Table* t) { Delete(t); }
-  static std::string already(uint8_t table_id, uint16_t extension) {
-    return key_message(Self::kAlready, table_id, Self::kKeyedByTableIdOnly ? 0 : extension);
-  }
-  static std::string no_such(uint8_t table_id, uint16_t extension) {
-    return key_message(Self::kNoSuch, table_id, Self::kKeyedByTableIdOnly ? 0 : extension);
-  }
-};
-
-// The messages of a speaker for a version_number or last_section_number that changes midway.
-#define ZD_CASE_MESSAGES(speaker)                                                                \
-  static constexpr const char* kSpeaker = speaker;                                               \
-  static constexpr const char* kVersionDiffers = "ravizeduz error (" speaker                     \
-                                                 "): 'version_number' differs whereas no "       \
-                                                 "discontinuity has occured";                    \
-  static constexpr const char* kLastSectionDiffers = "ravizeduz error (" speaker                 \
-                                                     "): 'last_section_number' differs whereas " \
-                                                     "no discontinuity has occured"
-
 struct AtscMgtCase : DemuxFunctions<AtscMgtCase, sectab_atsc_mgt_t, sectab_atsc_AttachMGT,
                                     sectab_atsc_DetachMGT, sectab_atsc_DeleteMGT> {
   static constexpr const char* kName = "ATSC MGT";

@@ -70,13 +70,16 @@ TYPED_TEST(GatherVersioned, DeliversOnceTheLastSectionArrives) {
   EXPECT_TRUE(r.messages.errors().empty());
 }
 
+// Three sections, so that the EIT's carousel (joined at section 1, closing on section 0) and the
+// other tables' rule (every section present) both complete on the last to arrive.
 TYPED_TEST(GatherVersioned, DecodesOutOfOrderSectionsInNumberOrder) {
   Receiver<TypeParam> r;
-  r.push(part(1, 11));
+  r.push(part(1, 11, 1, 2));
+  r.push(part(2, 12, 1, 2));
   EXPECT_TRUE(r.delivered.empty());
-  r.push(part(0, 10));
+  r.push(part(0, 10, 1, 2));
   ASSERT_EQ(r.delivered.size(), 1u);
-  EXPECT_EQ(r.delivered[0].markers, (std::vector<int>{10, 11}));
+  EXPECT_EQ(r.delivered[0].markers, (std::vector<int>{10, 11, 12}));
 }
 
 TYPED_TEST(GatherVersioned, IgnoresTheDeliveredVersionSectionBySection) {
@@ -116,19 +119,31 @@ TYPED_TEST(GatherVersioned, AfterADiscontinuityTheSameVersionIsDeliveredAgain) {
   r.push(part(0, 10, 1, 0));
   r.skip_counter();
   r.push(part(0, 10, 1, 0));
-  EXPECT_EQ(r.delivered.size(), 2u);
-  EXPECT_FALSE(r.messages.contains(r.debug("ignoring already decoded section 0")));
+  if constexpr (zdcases::restarts_on_discontinuity<TypeParam>()) {
+    EXPECT_EQ(r.delivered.size(), 2u);
+    EXPECT_FALSE(r.messages.contains(r.debug("ignoring already decoded section 0")));
+  } else {
+    EXPECT_EQ(r.delivered.size(), 1u);
+    EXPECT_TRUE(r.messages.contains(r.debug("ignoring already decoded section 0")));
+  }
 }
 
 TYPED_TEST(GatherVersioned, ADiscontinuityDropsThePartialTable) {
   Receiver<TypeParam> r;
-  r.push(part(0, 10));
+  r.push(part(0, 10, 1, 2));
   r.skip_counter();
-  r.push(part(1, 11));
-  r.push(part(0, 12));
+  r.push(part(1, 11, 1, 2));
+  r.push(part(2, 12, 1, 2));
+  r.push(part(0, 13, 1, 2));
   ASSERT_EQ(r.delivered.size(), 1u);
-  EXPECT_EQ(r.delivered[0].markers, (std::vector<int>{12, 11}));
-  EXPECT_FALSE(r.messages.contains(r.debug("overwrite section number 0")));
+  if constexpr (zdcases::restarts_on_discontinuity<TypeParam>()) {
+    EXPECT_EQ(r.delivered[0].markers, (std::vector<int>{13, 11, 12}));
+    EXPECT_FALSE(r.messages.contains(r.debug("overwrite section number 0")));
+  } else {
+    // Gathering went on across the error: complete at section 2, then the repeat is ignored.
+    EXPECT_EQ(r.delivered[0].markers, (std::vector<int>{10, 11, 12}));
+    EXPECT_TRUE(r.messages.contains(r.debug("ignoring already decoded section 0")));
+  }
 }
 
 TYPED_TEST(GatherVersioned, ASectionArrivingTwiceIsOverwrittenByTheLaterCopy) {
@@ -195,8 +210,8 @@ TYPED_TEST(GatherAttachment, DetachReleasesAPartialTable) {
   zdtest::push_all(messages.handle(), packets.packetize(Case::section(part(0, 10))));
   Case::detach(messages.handle());
   EXPECT_EQ(messages.handle()->p_decoder, nullptr);
-  // The RST and the splice information section deliver each section at once; the others hold a
-  // partial table.
+  // The RST, the splice information section and the TDT/TOT deliver each section at once; the
+  // others hold a partial table.
   constexpr size_t expected = zdcases::completes_each_section<Case>() ? 1u : 0u;
   EXPECT_EQ(delivered.size(), expected);
 }
@@ -259,23 +274,32 @@ TYPED_TEST(GatherDemux, EachKeyGathersItsOwnTable) {
 
 // The demultiplexer's discontinuity flag is consumed by the first decoder that sees a section:
 // only that one drops its partial table.
+// Three-section tables, so that a restarted table is incomplete by every completion rule.
 TYPED_TEST(GatherDemux, ADiscontinuityRestartsOnlyTheNextDecoder) {
   using Case = TypeParam;
   Receiver<Case> r;
   zdcases::Sink other;
   ASSERT_TRUE(Case::attach(r.handle(), &other, true, Case::kTableId, 2));
-  Section b0 = part(0, 20);
-  b0.extension = 2;
-  Section b1 = part(1, 21);
-  b1.extension = 2;
-  r.push(part(0, 10));
-  r.push(b0);
+  auto b = [](uint8_t number, int marker) {
+    Section s = part(number, marker, 1, 2);
+    s.extension = 2;
+    return s;
+  };
+  r.push(part(0, 10, 1, 2));
+  r.push(b(0, 20));
   r.skip_counter();
-  r.push(part(1, 11));  // restarts the first decoder's table from section 1
-  r.push(b1);           // the other decoder goes on
-  EXPECT_TRUE(r.delivered.empty());
+  r.push(part(1, 11, 1, 2));  // restarts the first decoder's table from section 1
+  r.push(b(1, 21));           // the other decoder goes on
+  r.push(b(2, 22));
+  r.push(part(2, 12, 1, 2));
+  if constexpr (zdcases::restarts_on_discontinuity<Case>()) {
+    EXPECT_TRUE(r.delivered.empty());
+  } else {
+    ASSERT_EQ(r.delivered.size(), 1u);
+    EXPECT_EQ(r.delivered[0].markers, (std::vector<int>{10, 11, 12}));
+  }
   ASSERT_EQ(other.size(), 1u);
-  EXPECT_EQ(other[0].markers, (std::vector<int>{20, 21}));
+  EXPECT_EQ(other[0].markers, (std::vector<int>{20, 21, 22}));
   Case::detach(r.handle(), Case::kTableId, 2);
 }
 

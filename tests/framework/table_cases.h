@@ -3,7 +3,8 @@
 // A case tells the suites how to attach its table, how to build a section of it that carries a
 // marker (a small number that comes back in the delivered table, so a test sees which sections,
 // and which copy of a section, were decoded, and in what order), and the table's own messages.
-// Adding a table: write its case here and add it to the lists at the end.
+// Adding a table: write its case here (or in a header of its family, such as dvb_si_cases.h)
+// and add it to the lists at the end.
 //
 //   using Table;                                   the table record
 //   kName, kSpeaker                                "PAT", "PAT decoder"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <zederi9/zederi9.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -224,17 +226,70 @@ struct RstCase {
   static void release(Table* t) { sectab_rst_delete(t); }
 };
 
+// ---------------------------------------------------------------------------------------------
+// Shared by the cases of tables under the demultiplexer
+
+// The text of a message with a table_id and an extension.
+inline std::string key_message(const char* format, unsigned table_id, unsigned extension) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, table_id, extension);
+  return text;
+}
+
+// What a demultiplexed case derives from its table's functions and its message formats
+// (kAlready, kNoSuch, which take the table_id and the extension; a table keyed by table_id alone
+// names extension 0).
+template <class Self, class T, auto Attach, auto Detach, auto Delete>
+struct DemuxFunctions {
+  using Table = T;
+  static constexpr bool kDemux = true;
+  static bool attach(sectab_t* h, Sink* sink, bool with_callback, uint8_t table_id = Self::kTableId,
+                     uint16_t extension = Self::kExtension) {
+    ensure_demux(h);
+    return Attach(h, table_id, extension, callback<Self>(with_callback), sink);
+  }
+  static void detach(sectab_t* h, uint8_t table_id = Self::kTableId,
+                     uint16_t extension = Self::kExtension) {
+    Detach(h, table_id, extension);
+    release_demux_when_empty(h);
+  }
+  static void release(Table* t) { Delete(t); }
+  static std::string already(uint8_t table_id, uint16_t extension) {
+    return key_message(Self::kAlready, table_id, Self::kKeyedByTableIdOnly ? 0 : extension);
+  }
+  static std::string no_such(uint8_t table_id, uint16_t extension) {
+    return key_message(Self::kNoSuch, table_id, Self::kKeyedByTableIdOnly ? 0 : extension);
+  }
+};
+
+// The messages of a speaker for a version_number or last_section_number that changes midway.
+#define ZD_CASE_MESSAGES(speaker)                                                                \
+  static constexpr const char* kSpeaker = speaker;                                               \
+  static constexpr const char* kVersionDiffers = "ravizeduz error (" speaker                     \
+                                                 "): 'version_number' differs whereas no "       \
+                                                 "discontinuity has occured";                    \
+  static constexpr const char* kLastSectionDiffers = "ravizeduz error (" speaker                 \
+                                                     "): 'last_section_number' differs whereas " \
+                                                     "no discontinuity has occured"
+
 }  // namespace zdcases
 
-// The demultiplexed test table, until the service information tables join the lists.
+// The demultiplexed test table, and the service information tables.
+#include "framework/dvb_si_cases.h"
 #include "framework/fake_demux_table.h"
 // The splice information section and the ATSC PSIP tables.
 #include "framework/atsc_scte_cases.h"
 
 namespace zdcases {
 
+// How a case differs from the common rules (dvb_si_cases.h lists the members).
+template <class Case>
+constexpr bool restarts_on_discontinuity() {
+  if constexpr (requires { Case::kRestartsOnDiscontinuity; }) return Case::kRestartsOnDiscontinuity;
+  else return true;
+}
 // Whether every section is a complete table of its own (kCompletesEachSection): the RST's
-// sections, the splice information sections.
+// sections, the splice information sections, the TDT/TOT.
 template <class Case>
 constexpr bool completes_each_section() {
   if constexpr (requires { Case::kCompletesEachSection; }) return Case::kCompletesEachSection;
@@ -242,12 +297,17 @@ constexpr bool completes_each_section() {
 }
 
 // Tables that gather by versions (G1 to G8): every scenario of the versioned suite.
-using VersionedCases = ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase, AtscMgtCase,
-                                        AtscVctCase, AtscEitCase>;
+using VersionedCases =
+    ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase, SdtCase, EitCase, NitCase, BatCase,
+                     AtscMgtCase, AtscVctCase, AtscEitCase>;
 // Every table: the attachment scenarios.
-using AllCases = ::testing::Types<PatCase, PmtCase, CatCase, RstCase, FakeDemuxCase, AtscMgtCase,
-                                  AtscVctCase, AtscSttCase, AtscEitCase, AtscEttCase, SisCase>;
-// Tables under the demultiplexer: keys, their messages, the shared discontinuity flag.
-using DemuxCases = ::testing::Types<FakeDemuxCase, AtscMgtCase, AtscVctCase, AtscEitCase>;
+using AllCases =
+    ::testing::Types<PatCase, PmtCase, CatCase, RstCase, FakeDemuxCase, SdtCase, EitCase, NitCase,
+                     BatCase, TotCase, AtscMgtCase, AtscVctCase, AtscSttCase, AtscEitCase,
+                     AtscEttCase, SisCase>;
+// Tables under the demultiplexer keyed by (table_id, extension): keys, their messages, the shared
+// discontinuity flag.
+using DemuxCases = ::testing::Types<FakeDemuxCase, SdtCase, EitCase, NitCase, BatCase, AtscMgtCase,
+                                    AtscVctCase, AtscEitCase>;
 
 }  // namespace zdcases

@@ -1,0 +1,148 @@
+// The layout that the NIT and the BAT share (ETSI EN 300 468 5.2.1 and 5.2.2): a loop of the
+// table's own descriptors (network or bouquet descriptors), then a loop of transport streams,
+// each with its original_network_id and descriptors. Decoding and generation are written once
+// here, generic over the table's records; each table file gives its add functions, its section
+// header and its speakers.
+#pragma once
+
+#include <zederi9/descriptor.h>
+#include <zederi9/psi.h>
+#include <zederi9/sectab.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "internal/byte_reader.h"
+#include "internal/c_alloc.h"
+#include "internal/descriptor_loop.h"
+#include "internal/report.h"
+#include "internal/section_chain.h"
+
+namespace zd {
+
+// The descriptor add functions of one table: its own descriptors and an entry's.
+template <class Table, class Ts>
+struct TsLoopRecords {
+  sectab_descriptor_t* (*descriptor_add)(Table*, uint8_t, uint8_t, const uint8_t*);
+  sectab_descriptor_t* (*ts_descriptor_add)(Ts*, uint8_t, uint8_t, const uint8_t*);
+};
+
+// A transport stream entry with no descriptors, in no list yet.
+template <class Ts>
+Ts* new_ts(uint16_t ts_id, uint16_t original_network_id) noexcept {
+  Ts* ts = plain<Ts>();
+  if (ts != nullptr) *ts = {ts_id, original_network_id, nullptr, nullptr};
+  return ts;
+}
+
+inline constexpr size_t kTsEntryHeader = 6;
+
+// Decodes each section of the chain. Every loop stops at the end of the payload at the latest.
+// The transport stream loop starts where the walk of the first loop stopped, and needs its
+// 2-byte length field there; an entry's descriptor loop is cut at the end of the payload, not at
+// the end of the transport stream loop, and the next entry starts where its walk stopped.
+template <class Table, class Ts>
+void decode_ts_loop_table(Table* table, sectab_psi_section_t* chain,
+                          const TsLoopRecords<Table, Ts>& records) noexcept {
+  if (table == nullptr) return;
+  TailLink<Ts> entries(table->p_first_ts);
+  for (sectab_psi_section_t* s = chain; s != nullptr; s = s->p_next) {
+    Reader in = Reader::between(s->p_payload_start, s->p_payload_end);
+    const uint16_t descriptors_length = in.len12();
+    walk_descriptors_in(in, descriptors_length, Misfit::skip,
+                        [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+                          records.descriptor_add(table, tag, length, data);
+                        });
+    if (!in.has(2)) continue;
+    const uint16_t loop_length = in.len12();
+    const size_t loop_end =
+        in.position() + (loop_length < in.remaining() ? loop_length : in.remaining());
+    while (in.position() + kTsEntryHeader <= loop_end) {
+      const uint16_t ts_id = in.u16();
+      const uint16_t network_id = in.u16();
+      const uint16_t ts_descriptors_length = in.len12();
+      Ts* ts = new_ts<Ts>(ts_id, network_id);
+      if (ts == nullptr) break;
+      entries.append(ts);
+      walk_descriptors_in(in, ts_descriptors_length, Misfit::skip,
+                          [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+                            records.ts_descriptor_add(ts, tag, length, data);
+                          });
+    }
+  }
+}
+
+// How one table's sections are generated: the header they share, the speaker of the chain's
+// own messages (with the message for a section that cannot be allocated, if the table reports
+// one) and the speaker of the generator's messages.
+struct TsLoopGeneration {
+  SectionHeader header;
+  const char* chain_speaker;
+  const char* alloc_message;
+  const char* generator;
+};
+
+// Generation, in 1024-byte sections. The table's descriptors go first, opening further sections
+// (whose transport stream loop stays empty, its length field two zero bytes) while used + their
+// length stays within 1016: the 2-byte transport_stream_loop_length that must follow them keeps
+// the CRC_32 within the section. Then the entries: one that does not fit whole moves to a new
+// section (starting with an empty descriptor loop) whenever the part of it that ran out of room
+// fits in an empty one; one too large for any section stays and keeps the descriptors that fit.
+template <class Table>
+sectab_psi_section_t* generate_ts_loop_table(sectab_t* h, const Table& table,
+                                             const TsLoopGeneration& g) noexcept {
+  constexpr int kSectionSize = 1024;
+  constexpr size_t kFirstLoopStart = 10;    // after the header and the first length field
+  constexpr size_t kFixedPart = 12;         // both length fields
+  constexpr size_t kPayloadLimit = 1020;    // the CRC_32 takes the last four bytes of 1024
+  constexpr size_t kFirstLoopLimit = 1016;  // keeps transport_stream_loop_length's 2 bytes
+  constexpr size_t kDescriptorLimit = 1018;
+  constexpr size_t kLargestEntry = kPayloadLimit - kFixedPart;
+
+  SectionChain chain(h, g.chain_speaker, g.header, kSectionSize, g.alloc_message);
+  size_t descriptors_field = 0;
+  auto open = [&] {
+    return chain.open([&](SectionWriter& out) { descriptors_field = out.reserve(2); });
+  };
+  if (!open()) return nullptr;
+
+  for (const sectab_descriptor_t* d = table.p_first_descriptor; d != nullptr; d = d->p_next) {
+    if (chain.used() + d->i_length > kFirstLoopLimit) {
+      patch_loop_length(chain.out(), descriptors_field, kFirstLoopStart);
+      chain.out().put16(0x0000);
+      if (!open()) return nullptr;
+    }
+    write_descriptor(chain.out(), *d);
+  }
+  patch_loop_length(chain.out(), descriptors_field, kFirstLoopStart);
+  size_t loop_field = chain.out().reserve(2);
+
+  for (const auto* ts = table.p_first_ts; ts != nullptr; ts = ts->p_next) {
+    const EntryFit fit =
+        fit_entry(kTsEntryHeader, ts->p_first_descriptor, chain.used(), kPayloadLimit);
+    if (!fit.fits && chain.used() != kFixedPart && fit.counted <= kLargestEntry) {
+      patch_loop_length(chain.out(), loop_field, loop_field + 2);
+      ZD_DEBUG(h, g.generator, "create a new section to carry more TS descriptors");
+      if (!open()) return nullptr;
+      patch_loop_length(chain.out(), descriptors_field, kFirstLoopStart);
+      loop_field = chain.out().reserve(2);
+    }
+    SectionWriter& out = chain.out();
+    out.put16(ts->i_ts_id);
+    out.put16(ts->i_orig_network_id);
+    const size_t field = out.reserve(2);
+    const size_t start = out.used();
+    for (const sectab_descriptor_t* d = ts->p_first_descriptor; d != nullptr; d = d->p_next) {
+      if (out.used() + d->i_length > kDescriptorLimit) {
+        ZD_ERROR(h, g.generator, "unable to carry all the TS descriptors");
+        break;
+      }
+      write_descriptor(out, *d);
+    }
+    patch_loop_length(out, field, start);
+  }
+  patch_loop_length(chain.out(), loop_field, loop_field + 2);
+  return chain.finish();
+}
+
+}  // namespace zd
