@@ -62,7 +62,7 @@ print $t "# Tables\n\n$note\n";
 print $t "Every table has a record (what a callback receives or a generator reads), a decoder attached to a\n";
 print $t "handle or under the demultiplexer, and the functions below. See [overview.md](overview.md) for\n";
 print $t "how they are used.\n\n";
-print $t join(' · ', map { my ($n) = m{/(\w+)\.h$}; my $x = title($n); (my $l = lc $x) =~ s/[^a-z0-9 ]//g; $l =~ s/ /-/g; "[$x](#$l)" } @tables) . "\n";
+print $t join(', ', map { my ($n) = m{/(\w+)\.h$}; title($n) } @tables) . ".\n";
 for my $path (@tables) {
   my ($about, $code) = read_header($path);
   (my $name = $path) =~ s{.*/(\w+)\.h$}{$1};
