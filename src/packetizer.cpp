@@ -24,6 +24,13 @@ constexpr uint8_t kStuffingByte = 0xFF;
 
 size_t section_size(const sectab_psi_section_t* s) { return 3u + s->i_length; }
 
+// SCTE 35's splice_info_section carries a CRC_32 although its syntax indicator is 0.
+constexpr uint8_t kSpliceInfoTableId = 0xFC;
+bool carries_crc(const sectab_psi_section_t* s) {
+  return zd::section_has_crc(s->i_table_id, s->b_syntax_indicator) ||
+         s->i_table_id == kSpliceInfoTableId;
+}
+
 bool section_sendable(const sectab_psi_section_t* s) {
   if (s->p_data == nullptr || s->i_length > kMaxSectionLength) return false;
   // Where the section's bytes end by its payload bounds: the CRC_32, where it carries one,
@@ -31,7 +38,7 @@ bool section_sendable(const sectab_psi_section_t* s) {
   const auto data = reinterpret_cast<uintptr_t>(s->p_data);
   const auto end = reinterpret_cast<uintptr_t>(s->p_payload_end);
   if (end < data) return false;
-  const size_t crc = zd::section_has_crc(s->i_table_id, s->b_syntax_indicator) ? 4u : 0u;
+  const size_t crc = carries_crc(s) ? 4u : 0u;
   if (end - data + crc != section_size(s)) return false;
   // The receiver reads the length from the bytes, not from the members.
   zd::Reader header(s->p_data, section_size(s));

@@ -159,32 +159,6 @@ SECTAB_API void sectab_pmt_sections_decode(sectab_pmt_t* p_pmt, sectab_psi_secti
 // ---------------------------------------------------------------------------------------------
 // Generation
 
-namespace {
-
-// Whether a stream fits whole after `used` bytes, and the bytes counted when the fit test gave
-// up (the whole stream when it fits). The count stops at the first descriptor that takes the
-// stream past the payload limit, the last one included.
-struct StreamFit {
-  bool fits;
-  size_t counted;
-};
-StreamFit fit_stream(const sectab_pmt_es_t& es, size_t used) {
-  size_t size = 5;
-  if (used + size > kPayloadLimit) return {false, size};
-  for (const sectab_descriptor_t* d = es.p_first_descriptor; d != nullptr; d = d->p_next) {
-    size += zd::wire_size(*d);
-    if (used + size > kPayloadLimit) return {false, size};
-  }
-  return {true, size};
-}
-
-// Writes the 12-bit length field of a loop that began at `start` and ends at the writer.
-void patch_length(zd::SectionWriter& out, size_t field, size_t start) {
-  out.patch(field, 0xF000u | ((out.used() - start) & 0x0FFFu), 2);
-}
-
-}  // namespace
-
 extern "C" {
 
 SECTAB_API sectab_psi_section_t* sectab_pmt_sections_generate(sectab_t* p_sectab,
@@ -206,21 +180,22 @@ SECTAB_API sectab_psi_section_t* sectab_pmt_sections_generate(sectab_t* p_sectab
 
   for (const sectab_descriptor_t* d = p_pmt->p_first_descriptor; d != nullptr; d = d->p_next) {
     if (chain.used() + d->i_length > kDescriptorLimit) {
-      patch_length(chain.out(), program_info, kFixedPart);
+      zd::patch_loop_length(chain.out(), program_info, kFixedPart);
       if (!open()) return nullptr;
     }
     zd::write_descriptor(chain.out(), *d);
   }
-  patch_length(chain.out(), program_info, kFixedPart);
+  zd::patch_loop_length(chain.out(), program_info, kFixedPart);
 
   for (const sectab_pmt_es_t* es = p_pmt->p_first_es; es != nullptr; es = es->p_next) {
     // A stream that does not fit whole moves to a new section whenever an empty one would carry
     // it; one too large for any section stays and keeps the descriptors that fit.
-    const StreamFit fit = fit_stream(*es, chain.used());
+    const zd::EntryFit fit =
+        zd::fit_entry(5, es->p_first_descriptor, chain.used(), kPayloadLimit);
     if (!fit.fits && chain.used() != kFixedPart && fit.counted <= kLargestStream) {
       ZD_DEBUG(p_sectab, kGenerator, "create a new section to carry more ES descriptors");
       if (!open()) return nullptr;
-      patch_length(chain.out(), program_info, kFixedPart);
+      zd::patch_loop_length(chain.out(), program_info, kFixedPart);
     }
     zd::SectionWriter& out = chain.out();
     out.put8(es->i_type);
@@ -235,7 +210,7 @@ SECTAB_API sectab_psi_section_t* sectab_pmt_sections_generate(sectab_t* p_sectab
       }
       zd::write_descriptor(out, *d);
     }
-    patch_length(out, es_info, start);
+    zd::patch_loop_length(out, es_info, start);
   }
   return chain.finish();
 }

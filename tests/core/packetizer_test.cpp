@@ -535,3 +535,18 @@ TEST(PacketizerRoundTrip, SectionsEndingAroundThePointerFieldBoundary) {
 }
 
 }  // namespace
+
+// A splice_info_section is short-form yet carries a CRC_32: the packetizer takes it whole.
+TEST(PacketizerBytes, SpliceInfoSectionWithItsCrc) {
+  sectab_sis_t* sis = sectab_sis_new(0xFC, 0, 0, true, 0);
+  ASSERT_NE(sis, nullptr);
+  sectab_psi_section_t* section = sectab_sis_sections_generate(nullptr, sis);
+  sectab_sis_delete(sis);
+  ASSERT_NE(section, nullptr);
+  uint8_t counter = 0;
+  const Bytes packets = packetize(section, SECTAB_PACKETIZE_ALIGNED, &counter);
+  ASSERT_EQ(packets.size(), 188u);
+  const Bytes expected = bytes_of(section);
+  EXPECT_EQ(slice(packets, 5, 5 + expected.size()), expected);
+  sectab_DeletePSISections(section);
+}
