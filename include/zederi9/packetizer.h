@@ -56,10 +56,12 @@ typedef enum sectab_packetize_result_e {
   /** A section of the chain cannot be sent as it stands: its p_data is null; its i_length
    * (section_length) is above 4093, the largest for a private section; its bytes end
    * elsewhere than 3 + i_length bytes from p_data (p_payload_end + 4 for a section that
-   * carries a CRC_32, p_payload_end otherwise, by the rule of sectab_BuildPSISection); the
-   * section_length written in its bytes 1 and 2 differs from i_length (the section was not
-   * built); or its table_id byte is 0xFF, which ISO/IEC 13818-1 forbids and a receiver takes
-   * for stuffing. */
+   * carries a CRC_32, p_payload_end otherwise, by the rule of sectab_BuildPSISection; either
+   * for the two short-form sections that end with a CRC_32, the TOT (table_id 0x73) and the
+   * SCTE 35 splice information section (0xFC), whose generators and the reassembler leave
+   * it on either side of p_payload_end); the section_length written in its bytes 1 and 2
+   * differs from i_length (the section was not built); or its table_id byte is 0xFF, which
+   * ISO/IEC 13818-1 forbids and a receiver takes for stuffing. */
   SECTAB_PACKETIZE_BAD_SECTION = 4,
   /** Buffer form: the buffer holds fewer packets than the chain needs. Nothing is written. */
   SECTAB_PACKETIZE_BUFFER_TOO_SMALL = 5,
