@@ -35,9 +35,9 @@ typedef struct sectab_atsc_mgt_s {
 
 /** Receives each new complete MGT (a repetition of the version already delivered is not delivered
  * again), with the p_cb_data given at attach. The callee owns the table and releases it with
- * sectab_atsc_DeleteMGT. Runs inside sectab_packet_push; it may attach other subtable decoders (for
- * instance the EIT and ETT decoders of the PIDs it announces) and use other handles, but must not
- * detach this decoder or the demultiplexer. */
+ * sectab_atsc_DeleteMGT. Runs inside sectab_packet_push; it may attach other subtable decoders and
+ * use other handles (for instance make handles for the EIT and ETT PIDs it announces and attach
+ * their decoders), but must not detach this decoder or the demultiplexer. */
 typedef void (*sectab_atsc_mgt_callback)(void* p_cb_data, sectab_atsc_mgt_t* p_new_mgt);
 
 /** The MGT decoder, owned by its demultiplexer entry from attach to detach; a program never
