@@ -19,13 +19,13 @@ test -L "$libdir/libzederi9.so" && test -e "$libdir/libzederi9.so.0"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 # shellcheck disable=SC2046,SC2086
 "$cc" -std=c99 $flags "$src/tests/install/consumer.c" -o "$work/pc_consumer" \
-  $(pkg-config --define-variable=prefix="$prefix" --cflags --libs zederi9) -Wl,-rpath,"$libdir"
+  $(pkg-config --cflags --libs zederi9) -Wl,-rpath,"$libdir"
 "$work/pc_consumer"
 if [ -n "$cxx" ]; then
   test -f "$prefix/include/zederi9/zederi9.hpp"
   # shellcheck disable=SC2046,SC2086
   "$cxx" -std=c++17 $flags "$src/tests/install/consumer.cpp" -o "$work/pc_consumer_cpp" \
-    $(pkg-config --define-variable=prefix="$prefix" --cflags --libs zederi9) -Wl,-rpath,"$libdir"
+    $(pkg-config --cflags --libs zederi9) -Wl,-rpath,"$libdir"
   "$work/pc_consumer_cpp"
 fi
 
