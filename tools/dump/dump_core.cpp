@@ -1,5 +1,7 @@
 #include "dump_core.h"
 
+#include <zederi9/zederi9.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -87,7 +89,7 @@ Identity unversioned(uint8_t table_id, uint16_t extension, uint64_t fingerprint)
   return id;
 }
 
-// Per table type: its kind, its identity on the stream and its release function.
+// Per table type: its kind and its identity on the stream.
 Table kind_of(const sectab_pat_t&) { return Table::pat; }
 Table kind_of(const sectab_pmt_t&) { return Table::pmt; }
 Table kind_of(const sectab_cat_t&) { return Table::cat; }
@@ -167,22 +169,6 @@ Identity identity_of(const sectab_atsc_eit_t& t) {
 Identity identity_of(const sectab_atsc_ett_t& t) {
   return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next, t.i_etm_id);
 }
-
-void release(sectab_pat_t* t) { sectab_pat_delete(t); }
-void release(sectab_pmt_t* t) { sectab_pmt_delete(t); }
-void release(sectab_cat_t* t) { sectab_cat_delete(t); }
-void release(sectab_nit_t* t) { sectab_nit_delete(t); }
-void release(sectab_sdt_t* t) { sectab_sdt_delete(t); }
-void release(sectab_bat_t* t) { sectab_bat_delete(t); }
-void release(sectab_eit_t* t) { sectab_eit_delete(t); }
-void release(sectab_tot_t* t) { sectab_tot_delete(t); }
-void release(sectab_rst_t* t) { sectab_rst_delete(t); }
-void release(sectab_sis_t* t) { sectab_sis_delete(t); }
-void release(sectab_atsc_mgt_t* t) { sectab_atsc_DeleteMGT(t); }
-void release(sectab_atsc_vct_t* t) { sectab_atsc_DeleteVCT(t); }
-void release(sectab_atsc_stt_t* t) { sectab_atsc_DeleteSTT(t); }
-void release(sectab_atsc_eit_t* t) { sectab_atsc_DeleteEIT(t); }
-void release(sectab_atsc_ett_t* t) { sectab_atsc_DeleteETT(t); }
 
 struct SeenKey {
   uint64_t where;  // pid, table_id, extension
@@ -271,11 +257,12 @@ void on_message(sectab_t* handle, int level, const char* text) {
   }
 }
 
+// The callback owns the table: it is released on return, with the table's delete function.
 template <class T>
 void on_table(void* data, T* table) {
+  const zederi9::owned<T> owner(table);
   auto* s = static_cast<PidState*>(data);
   s->core->deliver(*s, *table);
-  release(table);
 }
 
 void on_new_subtable(sectab_t* handle, uint8_t table_id, uint16_t extension, void* data) {
