@@ -117,6 +117,33 @@ TEST(DumpCli, StandardInputReadsLikeAFile) {
   EXPECT_EQ(nlohmann::json::parse(a[2])["summary"]["file"], path);
 }
 
+// 192-byte units (a timestamp before each packet) and 204-byte ones (parity after it) give the
+// tables of the 188-byte packets inside them.
+TEST(DumpCli, PacketSizesGiveTheSameTables) {
+  const Bytes ts = small_stream();
+  const std::string plain = temp_path("plain.ts");
+  write_file(plain, ts);
+  const std::vector<std::string> expected = lines(run("--json --quiet '" + plain + "'").out);
+  ASSERT_EQ(expected.size(), 2u);
+  for (const int size : {192, 204}) {
+    Bytes units;
+    for (size_t i = 0; i < ts.size(); i += 188) {
+      if (size == 192) units.insert(units.end(), {0x01, 0x02, 0x03, 0x04});
+      units.insert(units.end(), ts.begin() + static_cast<long>(i), ts.begin() + static_cast<long>(i + 188));
+      if (size == 204) units.insert(units.end(), 16, 0xAA);
+    }
+    const std::string path = temp_path("units.ts");
+    write_file(path, units);
+    const Result r = run("--json '" + path + "'");
+    EXPECT_EQ(r.status, 0) << size << r.err;
+    const std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), 3u) << size;
+    EXPECT_EQ(got[0], expected[0]);
+    EXPECT_EQ(got[1], expected[1]);
+    EXPECT_EQ(nlohmann::json::parse(got[2])["summary"]["packet_size"], size);
+  }
+}
+
 // Every line of --json parses, one table per line and the summary last.
 TEST(DumpCli, EveryJsonLineParses) {
   for (const char* name : {"dvb-small-multiplex.ts", "dvb-eit-present-following.ts",
