@@ -181,8 +181,8 @@ void run_paired(benchmark::State& state, EitReceiver& r, std::vector<Pass>& pass
   state.SetItemsProcessed(static_cast<int64_t>(bytes / sizeof(Packet)));  // packets
   state.counters["sections/s"] =
       benchmark::Counter(static_cast<double>(sections), benchmark::Counter::kIsRate);
-  state.counters["tables/s"] =
-      benchmark::Counter(static_cast<double>(r.tables - tables_before), benchmark::Counter::kIsRate);
+  state.counters["tables/s"] = benchmark::Counter(static_cast<double>(r.tables - tables_before),
+                                                  benchmark::Counter::kIsRate);
   state.counters["x_copy_crc"] = bare.per_round() / own.per_round();
   if (zdbench::allocations_counted())
     state.counters["allocs/section"] =

@@ -36,6 +36,8 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
 def rate(b):
     if "bytes_per_second" in b:
         return "%8.0f MB/s" % (b["bytes_per_second"] / 1e6)
+    if "MB/s" in b:
+        return "%8.0f MB/s" % b["MB/s"]
     if "items_per_second" in b:
         return "%8.1f M/s " % (b["items_per_second"] / 1e6)
     return ""

@@ -365,7 +365,8 @@ bool store_step(sectab_t* h, typename T::Decoder& d, sectab_psi_section_t* s) no
     if constexpr (requires { T::on_start(d, *s); }) T::on_start(d, *s);
   }
   const int number = s->i_number;
-  if (sectab_decoder_psi_section_add(base(d), s)) ZD_DEBUG_MSG(h, msg::kOverwrite, T::kSpeaker, number);
+  if (sectab_decoder_psi_section_add(base(d), s))
+    ZD_DEBUG_MSG(h, msg::kOverwrite, T::kSpeaker, number);
   return true;
 }
 

@@ -12,7 +12,8 @@ bool report_failed_check(const char* expression, const char* source, int line) n
 // Returns the condition after reporting it when it failed, so callers write
 // `if (!ZD_CHECK(...)) return failure;`. Inline: a check that holds costs a test, not a call.
 inline bool check(bool ok, const char* expression, const char* source, int line) noexcept {
-  if (ok) [[likely]] return true;
+  if (ok) [[likely]]
+    return true;
   return report_failed_check(expression, source, line);
 }
 
@@ -39,15 +40,15 @@ inline bool zd_wants(const sectab_t* h, int level) noexcept {
 // handle that filters them out does not even call sectab_message.
 #define ZD_ERROR(handle, speaker, fmt, ...) \
   sectab_message((handle), SECTAB_MSG_ERROR, ZD_ERROR_PREFIX fmt, (speaker)__VA_OPT__(, ) __VA_ARGS__)
-#define ZD_DEBUG(handle, speaker, fmt, ...)                                               \
-  do {                                                                                    \
-    if (zd_wants((handle), SECTAB_MSG_DEBUG))                                             \
-      sectab_message((handle), SECTAB_MSG_DEBUG, ZD_DEBUG_PREFIX fmt,                     \
-                     (speaker)__VA_OPT__(, ) __VA_ARGS__);                                \
+#define ZD_DEBUG(handle, speaker, fmt, ...)                           \
+  do {                                                                \
+    if (zd_wants((handle), SECTAB_MSG_DEBUG))                         \
+      sectab_message((handle), SECTAB_MSG_DEBUG, ZD_DEBUG_PREFIX fmt, \
+                     (speaker)__VA_OPT__(, ) __VA_ARGS__);            \
   } while (0)
 // The same filter for a debug message whose whole format is a shared constant.
-#define ZD_DEBUG_MSG(handle, format, ...)                                                          \
-  do {                                                                                             \
-    if (zd_wants((handle), SECTAB_MSG_DEBUG)) sectab_message((handle), SECTAB_MSG_DEBUG, (format), \
-                                                             __VA_ARGS__);                         \
+#define ZD_DEBUG_MSG(handle, format, ...)                                \
+  do {                                                                   \
+    if (zd_wants((handle), SECTAB_MSG_DEBUG))                            \
+      sectab_message((handle), SECTAB_MSG_DEBUG, (format), __VA_ARGS__); \
   } while (0)

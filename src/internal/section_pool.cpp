@@ -21,7 +21,8 @@ namespace {
 // asked, nothing is kept.
 bool holds(const sectab_psi_section_t& s, int size) noexcept {
 #if ZD_HAS_USABLE_SIZE
-  return s.p_data != nullptr && size > 0 && malloc_usable_size(s.p_data) >= static_cast<size_t>(size);
+  return s.p_data != nullptr && size > 0 &&
+         malloc_usable_size(s.p_data) >= static_cast<size_t>(size);
 #else
   (void)s, (void)size;
   return false;

@@ -75,9 +75,9 @@ class PerfSectionReuse : public testing::Test {
   void attach_recorder() {
     auto* d = static_cast<Recorder*>(sectab_decoder_new(nullptr, 0, true, sizeof(Recorder)));
     d->received = &received;
-    sectab_AttachDemuxSubDecoder(
-        demux(), sectab_NewDemuxSubDecoder(0x50, 1, &detach_recorder, &record,
-                                           reinterpret_cast<sectab_decoder_t*>(d)));
+    sectab_AttachDemuxSubDecoder(demux(),
+                                 sectab_NewDemuxSubDecoder(0x50, 1, &detach_recorder, &record,
+                                                           reinterpret_cast<sectab_decoder_t*>(d)));
   }
   void push(const std::vector<Bytes>& sections) {
     zdtest::push_all(h(), packets.packetize(sections));
