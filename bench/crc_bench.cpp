@@ -10,39 +10,24 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "internal/crc32.h"
+#include "paired.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using zdbench::Rounds;
+using zdbench::seconds_for;
 using CrcForm = uint32_t (*)(const uint8_t*, size_t, uint32_t) noexcept;
 
 // Bytes covered by one timed round: large enough that reading the clock costs nothing, small
 // enough that the buffer stays in the first-level cache, as a section does in a reassembler.
 constexpr size_t kRoundBytes = 16384;
 constexpr size_t kLine = 64;
-
-template <typename Kernel>
-double seconds_for(const Kernel& kernel, size_t repeats) {
-  auto start = Clock::now();
-  for (size_t r = 0; r < repeats; ++r) kernel();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The rounds of one kernel. A paired kernel runs a round whenever it has had less time than
-// the row's own kernel, so each gets about the same share of the run, spread over all of it.
-struct Rounds {
-  double seconds = 0;
-  size_t count = 0;
-  void add(double s) { seconds += s, ++count; }
-  double per_round() const { return count ? seconds / static_cast<double>(count) : 0; }
-};
 
 // One row: a CRC form, or the copy itself when form is null.
 void Crc(benchmark::State& state, CrcForm form) {
@@ -74,8 +59,8 @@ void Crc(benchmark::State& state, CrcForm form) {
     double t = seconds_for(own, repeats);
     state.SetIterationTime(t);
     mine.add(t);
-    if (reference.seconds <= mine.seconds) reference.add(seconds_for(bytewise, repeats));
-    if (copies.seconds <= mine.seconds) copies.add(seconds_for(copy, repeats));
+    if (reference.behind(mine)) reference.add(seconds_for(bytewise, repeats));
+    if (copies.behind(mine)) copies.add(seconds_for(copy, repeats));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * repeats * size));
   state.counters["x_bytewise"] = reference.per_round() / mine.per_round();

@@ -33,6 +33,14 @@ sectab_psi_section_t* make_chain(size_t total) {
   return head;
 }
 
+// The packets made, as bytes_per_second and as an explicit MB/s counter (10^6 bytes).
+void report_rate(benchmark::State& state, size_t packets) {
+  const size_t bytes = packets * kTs;
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
+}
+
 sectab_packetize_mode_t mode_of(int64_t arg) {
   return arg != 0 ? SECTAB_PACKETIZE_PACKED : SECTAB_PACKETIZE_ALIGNED;
 }
@@ -50,8 +58,7 @@ void BM_PacketizeIntoBuffer(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(needed * kTs));
+  report_rate(state, needed * static_cast<size_t>(state.iterations()));
   state.counters["packets"] = static_cast<double>(needed);
   sectab_DeletePSISections(chain);
 }
@@ -72,8 +79,7 @@ void BM_PacketizeToCallback(benchmark::State& state) {
     sectab_PacketizeSectionsToCallback(chain, 0x0012, mode, &counter, &consume, &sum, &delivered);
     benchmark::DoNotOptimize(sum);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(delivered * kTs));
+  report_rate(state, delivered * static_cast<size_t>(state.iterations()));
   sectab_DeletePSISections(chain);
 }
 

@@ -6,6 +6,7 @@
 
 #include "internal/demux_access.h"
 #include "internal/report.h"
+#include "internal/section_pool.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ SECTAB_API bool sectab_AttachDemux(sectab_t* p_sectab, sectab_demux_new_cb pf_ne
   demux->p_first_subdec = nullptr;
   demux->pf_new_subtable = pf_new_subtable;
   demux->p_new_subtable_data = p_new_subtable_data;
+  demux->p_spare_sections = nullptr;
   p_sectab->p_decoder = reinterpret_cast<sectab_decoder_t*>(demux);
   return true;
 }
@@ -51,6 +53,7 @@ SECTAB_API void sectab_DetachDemux(sectab_t* p_sectab) {
     }
     entry = next;
   }
+  zd::release_spares(demux);
   sectab_decoder_delete(p_sectab->p_decoder);
   p_sectab->p_decoder = nullptr;
 }
@@ -73,7 +76,7 @@ SECTAB_API void sectab_Demux(sectab_t* p_sectab, sectab_psi_section_t* p_section
   if (entry != nullptr && entry->pf_gather != nullptr)
     entry->pf_gather(p_sectab, entry->p_decoder, p_section);
   else
-    sectab_DeletePSISections(p_section);
+    zd::release_sections(p_sectab, p_section);
 }
 
 SECTAB_API sectab_demux_subdec_t* sectab_demuxGetSubDec(sectab_demux_t* p_demux,

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "internal/c_alloc.h"
 #include "internal/report.h"
 
 namespace {
@@ -12,19 +13,21 @@ constexpr const char* kSource = "descriptor";
 
 extern "C" {
 
+// Every field of the record is set here, so it is a plain allocation: decoding a table makes
+// one per descriptor, and the C library serves plain ones from its per-thread cache where
+// zero-filled ones take its slower path.
 SECTAB_API sectab_descriptor_t* sectab_NewDescriptor(uint8_t i_tag, uint8_t i_length,
                                                      const uint8_t* p_data) {
-  auto* d = static_cast<sectab_descriptor_t*>(std::calloc(1, sizeof(sectab_descriptor_t)));
+  auto* d = zd::plain<sectab_descriptor_t>();
   if (d == nullptr) return nullptr;
   // A zero-length payload still gets a valid pointer, so callers never meet a null p_data.
-  d->p_data = static_cast<uint8_t*>(std::malloc(i_length ? i_length : 1));
-  if (d->p_data == nullptr) {
+  auto* payload = static_cast<uint8_t*>(std::malloc(i_length ? i_length : 1));
+  if (payload == nullptr) {
     std::free(d);
     return nullptr;
   }
-  d->i_tag = i_tag;
-  d->i_length = i_length;
-  if (p_data != nullptr && i_length != 0) std::memcpy(d->p_data, p_data, i_length);
+  *d = {i_tag, i_length, payload, nullptr, nullptr};
+  if (p_data != nullptr && i_length != 0) zd::copy_bytes(payload, p_data, i_length);
   return d;
 }
 

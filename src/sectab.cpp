@@ -8,6 +8,7 @@
 
 #include "internal/byte_writer.h"
 #include "internal/report.h"
+#include "internal/section_pool.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ void drop_current(sectab_decoder_t* d) {
 // Starts a section at a new-section position. False when it cannot be allocated.
 bool start_section(sectab_decoder_t* d) {
   if (d->i_section_max_size < 3) return false;  // could not even hold a header
-  d->p_current_section = sectab_NewPSISection(d->i_section_max_size);
+  d->p_current_section = zd::new_section(d);
   if (d->p_current_section == nullptr) return false;
   d->i_need = 3;
   d->b_complete_header = false;
@@ -168,13 +169,13 @@ void complete_section(sectab_t* h, sectab_decoder_t* d) {
   // A section must hold its own header and CRC slot, or its payload bounds would cross.
   if ((s->b_syntax_indicator && s->i_length < 9) || (has_crc && s->i_length < 4)) {
     ZD_ERROR(h, kPsiSpeaker, "PSI section too short");
-    sectab_DeletePSISections(s);
+    zd::release_sections(h, s);
     return;
   }
   if (s->b_syntax_indicator || has_crc) s->p_payload_end -= 4;
   if (has_crc && !sectab_ValidPSISection(s)) {
     ZD_ERROR(h, kMiscSpeaker, "Bad CRC_32 table 0x%x !!!", s->i_table_id);
-    sectab_DeletePSISections(s);
+    zd::release_sections(h, s);
     return;
   }
   if (s->b_syntax_indicator) {

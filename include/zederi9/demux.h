@@ -54,6 +54,11 @@ typedef struct sectab_demux_s {
   sectab_demux_subdec_t* p_first_subdec; /**< the entries, newest first; null when none */
   sectab_demux_new_cb pf_new_subtable;   /**< the new-subtable callback, or null */
   void* p_new_subtable_data;             /**< handed back to pf_new_subtable unchanged */
+  /** Sections that the library released on this PID (ignored repeats, delivered tables,
+   * unclaimed sections), kept to be reassembled into again instead of allocated anew: at most
+   * a few, chained through p_next, owned by the demultiplexer and released by
+   * sectab_DetachDemux. Null at creation; never needed by a caller. */
+  sectab_psi_section_t* p_spare_sections;
 } sectab_demux_t;
 
 /** Attaches a demultiplexer (accepting sections up to 4096 bytes) to an empty handle, with the

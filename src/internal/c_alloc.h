@@ -1,7 +1,9 @@
 // C allocation for everything that crosses the API: records are released with free().
 #pragma once
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace zd {
@@ -16,6 +18,17 @@ T* zeroed() noexcept {
 template <class T>
 T* plain() noexcept {
   return static_cast<T*>(std::malloc(sizeof(T)));
+}
+
+// Copies n bytes, n known to be small (a descriptor's payload). Given a bounded length, the
+// compiler inlines the copy as a string instruction whose start-up costs more than the copy of a
+// few dozen bytes; hiding the bound keeps the call to the C library's copy, which is fast at
+// every size.
+inline void copy_bytes(void* dst, const void* src, size_t n) noexcept {
+#if defined(__GNUC__)
+  asm("" : "+r"(n));
+#endif
+  std::memcpy(dst, src, n);
 }
 
 // Appends node at the tail of a list linked through p_next; lists keep stream order.

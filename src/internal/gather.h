@@ -65,6 +65,7 @@
 
 #include "internal/demux_access.h"
 #include "internal/report.h"
+#include "internal/section_pool.h"
 
 namespace zd {
 
@@ -342,8 +343,8 @@ bool repeats_delivered(const typename T::Decoder& d, const sectab_psi_section_t&
 template <GatherTraits T>
 bool repeat_step(sectab_t* h, const typename T::Decoder& d, sectab_psi_section_t* s) noexcept {
   if (!repeats_delivered<T>(d, *s)) return false;
-  sectab_message(h, SECTAB_MSG_DEBUG, msg::kIgnoring, T::kSpeaker, static_cast<int>(s->i_number));
-  sectab_DeletePSISections(s);
+  ZD_DEBUG_MSG(h, msg::kIgnoring, T::kSpeaker, static_cast<int>(s->i_number));
+  release_sections(h, s);
   return true;
 }
 
@@ -365,7 +366,7 @@ bool store_step(sectab_t* h, typename T::Decoder& d, sectab_psi_section_t* s) no
   }
   const int number = s->i_number;
   if (sectab_decoder_psi_section_add(base(d), s))
-    sectab_message(h, SECTAB_MSG_DEBUG, msg::kOverwrite, T::kSpeaker, number);
+    ZD_DEBUG_MSG(h, msg::kOverwrite, T::kSpeaker, number);
   return true;
 }
 
@@ -385,6 +386,10 @@ void deliver(sectab_t* h, typename T::Decoder& d) noexcept {
     if (callback != nullptr) callback(d.p_cb_data, table);
     else T::release(table);
   }
+  // The sections are done with whether the table went out or not; the PID's next ones are
+  // reassembled into them.
+  release_sections(h, d.p_sections);
+  d.p_sections = nullptr;
   reset<T>(d, !d.b_current_valid);
   ZD_CHECK_AS(T::kSource, d.p_sections == nullptr, T::kSectionsAssert);
 }

@@ -6,9 +6,9 @@
 
 namespace zd {
 
-bool check(bool ok, const char* expression, const char* source, int line) noexcept {
-  if (!ok) std::fprintf(stderr, "zederi9: assertion failed in %s:%d: %s\n", source, line, expression);
-  return ok;
+bool report_failed_check(const char* expression, const char* source, int line) noexcept {
+  std::fprintf(stderr, "zederi9: assertion failed in %s:%d: %s\n", source, line, expression);
+  return false;
 }
 
 void report_overrun(const char* where, size_t position, size_t count, size_t capacity) noexcept {

@@ -215,11 +215,13 @@ SECTAB_API void sectab_eit_sections_decode(sectab_eit_t* p_eit, sectab_psi_secti
       events.append(event);
       const size_t loop_size = loop_length < in.remaining() ? loop_length : in.remaining();
       zd::Reader loop = in;
-      size_t stopped =
-          zd::walk_descriptors(loop.sub(loop_length), zd::Misfit::skip,
-                               [&](uint8_t tag, uint8_t length, const uint8_t* data) {
-                                 sectab_eit_event_descriptor_add(event, tag, length, data);
-                               });
+      zd::TailLink<sectab_descriptor_t> descriptors(event->p_first_descriptor);
+      size_t stopped = zd::walk_descriptors(
+          loop.sub(loop_length), zd::Misfit::skip,
+          [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+            if (sectab_descriptor_t* d = sectab_NewDescriptor(tag, length, data))
+              descriptors.append(d);
+          });
       // A single byte left in the loop still opens a descriptor: its length is the byte after
       // the loop, and the walk steps over both and the data they announce.
       if (stopped + 1 == loop_size) {
