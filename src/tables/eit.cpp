@@ -15,9 +15,6 @@ namespace {
 constexpr const char* kSource = "tables/eit";
 constexpr const char* kGenerator = "EIT generator";
 constexpr int kSectionSize = 4096;
-// A section's fixed part: the 8-byte header, transport_stream_id, original_network_id,
-// segment_last_section_number and last_table_id.
-constexpr size_t kFixedPart = 14;
 // Events and descriptors are laid while used + their size stays within this; with a
 // descriptor's 2 header bytes the payload then ends at 4092 at the latest, and the CRC_32 at 4096.
 constexpr size_t kLimit = 4090;
