@@ -1,5 +1,6 @@
 // The zederi9-dump program as a user runs it: inputs, options, messages and exit status.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -19,7 +20,10 @@ struct Result {
   std::string err;
 };
 
-std::string temp_path(const std::string& name) { return testing::TempDir() + "zd_dump_" + name; }
+// Files of this process only: several test runs (configurations, developers) may share /tmp.
+std::string temp_path(const std::string& name) {
+  return testing::TempDir() + "zd_dump_" + std::to_string(::getpid()) + "_" + name;
+}
 
 std::string slurp(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
