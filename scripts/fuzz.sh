@@ -21,7 +21,7 @@ root=$(pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(packets descriptors); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(packets descriptors generators); fi
 jobs=${FUZZ_JOBS:-1}
 
 bash scripts/deps.sh
