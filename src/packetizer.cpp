@@ -21,6 +21,13 @@ constexpr uint16_t kMaxSectionLength = 4093;
 // A table_id of 0xFF is forbidden: a receiver that finds it where a section could start takes
 // it for stuffing.
 constexpr uint8_t kStuffingByte = 0xFF;
+// Two short-form sections end with a CRC_32 that may lie after p_payload_end or inside the
+// payload bounds: the TOT (EN 300 468 5.2.6), whose generator moves p_payload_end past its
+// CRC_32, and the splice_info_section (SCTE 35 9.2), whose CRC_32 the short-form rule does not
+// count, so that its generator leaves it after p_payload_end and the reassembler inside.
+constexpr bool short_form_with_crc(uint8_t table_id) {
+  return table_id == 0x73 || table_id == 0xFC;
+}
 
 size_t section_size(const sectab_psi_section_t* s) { return 3u + s->i_length; }
 
@@ -31,8 +38,12 @@ bool section_sendable(const sectab_psi_section_t* s) {
   const auto data = reinterpret_cast<uintptr_t>(s->p_data);
   const auto end = reinterpret_cast<uintptr_t>(s->p_payload_end);
   if (end < data) return false;
+  const size_t bounded = end - data;
   const size_t crc = zd::section_has_crc(s->i_table_id, s->b_syntax_indicator) ? 4u : 0u;
-  if (end - data + crc != section_size(s)) return false;
+  const bool consistent = bounded + crc == section_size(s) ||
+                          (short_form_with_crc(s->i_table_id) && !s->b_syntax_indicator &&
+                           (bounded == section_size(s) || bounded + 4 == section_size(s)));
+  if (!consistent) return false;
   // The receiver reads the length from the bytes, not from the members.
   zd::Reader header(s->p_data, section_size(s));
   const uint8_t table_id = header.u8();

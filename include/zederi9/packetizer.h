@@ -1,4 +1,5 @@
-/* zederi9: cutting a chain of PSI sections into 188-byte transport stream packets of one PID.
+/** @file
+ * zederi9: cutting a chain of PSI sections into 188-byte transport stream packets of one PID.
  *
  * Every packet is 4 header bytes and 184 payload bytes (ISO/IEC 13818-1 2.4.3.2):
  *   byte 0  sync_byte 0x47
@@ -23,15 +24,15 @@
 
 SECTAB_BEGIN_DECLS
 
-/* The size of one transport stream packet, in bytes. */
+/** The size of one transport stream packet, in bytes. */
 #define SECTAB_TS_PACKET_SIZE 188
 
-/* How sections are placed in packets. */
+/** How sections are placed in packets. */
 typedef enum sectab_packetize_mode_e {
-  /* Every section starts at the beginning of a packet's payload (pointer_field 0); the last
+  /** Every section starts at the beginning of a packet's payload (pointer_field 0); the last
    * packet of each section is stuffed. The simplest stream for a receiver. */
   SECTAB_PACKETIZE_ALIGNED = 0,
-  /* A section starts in the packet where the previous one ends, as multiplexers do: several
+  /** A section starts in the packet where the previous one ends, as multiplexers do: several
    * sections may start in one packet (the pointer_field points at the first of them) and a
    * packet may begin with the end of one section and go on with the next. When a section
    * ends with fewer than 2 bytes left in a packet that has no pointer_field yet (no room for
@@ -40,36 +41,41 @@ typedef enum sectab_packetize_mode_e {
   SECTAB_PACKETIZE_PACKED = 1
 } sectab_packetize_mode_t;
 
-/* The result of a packetizer call. Inputs are checked in the order of this list, so a call
+/** The result of a packetizer call. Inputs are checked in the order of this list, so a call
  * with several faults reports the first one listed. */
 typedef enum sectab_packetize_result_e {
+  /** The packets were written, delivered or counted. */
   SECTAB_PACKETIZE_OK = 0,
-  /* p_sections is null: there is nothing to packetize. */
+  /** p_sections is null: there is nothing to packetize. */
   SECTAB_PACKETIZE_NULL_CHAIN = 1,
-  /* i_pid is above 0x1FFF, the largest 13-bit PID. */
+  /** i_pid is above 0x1FFF, the largest 13-bit PID. */
   SECTAB_PACKETIZE_BAD_PID = 2,
-  /* pi_continuity_counter is null or holds a value above 15, i_mode is not one of the
+  /** pi_continuity_counter is null or holds a value above 15, i_mode is not one of the
    * modes, or (callback form) pf_packet is null. */
   SECTAB_PACKETIZE_BAD_ARGUMENT = 3,
-  /* A section of the chain cannot be sent as it stands: its p_data is null; its i_length
+  /** A section of the chain cannot be sent as it stands: its p_data is null; its i_length
    * (section_length) is above 4093, the largest for a private section; its bytes end
    * elsewhere than 3 + i_length bytes from p_data (p_payload_end + 4 for a section that
-   * carries a CRC_32, p_payload_end otherwise, by the rule of sectab_BuildPSISection); the
-   * section_length written in its bytes 1 and 2 differs from i_length (the section was not
-   * built); or its table_id byte is 0xFF, which ISO/IEC 13818-1 forbids and a receiver takes
-   * for stuffing. */
+   * carries a CRC_32, p_payload_end otherwise, by the rule of sectab_BuildPSISection; either
+   * for the two short-form sections that end with a CRC_32, the TOT (table_id 0x73) and the
+   * SCTE 35 splice information section (0xFC), whose generators and the reassembler leave
+   * it on either side of p_payload_end); the section_length written in its bytes 1 and 2
+   * differs from i_length (the section was not built); or its table_id byte is 0xFF, which
+   * ISO/IEC 13818-1 forbids and a receiver takes for stuffing. */
   SECTAB_PACKETIZE_BAD_SECTION = 4,
-  /* Buffer form: the buffer holds fewer packets than the chain needs. Nothing is written. */
+  /** Buffer form: the buffer holds fewer packets than the chain needs. Nothing is written. */
   SECTAB_PACKETIZE_BUFFER_TOO_SMALL = 5,
-  /* Callback form: the callback returned false; no further packet was made. */
+  /** Callback form: the callback returned false; no further packet was made. */
   SECTAB_PACKETIZE_STOPPED = 6
 } sectab_packetize_result_t;
 
-/* Receives one packet: SECTAB_TS_PACKET_SIZE bytes, valid only during the call. Returns true
- * to go on, false to stop the packetizer after this packet. */
+/** Receives one packet: SECTAB_TS_PACKET_SIZE bytes, valid only during the call, and the
+ * p_cb_data given to sectab_PacketizeSectionsToCallback. Returns true to go on, false to stop the
+ * packetizer after this packet. It may do anything but release or change the chain being
+ * packetized, for instance write the packet to a file or push it into a handle. */
 typedef bool (*sectab_packet_cb)(void* p_cb_data, const uint8_t* p_packet);
 
-/* Cuts the chain p_sections (followed through p_next) into packets of PID i_pid, written one
+/** Cuts the chain p_sections (followed through p_next) into packets of PID i_pid, written one
  * after the other into p_packets, which holds i_packets_max packets
  * (i_packets_max * SECTAB_TS_PACKET_SIZE bytes).
  *
@@ -90,7 +96,7 @@ SECTAB_API sectab_packetize_result_t sectab_PacketizeSections(
     const sectab_psi_section_t* p_sections, uint16_t i_pid, sectab_packetize_mode_t i_mode,
     uint8_t* pi_continuity_counter, uint8_t* p_packets, size_t i_packets_max, size_t* pi_packets);
 
-/* The same packets as sectab_PacketizeSections, handed one by one to
+/** The same packets as sectab_PacketizeSections, handed one by one to
  * pf_packet(p_cb_data, packet) from a buffer on the stack, in stream order.
  *
  * On SECTAB_PACKETIZE_OK every packet was delivered. On SECTAB_PACKETIZE_STOPPED the callback

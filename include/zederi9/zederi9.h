@@ -1,5 +1,6 @@
-/* zederi9: MPEG-2 transport stream PSI/SI tables. The umbrella header: includes every public
- * header of the library. */
+/** @file
+ * zederi9: MPEG-2 transport stream PSI/SI tables. The umbrella header: includes every public
+ * header of the library. A program needs only this one: `#include <zederi9/zederi9.h>`. */
 #ifndef ZEDERI9_ZEDERI9_H
 #define ZEDERI9_ZEDERI9_H
 

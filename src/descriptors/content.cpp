@@ -3,6 +3,7 @@
 #include <zederi9/descriptors/content.h>
 
 #include <algorithm>
+#include <span>
 
 #include "internal/codec.h"
 
@@ -16,11 +17,11 @@ struct Content {
   static bool accepts(zd::Reader payload) { return payload.size() % 2 == 0; }
   static bool parse(zd::Reader& in, Record& r) {
     // A descriptor longer than 128 bytes gives its first 64 entries.
-    const size_t count = in.size() / 2;
-    r.i_contents_number = static_cast<uint8_t>(std::min<size_t>(count, kCapacity));
-    for (uint8_t i = 0; i < r.i_contents_number; ++i) {
-      r.p_content[i].i_type = in.u8();
-      r.p_content[i].i_user_byte = in.u8();
+    const size_t count = std::min<size_t>(in.size() / 2, kCapacity);
+    r.i_contents_number = static_cast<uint8_t>(count);
+    for (sectab_content_t& entry : std::span(r.p_content).first(count)) {
+      entry.i_type = in.u8();
+      entry.i_user_byte = in.u8();
     }
     return !in.failed();
   }

@@ -515,6 +515,52 @@ TEST(PacketizerRoundTrip, EverySizeFrom8To4096) {
   }
 }
 
+// A copy of a built section whose p_payload_end lies `payload_end` bytes after p_data.
+sectab_psi_section_t* with_payload_end(const sectab_psi_section_t* s, size_t payload_end) {
+  sectab_psi_section_t* copy = sectab_NewPSISection(4096);
+  if (copy == nullptr) return nullptr;
+  std::memcpy(copy->p_data, s->p_data, 3u + s->i_length);
+  copy->i_table_id = s->i_table_id;
+  copy->i_length = s->i_length;
+  copy->p_payload_start = copy->p_data + 3;
+  copy->p_payload_end = copy->p_data + payload_end;
+  return copy;
+}
+
+// Two short-form sections end with a CRC_32: the TOT, whose generator moves p_payload_end past
+// it (the reassembler, which checks it, leaves it after p_payload_end), and the SCTE 35
+// splice_info_section, whose generator leaves it after p_payload_end (the reassembler, which
+// does not count it, inside). Either layout is sent whole and arrives as generated.
+TEST(PacketizerRoundTrip, ShortFormSectionsWithACrcInEitherLayout) {
+  zdtest::Messages messages(SECTAB_MSG_ERROR);
+  sectab_tot_t* tot = sectab_tot_new(0x73, 0, 0, true, 0xC079124500);
+  ASSERT_NE(tot, nullptr);
+  const Bytes offset = zdtest::hex("44 45 55 00 01 00 c0 79 12 45 00 02 00");
+  ASSERT_NE(sectab_tot_descriptor_add(tot, 0x58, 13, offset.data()), nullptr);
+  sectab_sis_t* sis = sectab_sis_new(0xFC, 0, 0, true, 0);
+  ASSERT_NE(sis, nullptr);
+  sis->i_splice_command_type = 0x06;
+  sis->i_splice_command_length = 5;
+  Chain generated;
+  ASSERT_NE(generated.add(sectab_tot_sections_generate(messages.handle(), tot)), nullptr);
+  ASSERT_NE(generated.add(sectab_sis_sections_generate(messages.handle(), sis)), nullptr);
+  sectab_tot_delete(tot);
+  sectab_sis_delete(sis);
+
+  for (const sectab_psi_section_t* s = generated.head(); s != nullptr; s = s->p_next) {
+    SCOPED_TRACE(int(s->i_table_id));
+    const Bytes bytes = bytes_of(s);
+    Chain crc_inside, crc_after;
+    ASSERT_NE(crc_inside.add(with_payload_end(s, bytes.size())), nullptr);
+    ASSERT_NE(crc_after.add(with_payload_end(s, bytes.size() - 4)), nullptr);
+    for (auto mode : kModes) {
+      SCOPED_TRACE(mode == SECTAB_PACKETIZE_PACKED ? "packed" : "aligned");
+      EXPECT_EQ(round_trip({&crc_inside, &crc_after}, mode), (std::vector<Bytes>{bytes, bytes}));
+    }
+  }
+  EXPECT_EQ(messages.errors(), std::vector<std::string>{});
+}
+
 TEST(PacketizerRoundTrip, SectionsEndingAroundThePointerFieldBoundary) {
   // A first section ending `rest` bytes into its second packet, then small sections whose
   // headers split over packets.
@@ -535,3 +581,18 @@ TEST(PacketizerRoundTrip, SectionsEndingAroundThePointerFieldBoundary) {
 }
 
 }  // namespace
+
+// A splice_info_section is short-form yet carries a CRC_32: the packetizer takes it whole.
+TEST(PacketizerBytes, SpliceInfoSectionWithItsCrc) {
+  sectab_sis_t* sis = sectab_sis_new(0xFC, 0, 0, true, 0);
+  ASSERT_NE(sis, nullptr);
+  sectab_psi_section_t* section = sectab_sis_sections_generate(nullptr, sis);
+  sectab_sis_delete(sis);
+  ASSERT_NE(section, nullptr);
+  uint8_t counter = 0;
+  const Bytes packets = packetize(section, SECTAB_PACKETIZE_ALIGNED, &counter);
+  ASSERT_EQ(packets.size(), 188u);
+  const Bytes expected = bytes_of(section);
+  EXPECT_EQ(slice(packets, 5, 5 + expected.size()), expected);
+  sectab_DeletePSISections(section);
+}

@@ -6,27 +6,44 @@
 namespace {
 
 TEST(DumpRender, TextShowsFieldsListsAndDescriptorNames) {
-  zddump::Json r = {{"table", "SDT"},
-                    {"pid", 17},
-                    {"version", 3},
-                    {"current_next", true},
-                    {"services",
-                     zddump::Json::array({{{"service_id", 1},
-                                           {"descriptors",
-                                            zddump::Json::array({{{"tag", 72},
-                                                                  {"name", "service_descriptor"}}})}}})},
-                    {"languages", zddump::Json::array({"eng", "fra"})}};
+  using zddump::Json;
+  Json service_descriptor = {
+      {"tag", 72},
+      {"name", "service_descriptor"},
+      {"length", 7},
+      {"raw", "01000454562031"},
+      {"decoded", true},
+      {"fields",
+       {{"service_type", {{"value", 1}, {"label", "digital television service"}}},
+        {"service_name", {{"text", "TV 1"}, {"charset", "ISO 6937"}}}}}};
+  Json private_descriptor = {{"tag", 95},   {"name", "private_data_specifier_descriptor"},
+                             {"length", 4}, {"raw", "00000028"},
+                             {"decoded", false}};
+  Json r = {{"table", "sdt"},
+            {"pid", 17},
+            {"table_id", 66},
+            {"extension", 1},
+            {"version", 3},
+            {"current_next", true},
+            {"original_network_id", 8916},
+            {"services",
+             Json::array({{{"service_id", 1},
+                           {"running_status", {{"value", 4}, {"label", "running"}}},
+                           {"descriptors", Json::array({service_descriptor, private_descriptor})}},
+                          {{"service_id", 2}, {"descriptors", Json::array()}}})},
+            {"languages", Json::array({"eng", "fra"})},
+            {"absent", nullptr}};
   EXPECT_EQ(zddump::render_text(r),
-            "SDT on PID 17\n"
-            "  version: 3\n"
-            "  current_next: yes\n"
-            "  services (1):\n"
-            "    [0]\n"
-            "      service_id: 1\n"
-            "      descriptors (1):\n"
-            "        [0] service_descriptor\n"
-            "          tag: 72\n"
-            "          name: service_descriptor\n"
+            "SDT on PID 0x0011: table_id 0x42, extension 1, version 3, current\n"
+            "  original_network_id: 8916\n"
+            "  services (2):\n"
+            "    [0] service_id: 1, running_status: 4 (running)\n"
+            "      descriptors (2):\n"
+            "        [0] service_descriptor (tag 0x48, length 7)\n"
+            "          service_type: 1 (digital television service)\n"
+            "          service_name: TV 1\n"
+            "        [1] private_data_specifier_descriptor (tag 0x5f, length 4): 00000028\n"
+            "    [1] service_id: 2\n"
             "  languages: eng, fra\n");
   EXPECT_EQ(zddump::render_json(r).find('\n'), std::string::npos);
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the built library into a temporary prefix, then builds and runs two consumers
-# against it: one through pkg-config, one through find_package(zederi9).
-# Usage: install_test.sh BUILD_DIR SOURCE_DIR C_COMPILER [EXTRA_FLAGS]
+# against it: one through pkg-config, one through find_package(zederi9); with a C++ compiler,
+# also a C++17 one that uses the installed zederi9.hpp.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR C_COMPILER [EXTRA_FLAGS [CXX_COMPILER]]
 set -euo pipefail
-build=$1 src=$2 cc=$3 flags=${4:-}
+build=$1 src=$2 cc=$3 flags=${4:-} cxx=${5:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -18,8 +19,15 @@ test -L "$libdir/libzederi9.so" && test -e "$libdir/libzederi9.so.0"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 # shellcheck disable=SC2046,SC2086
 "$cc" -std=c99 $flags "$src/tests/install/consumer.c" -o "$work/pc_consumer" \
-  $(pkg-config --define-variable=prefix="$prefix" --cflags --libs zederi9) -Wl,-rpath,"$libdir"
+  $(pkg-config --cflags --libs zederi9) -Wl,-rpath,"$libdir"
 "$work/pc_consumer"
+if [ -n "$cxx" ]; then
+  test -f "$prefix/include/zederi9/zederi9.hpp"
+  # shellcheck disable=SC2046,SC2086
+  "$cxx" -std=c++17 $flags "$src/tests/install/consumer.cpp" -o "$work/pc_consumer_cpp" \
+    $(pkg-config --cflags --libs zederi9) -Wl,-rpath,"$libdir"
+  "$work/pc_consumer_cpp"
+fi
 
 # 2. find_package
 mkdir -p "$work/cm"

@@ -1,5 +1,8 @@
 #include "render.h"
 
+#include <cstdio>
+#include <vector>
+
 namespace zddump {
 
 std::string render_json(const Json& record) {
@@ -9,6 +12,22 @@ std::string render_json(const Json& record) {
 }
 
 namespace {
+
+// A list element's scalar fields share its index line up to this width.
+constexpr size_t kLineWidth = 100;
+
+bool ends_with(const std::string& s, const char* suffix) {
+  const std::string t(suffix);
+  return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+// PIDs, table_ids, tags and types read best in hexadecimal, as the standards print them.
+int hex_digits(const std::string& key) {
+  if (key == "pid" || ends_with(key, "_pid") || key == "table_type") return 4;
+  if (key == "table_id" || key == "last_table_id" || key == "tag" || key == "stream_type")
+    return 2;
+  return 0;
+}
 
 // Broadcast text may hold control bytes (ESC and the like): a terminal must never receive
 // them, so they are shown as U+FFFD; line feeds stay.
@@ -25,64 +44,166 @@ std::string printable(const std::string& s) {
   return out;
 }
 
-std::string scalar(const Json& v) {
-  if (v.is_string()) return printable(v.get<std::string>());
-  if (v.is_boolean()) return v.get<bool>() ? "yes" : "no";
-  return v.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-bool is_scalar_list(const Json& v) {
-  if (!v.is_array()) return false;
-  for (const auto& e : v)
-    if (e.is_object() || e.is_array()) return false;
+bool has_only(const Json& v, std::initializer_list<const char*> keys) {
+  if (!v.is_object() || v.size() > keys.size()) return false;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    bool known = false;
+    for (const char* k : keys) known = known || it.key() == k;
+    if (!known) return false;
+  }
   return true;
 }
 
-void render_value(std::string& out, const std::string& key, const Json& v, int depth);
-
-void render_object(std::string& out, const Json& obj, int depth) {
-  for (auto it = obj.begin(); it != obj.end(); ++it) render_value(out, it.key(), it.value(), depth);
+// An enumeration {"value", "label"} and a DVB string {"text", "charset"} read as one value.
+bool is_enum(const Json& v) { return has_only(v, {"value", "label"}) && v.contains("value"); }
+bool is_dvb_string(const Json& v) {
+  return has_only(v, {"text", "charset"}) && v.contains("text") && v["text"].is_string();
 }
 
-void render_value(std::string& out, const std::string& key, const Json& v, int depth) {
-  std::string indent(static_cast<size_t>(depth) * 2, ' ');
-  if (v.is_object()) {
+std::string scalar(const std::string& key, const Json& v);
+
+std::string compact(const std::string& key, const Json& v) {
+  if (is_dvb_string(v)) return printable(v["text"].get<std::string>());
+  std::string s = scalar(key, v["value"]);
+  if (v.contains("label") && v["label"].is_string())
+    s += " (" + printable(v["label"].get<std::string>()) + ")";
+  return s;
+}
+
+std::string scalar(const std::string& key, const Json& v) {
+  if (is_enum(v) || is_dvb_string(v)) return compact(key, v);
+  if (v.is_string()) return printable(v.get<std::string>());
+  if (v.is_boolean()) return v.get<bool>() ? "yes" : "no";
+  if (v.is_number_integer() && v.get<int64_t>() >= 0) {
+    if (const int digits = hex_digits(key)) {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "0x%0*llx", digits,
+                    static_cast<unsigned long long>(v.get<uint64_t>()));
+      return buf;
+    }
+  }
+  return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool is_scalar(const Json& v) {
+  return (!v.is_object() && !v.is_array()) || is_enum(v) || is_dvb_string(v);
+}
+
+// Empty lists and empty strings are left out of the text; the JSON keeps them.
+bool is_empty(const Json& v) {
+  if (v.is_null()) return true;
+  if (v.is_string()) return v.get_ref<const std::string&>().empty();
+  if (is_dvb_string(v)) return v["text"].get_ref<const std::string&>().empty();
+  return v.is_array() && v.empty();
+}
+
+bool is_scalar_list(const Json& v) {
+  for (const auto& e : v)
+    if (!is_scalar(e)) return false;
+  return true;
+}
+
+std::string scalar_field(const std::string& key, const Json& v) {
+  return key + ": " + scalar(key, v);
+}
+
+void render_member(std::string& out, const std::string& key, const Json& v, int depth);
+
+void render_members(std::string& out, const Json& obj, int depth) {
+  for (auto it = obj.begin(); it != obj.end(); ++it)
+    render_member(out, it.key(), it.value(), depth);
+}
+
+bool is_descriptor(const Json& e) {
+  return e.is_object() && e.contains("tag") && e.contains("name") && e.contains("raw") &&
+         e.contains("decoded");
+}
+
+// A descriptor by name, then its decoded fields; its payload in hex when it was not decoded.
+void render_descriptor(std::string& out, const std::string& label, const Json& d, int depth) {
+  std::string line = label + " " + scalar("name", d["name"]) + " (tag " + scalar("tag", d["tag"]) +
+                     ", length " + scalar("length", d["length"]) + ")";
+  const bool decoded = d["decoded"].is_boolean() && d["decoded"].get<bool>();
+  if (!decoded && d["raw"].is_string() && !d["raw"].get<std::string>().empty()) line += ": " + scalar("raw", d["raw"]);
+  out += line + "\n";
+  if (decoded && d.contains("fields")) render_members(out, d["fields"], depth + 1);
+}
+
+// One element of a list: its scalar fields on the label line, the rest below it.
+void render_element(std::string& out, size_t index, const Json& e, int depth) {
+  const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  std::string line = indent + "[" + std::to_string(index) + "]";
+  if (is_descriptor(e)) {
+    render_descriptor(out, line, e, depth);
+    return;
+  }
+  if (!e.is_object()) {
+    out += line + " " + scalar("", e) + "\n";
+    return;
+  }
+  std::vector<std::string> fields;
+  size_t width = line.size();
+  for (auto it = e.begin(); it != e.end(); ++it) {
+    if (!is_scalar(it.value()) || is_empty(it.value())) continue;
+    fields.push_back(scalar_field(it.key(), it.value()));
+    width += fields.back().size() + 2;
+  }
+  if (width <= kLineWidth) {
+    for (size_t i = 0; i < fields.size(); ++i) line += (i == 0 ? " " : ", ") + fields[i];
+    out += line + "\n";
+  } else {
+    // Too many fields for one line: one per line below the index.
+    out += line + "\n";
+    for (const std::string& f : fields) out += indent + "  " + f + "\n";
+  }
+  for (auto it = e.begin(); it != e.end(); ++it)
+    if (!is_scalar(it.value())) render_member(out, it.key(), it.value(), depth + 1);
+}
+
+void render_member(std::string& out, const std::string& key, const Json& v, int depth) {
+  const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  if (is_empty(v)) return;
+  if (is_scalar(v)) {
+    out += indent + scalar_field(key, v) + "\n";
+  } else if (v.is_object()) {
     out += indent + key + ":\n";
-    render_object(out, v, depth + 1);
-  } else if (v.is_array() && !is_scalar_list(v)) {
+    render_members(out, v, depth + 1);
+  } else if (v.is_array()) {
+    if (is_scalar_list(v)) {
+      std::string line;
+      for (const auto& e : v) line += (line.empty() ? "" : ", ") + scalar(key, e);
+      out += indent + key + ": " + line + "\n";
+      return;
+    }
     out += indent + key + " (" + std::to_string(v.size()) + "):\n";
     size_t n = 0;
-    for (const auto& e : v) {
-      std::string label = "[" + std::to_string(n++) + "]";
-      if (e.is_object() && e.contains("name") && e["name"].is_string())
-        label += " " + e["name"].get<std::string>();
-      out += indent + "  " + label + "\n";
-      if (e.is_object())
-        render_object(out, e, depth + 2);
-      else
-        render_value(out, "value", e, depth + 2);
-    }
-  } else if (v.is_array()) {
-    std::string line;
-    for (const auto& e : v) line += (line.empty() ? "" : ", ") + scalar(e);
-    out += indent + key + ": " + line + "\n";
-  } else {
-    out += indent + key + ": " + scalar(v) + "\n";
+    for (const auto& e : v) render_element(out, n++, e, depth + 1);
   }
+}
+
+bool is_heading_field(const std::string& key) {
+  return key == "table" || key == "pid" || key == "table_id" || key == "extension" ||
+         key == "version" || key == "current_next";
 }
 
 }  // namespace
 
 std::string render_text(const Json& record) {
-  std::string out;
-  // The heading: the table's name and where it came from.
+  // The heading: the table, where it came from and its section header fields.
   std::string heading = record.value("table", std::string("table"));
-  if (record.contains("pid")) heading += " on PID " + scalar(record["pid"]);
-  out += heading + "\n";
-  for (auto it = record.begin(); it != record.end(); ++it) {
-    if (it.key() == "table" || it.key() == "pid") continue;
-    render_value(out, it.key(), it.value(), 1);
+  for (char& c : heading) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (record.contains("pid")) heading += " on PID " + scalar("pid", record["pid"]);
+  std::string fields;
+  for (const char* key : {"table_id", "extension", "version"}) {
+    if (!record.contains(key) || record[key].is_null()) continue;
+    fields += (fields.empty() ? "" : ", ") + std::string(key) + " " + scalar(key, record[key]);
   }
+  if (record.contains("current_next") && record["current_next"].is_boolean())
+    fields += std::string(fields.empty() ? "" : ", ") +
+              (record["current_next"].get<bool>() ? "current" : "next");
+  std::string out = heading + (fields.empty() ? "" : ": " + fields) + "\n";
+  for (auto it = record.begin(); it != record.end(); ++it)
+    if (!is_heading_field(it.key())) render_member(out, it.key(), it.value(), 1);
   return out;
 }
 

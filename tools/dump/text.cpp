@@ -47,12 +47,39 @@ size_t utf8_sequence(const uint8_t* s, size_t n) {
   return ok ? len : 0;
 }
 
+// Opening a conversion costs far more than converting one name: each character table's
+// conversion is opened once per thread and kept (a failed opening too).
+class Converters {
+ public:
+  Converters() = default;
+  Converters(const Converters&) = delete;
+  Converters& operator=(const Converters&) = delete;
+  ~Converters() {
+    for (auto& [name, cd] : open_)
+      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+  // The conversion from `charset` to UTF-8 in its initial state, or (iconv_t)-1.
+  iconv_t get(const char* charset) {
+    for (auto& [name, cd] : open_) {
+      if (name != charset) continue;
+      if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      return cd;
+    }
+    open_.emplace_back(charset, iconv_open("UTF-8", charset));
+    return open_.back().second;
+  }
+
+ private:
+  std::vector<std::pair<std::string, iconv_t>> open_;
+};
+
 // Converts with iconv; an unconvertible byte becomes U+FFFD and conversion goes on after it.
 std::string convert(const char* charset, const uint8_t* data, size_t size) {
   // iconv takes UTF-8 input as it stands, code points above U+10FFFF and five-byte forms
   // included: check it here instead.
   if (std::strcmp(charset, "UTF-8") == 0) return valid_utf8(data, size);
-  iconv_t cd = iconv_open("UTF-8", charset);
+  thread_local Converters converters;
+  iconv_t cd = converters.get(charset);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     std::string out;
     for (size_t i = 0; i < size; ++i)
@@ -77,7 +104,6 @@ std::string convert(const char* charset, const uint8_t* data, size_t size) {
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-  iconv_close(cd);
   return out;
 }
 

@@ -1,4 +1,6 @@
-/* zederi9: the network name descriptor (tag 0x40, ETSI EN 300 468). */
+/** @file
+ * zederi9: the network name descriptor (tag 0x40, ETSI EN 300 468).
+ */
 #ifndef ZEDERI9_DESCRIPTORS_NETWORK_NAME_H
 #define ZEDERI9_DESCRIPTORS_NETWORK_NAME_H
 
@@ -6,13 +8,18 @@
 
 SECTAB_BEGIN_DECLS
 
-/* The name as the raw bytes of the stream; no character set is interpreted. */
+/** The name as the raw bytes of the stream; no character set is interpreted. */
 typedef struct sectab_network_name_dr_s {
-  uint8_t i_name_length;
-  uint8_t i_name_byte[255];
+  uint8_t i_name_length;    /**< bytes of i_name_byte in use: the descriptor length */
+  uint8_t i_name_byte[255]; /**< the network name, raw (ETSI EN 300 468 annex A) */
 } sectab_network_name_dr_t;
 
+/** The decoded record of a descriptor with tag 0x40, cached in p_descriptor and owned by it; null
+ * for a null descriptor, another tag or out of memory; every length, 0 included, is accepted. */
 SECTAB_API sectab_network_name_dr_t* sectab_DecodeNetworkNameDr(sectab_descriptor_t* p_descriptor);
+/** A new descriptor from *p_decoded, owned by the caller until it is added to a table; null when
+ * out of memory. The descriptor carries i_name_length bytes of i_name_byte. When b_duplicate is
+ * true, a copy of the record is attached as the descriptor's decoded form. */
 SECTAB_API sectab_descriptor_t* sectab_GenNetworkNameDr(sectab_network_name_dr_t* p_decoded,
                                                         bool b_duplicate);
 

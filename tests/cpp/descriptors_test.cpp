@@ -1,0 +1,154 @@
+// Descriptors through the C++ layer: typed access through the C decoders (pointer or null),
+// generation into owned descriptors, and adding them to a table's loop.
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "cpp/cpp_cases.h"
+
+namespace {
+
+using namespace cpptest;
+
+zd::descriptor_list raw(std::uint8_t tag, const std::string& payload_hex) {
+  const Bytes payload = zdtest::hex(payload_hex);
+  return zd::descriptor_list(
+      sectab_NewDescriptor(tag, static_cast<std::uint8_t>(payload.size()), payload.data()));
+}
+
+// A service descriptor (EN 300 468 6.2.33): digital television, provider "ABC", name "TV".
+const char kService[] = "01 03 41 42 43 02 54 56";
+
+TEST(CppDescriptors, AsGivesTheDecodedRecordCachedInTheDescriptor) {
+  zd::descriptor_list d = raw(0x48, kService);
+  ASSERT_TRUE(d);
+  EXPECT_FALSE(d.decoded());
+  const sectab_service_dr_t* service = d.as<sectab_service_dr_t>();
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(service->i_service_type, 0x01);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(service->i_service_provider_name),
+                        service->i_service_provider_name_length),
+            "ABC");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(service->i_service_name),
+                        service->i_service_name_length),
+            "TV");
+  EXPECT_TRUE(d.decoded());
+  EXPECT_EQ(d.as<sectab_service_dr_t>(), service);
+  EXPECT_EQ(zd::decode<sectab_service_dr_t>(d.get()), service);
+}
+
+TEST(CppDescriptors, AnotherTypeOrABadLengthGivesNull) {
+  zd::descriptor_list service = raw(0x48, kService);
+  EXPECT_EQ(service.as<sectab_short_event_dr_t>(), nullptr);
+  EXPECT_EQ(service.as<sectab_iso639_dr_t>(), nullptr);
+  zd::descriptor_list short_stream_id = raw(0x52, "");  // stream_identifier needs one byte
+  EXPECT_EQ(short_stream_id.as<sectab_stream_identifier_dr_t>(), nullptr);
+  EXPECT_EQ(zd::decode<sectab_service_dr_t>(nullptr), nullptr);
+}
+
+TEST(CppDescriptors, RangesGiveTypedAccessInALoop) {
+  zd::owned<sectab_pmt_t> pmt = zd::make<sectab_pmt_t>(1, 0, true, 0x100);
+  sectab_pmt_es_t* es = sectab_pmt_es_add(pmt.get(), 0x06, 0x200);
+  const Bytes iso = zdtest::hex("65 6e 67 01  64 65 75 00");  // "eng" clean effects, "deu"
+  const Bytes sid = zdtest::hex("07");
+  sectab_pmt_es_descriptor_add(es, 0x52, 1, sid.data());
+  sectab_pmt_es_descriptor_add(es, 0x0A, static_cast<std::uint8_t>(iso.size()), iso.data());
+
+  int languages = 0, component_tag = -1;
+  for (const auto& stream : pmt.streams())
+    for (const auto& d : stream.descriptors()) {
+      if (const auto* lang = d.as<sectab_iso639_dr_t>()) languages += lang->i_code_count;
+      if (const auto* id = d.as<sectab_stream_identifier_dr_t>()) component_tag = id->i_component_tag;
+    }
+  EXPECT_EQ(languages, 2);
+  EXPECT_EQ(component_tag, 7);
+}
+
+// Generation: an owned descriptor from a record, and into a table's loop.
+TEST(CppDescriptors, MakeDescriptorAndAddItToATable) {
+  sectab_service_dr_t record{};
+  record.i_service_type = 0x19;
+  record.i_service_name_length = 2;
+  std::memcpy(record.i_service_name, "HD", 2);
+  zd::descriptor_list d = zd::make_descriptor(record);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d.tag(), 0x48);
+  EXPECT_EQ(zdtest::to_hex(d.payload().data(), d.length()), "19 00 02 48 44");
+  EXPECT_FALSE(d.decoded());
+
+  zd::descriptor_list with_copy = zd::make_descriptor(record, true);
+  ASSERT_TRUE(with_copy.decoded());
+  EXPECT_EQ(with_copy.as<sectab_service_dr_t>()->i_service_type, 0x19);
+
+  zd::owned<sectab_pmt_t> pmt = zd::make<sectab_pmt_t>(1, 0, true, 0x100);
+  EXPECT_TRUE(zd::add_descriptor(pmt->p_first_descriptor, std::move(d)));
+  EXPECT_FALSE(d);  // the table owns it now
+  EXPECT_TRUE(zd::add_descriptor(pmt->p_first_descriptor, std::move(with_copy)));
+  EXPECT_FALSE(zd::add_descriptor(pmt->p_first_descriptor, zd::descriptor_list()));
+  EXPECT_EQ(pmt.descriptors().size(), 2u);
+}
+
+TEST(CppDescriptors, AGeneratorThatRefusesGivesNull) {
+  sectab_service_dr_t too_long{};
+  too_long.i_service_provider_name_length = 200;
+  too_long.i_service_name_length = 200;  // 2 + 1 + 200 + 1 + 200 bytes do not fit in 255
+  EXPECT_FALSE(zd::make_descriptor(too_long));
+}
+
+// Every descriptor record has its trait line: a foreign tag is refused by each decoder, and a
+// generated descriptor keeps the copy of its record.
+template <class Dr>
+class CppDescriptorTraits : public testing::Test {};
+using AllRecords = testing::Types<
+    sectab_aac_dr_t, sectab_ac3_audio_dr_t, sectab_association_tag_dr_t, sectab_astream_dr_t,
+    sectab_bouquet_name_dr_t, sectab_ca_identifier_dr_t, sectab_cable_deliv_sys_dr_t,
+    sectab_caption_service_dr_t, sectab_carousel_id_dr_t, sectab_component_dr_t, sectab_ca_dr_t,
+    sectab_content_dr_t, sectab_content_id_dr_t, sectab_copyright_dr_t,
+    sectab_country_availability_dr_t, sectab_cuei_dr_t, sectab_data_broadcast_id_dr_t,
+    sectab_ds_alignment_dr_t, sectab_default_authority_dr_t, sectab_extended_channel_name_dr_t,
+    sectab_extended_event_dr_t, sectab_frequency_list_dr_t, sectab_hierarchy_dr_t,
+    sectab_iso639_dr_t, sectab_linkage_dr_t, sectab_local_time_offset_dr_t, sectab_lcn_dr_t,
+    sectab_max_bitrate_dr_t, sectab_mx_buff_utilization_dr_t, sectab_network_name_dr_t,
+    sectab_nvod_reference_dr_t, sectab_parental_rating_dr_t, sectab_pdc_dr_t,
+    sectab_private_data_dr_t, sectab_registration_dr_t, sectab_sat_deliv_sys_dr_t,
+    sectab_service_dr_t, sectab_service_list_dr_t, sectab_service_location_dr_t,
+    sectab_short_event_dr_t, sectab_stream_identifier_dr_t, sectab_stuffing_dr_t,
+    sectab_subtitling_dr_t, sectab_system_clock_dr_t, sectab_target_bg_grid_dr_t,
+    sectab_teletext_dr_t, sectab_terr_deliv_sys_dr_t, sectab_time_shifted_event_dr_t,
+    sectab_time_shifted_service_dr_t, sectab_vbi_data_dr_t, sectab_vstream_dr_t,
+    sectab_vwindow_dr_t>;
+TYPED_TEST_SUITE(CppDescriptorTraits, AllRecords);
+
+TYPED_TEST(CppDescriptorTraits, ForeignTagIsRefused) {
+  zd::descriptor_list reserved = raw(0x01, "00 00 00 00");  // tag 1 is reserved
+  EXPECT_EQ(reserved.template as<TypeParam>(), nullptr);
+}
+
+// The records that have a generator.
+template <class Dr>
+constexpr bool kGenerated = !std::is_null_pointer_v<decltype(zd::descriptor_traits<Dr>::generate)>;
+template <class... T>
+testing::Types<T...> types_of(std::tuple<T...>);
+template <class... T>
+auto generated_of(testing::Types<T...>)
+    -> decltype(types_of(std::tuple_cat(
+        std::declval<std::conditional_t<kGenerated<T>, std::tuple<T>, std::tuple<>>>()...)));
+using GeneratedRecords = decltype(generated_of(AllRecords{}));
+
+template <class Dr>
+class CppDescriptorGenerators : public testing::Test {};
+TYPED_TEST_SUITE(CppDescriptorGenerators, GeneratedRecords);
+
+TYPED_TEST(CppDescriptorGenerators, GeneratedDescriptorKeepsACopyOfItsRecord) {
+  TypeParam record{};
+  zd::descriptor_list d = zd::make_descriptor(record, true);
+  ASSERT_TRUE(d);
+  const TypeParam* copy = d.template as<TypeParam>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, &record);
+  EXPECT_EQ(std::memcmp(copy, &record, sizeof record), 0);
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The zederi9-dump program as a user runs it: inputs, options, messages and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "dump_test_support.h"
+
+namespace {
+
+using zdtest::Bytes;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string temp_path(const std::string& name) { return testing::TempDir() + "zd_dump_" + name; }
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const Bytes& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs the program with the arguments (already quoted for the shell), standard input from a
+// file when one is given.
+Result run(const std::string& args, const std::string& input = "/dev/null") {
+  const std::string out = temp_path("stdout"), err = temp_path("stderr");
+  const std::string command = std::string("'") + ZD_DUMP_BINARY + "' " + args + " <'" + input +
+                              "' >'" + out + "' 2>'" + err + "'";
+  const int raw = std::system(command.c_str());
+  Result r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream s(text);
+  for (std::string line; std::getline(s, line);) out.push_back(line);
+  return out;
+}
+
+// A small stream of our own: one PAT and its PMT.
+Bytes small_stream() {
+  zddump_test::Mux mux;
+  Bytes pat = {0x00, 0x01, 0xE1, 0x00};
+  mux.add(0x0000, zdtest::build_section({.table_id = 0x00, .extension = 9, .payload = pat}));
+  Bytes pmt = {0xE1, 0x01, 0xF0, 0x00, 0x02, 0xE1, 0x01, 0xF0, 0x00};
+  mux.add(0x0100, zdtest::build_section({.table_id = 0x02, .extension = 1, .payload = pmt}));
+  Bytes ts;
+  for (const zdtest::Packet& p : mux.packets()) ts.insert(ts.end(), p.begin(), p.end());
+  return ts;
+}
+
+TEST(DumpCli, InputErrorsNameTheFileAndExitWith2) {
+  const std::string text = temp_path("text.txt"), empty = temp_path("empty.ts");
+  write_file(text, Bytes(5000, 'x'));
+  write_file(empty, {});
+  const std::string missing = temp_path("missing.ts");
+  std::remove(missing.c_str());
+  struct Row {
+    std::string path;
+    std::string message;
+  };
+  for (const Row& row :
+       {Row{text, "'" + text + "' holds no transport stream (no sync bytes at 188, 192 or 204-byte "
+                               "spacing)"},
+        Row{empty, "'" + empty + "' is empty"},
+        Row{missing, "cannot open '" + missing + "': No such file or directory"}}) {
+    const Result r = run("'" + row.path + "'");
+    EXPECT_EQ(r.status, 2) << row.path;
+    EXPECT_EQ(r.err, "zederi9-dump: " + row.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(DumpCli, TruncatedLastPacketIsReportedAndExitsWith1) {
+  Bytes ts = small_stream();
+  ts.resize(ts.size() - 88);
+  const std::string path = temp_path("truncated.ts");
+  write_file(path, ts);
+  const Result r = run("'" + path + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zederi9-dump: " + path + ": truncated last packet at byte 188 (100 of 188 bytes)\n" +
+                       "zederi9-dump: '" + path + "': 1 error in the stream\n");
+  EXPECT_NE(r.out.find("PAT on PID 0x0000"), std::string::npos);
+  EXPECT_NE(r.out.find("truncated last packet"), std::string::npos);
+}
+
+TEST(DumpCli, StandardInputReadsLikeAFile) {
+  const std::string path = temp_path("small.ts");
+  write_file(path, small_stream());
+  const Result from_file = run("--json '" + path + "'");
+  const Result from_stdin = run("--json -", path);
+  ASSERT_EQ(from_file.status, 0) << from_file.err;
+  ASSERT_EQ(from_stdin.status, 0) << from_stdin.err;
+  std::vector<std::string> a = lines(from_file.out), b = lines(from_stdin.out);
+  ASSERT_EQ(a.size(), 3u);
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_EQ(a[0], b[0]);
+  EXPECT_EQ(a[1], b[1]);
+  EXPECT_EQ(nlohmann::json::parse(b[2])["summary"]["file"], "-");
+  EXPECT_EQ(nlohmann::json::parse(a[2])["summary"]["file"], path);
+}
+
+// 192-byte units (a timestamp before each packet) and 204-byte ones (parity after it) give the
+// tables of the 188-byte packets inside them.
+TEST(DumpCli, PacketSizesGiveTheSameTables) {
+  const Bytes ts = small_stream();
+  const std::string plain = temp_path("plain.ts");
+  write_file(plain, ts);
+  const std::vector<std::string> expected = lines(run("--json --quiet '" + plain + "'").out);
+  ASSERT_EQ(expected.size(), 2u);
+  for (const int size : {192, 204}) {
+    Bytes units;
+    for (size_t i = 0; i < ts.size(); i += 188) {
+      if (size == 192) units.insert(units.end(), {0x01, 0x02, 0x03, 0x04});
+      units.insert(units.end(), ts.begin() + static_cast<long>(i), ts.begin() + static_cast<long>(i + 188));
+      if (size == 204) units.insert(units.end(), 16, 0xAA);
+    }
+    const std::string path = temp_path("units.ts");
+    write_file(path, units);
+    const Result r = run("--json '" + path + "'");
+    EXPECT_EQ(r.status, 0) << size << r.err;
+    const std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), 3u) << size;
+    EXPECT_EQ(got[0], expected[0]);
+    EXPECT_EQ(got[1], expected[1]);
+    EXPECT_EQ(nlohmann::json::parse(got[2])["summary"]["packet_size"], size);
+  }
+}
+
+// Every line of --json parses, one table per line and the summary last.
+TEST(DumpCli, EveryJsonLineParses) {
+  for (const char* name : {"dvb-small-multiplex.ts", "dvb-eit-present-following.ts",
+                           "atsc-pmt-tvct.ts", "scte35-splice.ts", "dvb-tdt-tot.ts"}) {
+    SCOPED_TRACE(name);
+    const std::string path = zdtest::streams_dir() + "/" + name;
+    Bytes probe;
+    if (!zdtest::read_file(path, probe)) continue;
+    const Result r = run("--json '" + path + "'");
+    EXPECT_LE(r.status, 1);
+    const std::vector<std::string> all = lines(r.out);
+    ASSERT_FALSE(all.empty());
+    for (size_t i = 0; i < all.size(); ++i) {
+      const nlohmann::json j = nlohmann::json::parse(all[i]);
+      EXPECT_EQ(j.contains("summary"), i + 1 == all.size()) << all[i].substr(0, 80);
+    }
+  }
+}
+
+TEST(DumpCli, OptionsAndUsage) {
+  const std::string path = temp_path("small.ts");
+  write_file(path, small_stream());
+
+  Result r = run("--table nit,foo '" + path + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("zederi9-dump: --table: foo not in {", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("Run with --help for more information.\n"), std::string::npos);
+
+  r = run("--pid 0x2000 '" + path + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "zederi9-dump: --pid: '0x2000' is not a PID (0 to 0x1FFF)\n");
+
+  r = run("--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("--table"), std::string::npos);
+  EXPECT_NE(r.out.find("Exit status: 0 success"), std::string::npos);
+
+  r = run("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("zederi9-dump ") + sectab_version() + "\n");
+
+  // --pid and --table choose the tables; --quiet leaves out the summary.
+  r = run("--quiet --table pmt --pid 256 '" + path + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "PMT on PID 0x0100: table_id 0x02, extension 1, version 0, current\n"
+            "  program_number: 1\n"
+            "  pcr_pid: 0x0101\n"
+            "  streams (1):\n"
+            "    [0] stream_type: 0x02 (MPEG-2 video), pid: 0x0101\n"
+            "\n");
+}
+
+// Several inputs are read in turn, each with its own summary; the exit status is the worst.
+TEST(DumpCli, SeveralInputsInTurn) {
+  const std::string good = temp_path("small.ts"), missing = temp_path("missing.ts");
+  write_file(good, small_stream());
+  std::remove(missing.c_str());
+  const Result r = run("--json '" + good + "' '" + missing + "' '" + good + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(lines(r.out).size(), 6u);
+  EXPECT_EQ(r.err, "zederi9-dump: cannot open '" + missing + "': No such file or directory\n");
+}
+
+// Without an input the program shows its sample stream: text and JSON exactly as the golden
+// files hold them (scripts/dump_golden.sh writes them again after a deliberate change).
+TEST(DumpCli, SampleStreamMatchesTheGoldenOutput) {
+  const std::string golden = ZD_DUMP_GOLDEN_DIR;
+  const Result text = run("");
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.err, "");
+  EXPECT_EQ(text.out, slurp(golden + "/sample.txt"));
+  const Result json = run("--json");
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, slurp(golden + "/sample.jsonl"));
+  // Every table of the library shows in the sample, each line parses, the summary comes last.
+  const std::vector<std::string> all = lines(json.out);
+  ASSERT_FALSE(all.empty());
+  std::set<std::string> tables;
+  for (size_t i = 0; i + 1 < all.size(); ++i)
+    tables.insert(nlohmann::json::parse(all[i])["table"].get<std::string>());
+  const nlohmann::json summary = nlohmann::json::parse(all.back())["summary"];
+  EXPECT_EQ(summary["file"], "(sample stream)");
+  EXPECT_EQ(summary["errors"], 0);
+  for (size_t t = 0; t < zddump::kTableCount; ++t)
+    EXPECT_TRUE(tables.count(zddump::table_name(static_cast<zddump::Table>(t))))
+        << zddump::table_name(static_cast<zddump::Table>(t));
+}
+
+}  // namespace

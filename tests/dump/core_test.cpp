@@ -1,0 +1,403 @@
+// The dump tool's decoding core: PID discovery, one record per table, each version once, the
+// counters of the summary.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <set>
+
+#include "dump_test_support.h"
+#include "render.h"
+
+namespace {
+
+using zddump::Json;
+using zddump_test::CoreRun;
+using zddump_test::Mux;
+using zddump_test::packets_of;
+using zddump_test::run_core;
+using zdtest::Bytes;
+using zdtest::SectionSpec;
+
+void put16(Bytes& b, unsigned v) {
+  b.push_back(static_cast<uint8_t>(v >> 8));
+  b.push_back(static_cast<uint8_t>(v));
+}
+
+Bytes pat_section(uint16_t ts_id, uint8_t version,
+                  const std::vector<std::pair<uint16_t, uint16_t>>& programs) {
+  Bytes payload;
+  for (auto [number, pid] : programs) {
+    put16(payload, number);
+    put16(payload, 0xE000u | pid);
+  }
+  return zdtest::build_section(SectionSpec{.table_id = 0x00, .extension = ts_id,
+                                           .version = version, .payload = payload});
+}
+
+// A PMT with one elementary stream per (stream_type, PID), without descriptors.
+Bytes pmt_section(uint16_t program, uint8_t version, uint16_t pcr_pid,
+                  const std::vector<std::pair<uint8_t, uint16_t>>& streams) {
+  Bytes payload;
+  put16(payload, 0xE000u | pcr_pid);
+  put16(payload, 0xF000u);
+  for (auto [type, pid] : streams) {
+    payload.push_back(type);
+    put16(payload, 0xE000u | pid);
+    put16(payload, 0xF000u);
+  }
+  return zdtest::build_section(SectionSpec{.table_id = 0x02, .extension = program,
+                                           .version = version, .payload = payload});
+}
+
+// A running status section: one entry (ETSI EN 300 468 5.2.7).
+Bytes rst_section(uint16_t event_id, uint8_t status) {
+  Bytes payload;
+  put16(payload, 1);
+  put16(payload, 2);
+  put16(payload, 3);
+  put16(payload, event_id);
+  payload.push_back(static_cast<uint8_t>(0xF8 | status));
+  return zdtest::build_section(SectionSpec{.table_id = 0x71, .syntax = false, .payload = payload});
+}
+
+// The splice_info_section of the capture (the first section of its only packet).
+Bytes splice_section(const Bytes& capture) {
+  const size_t start = 5 + capture[4];
+  const size_t length = 3 + ((capture[start + 1] & 0x0F) << 8 | capture[start + 2]);
+  return Bytes(capture.begin() + static_cast<long>(start),
+               capture.begin() + static_cast<long>(start + length));
+}
+
+std::vector<std::string> stream_files() {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(zdtest::streams_dir().c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n.size() > 3 && n.compare(n.size() - 3, 3, ".ts") == 0) names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every record survives the JSON Lines round trip and renders as text.
+void expect_records_render(const CoreRun& run) {
+  for (const Json& r : run.records) {
+    const std::string line = zddump::render_json(r);
+    ASSERT_EQ(line.find('\n'), std::string::npos);
+    const nlohmann::json back = nlohmann::json::parse(line);
+    EXPECT_EQ(back, nlohmann::json::parse(r.dump()));
+    for (const char* key : {"table", "pid", "table_id", "extension", "version", "current_next"})
+      EXPECT_TRUE(back.contains(key)) << key << " in " << line.substr(0, 80);
+    EXPECT_FALSE(zddump::render_text(r).empty());
+  }
+}
+
+// Each capture: no crash, every record parses back, and every PMT the PAT lists is shown when
+// its PID is in the capture.
+TEST(DumpCore, EveryCaptureDecodesWithConsistentResults) {
+  const std::vector<std::string> files = stream_files();
+  if (files.empty()) GTEST_SKIP() << "no captures in " << zdtest::streams_dir();
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    Bytes ts;
+    ASSERT_TRUE(zdtest::read_file(zdtest::streams_dir() + "/" + name, ts));
+    const CoreRun run = run_core(packets_of(ts));
+    expect_records_render(run);
+    std::set<uint64_t> pids_seen;
+    for (const Json& p : run.summary["pids"]) pids_seen.insert(p["pid"].get<uint64_t>());
+    std::set<std::pair<uint64_t, uint64_t>> pmts;
+    for (const Json& pmt : run.of("pmt"))
+      pmts.insert({pmt["pid"].get<uint64_t>(), pmt["program_number"].get<uint64_t>()});
+    for (const Json& pat : run.of("pat"))
+      for (const Json& program : pat["programs"]) {
+        const uint64_t number = program["program_number"].get<uint64_t>();
+        const uint64_t pid = program["pid"].get<uint64_t>();
+        if (number == 0 || !pids_seen.count(pid)) continue;
+        EXPECT_TRUE(pmts.count({pid, number})) << "program " << number << " on PID " << pid;
+      }
+    // The services of the last SDT of the actual transport stream are the programs of the
+    // last PAT.
+    std::map<uint64_t, std::set<uint64_t>> programs, services;
+    for (const Json& pat : run.of("pat")) {
+      std::set<uint64_t>& numbers = programs[pat["transport_stream_id"].get<uint64_t>()];
+      numbers.clear();
+      for (const Json& program : pat["programs"])
+        if (program["program_number"] != 0) numbers.insert(program["program_number"].get<uint64_t>());
+    }
+    for (const Json& sdt : run.of("sdt")) {
+      if (!sdt["actual"].get<bool>()) continue;
+      std::set<uint64_t>& ids = services[sdt["transport_stream_id"].get<uint64_t>()];
+      ids.clear();
+      for (const Json& service : sdt["services"]) ids.insert(service["service_id"].get<uint64_t>());
+    }
+    for (const auto& [ts_id, ids] : services) {
+      if (programs.count(ts_id) == 0) continue;
+      EXPECT_EQ(ids, programs[ts_id]) << "transport stream " << ts_id;
+    }
+  }
+}
+
+// What each capture shows, against the counts of an independent analyser (the captures'
+// README): each table once per version, the time tables at every delivery.
+struct CaptureRow {
+  const char* file;
+  std::map<std::string, uint64_t> shown;
+};
+
+class DumpCoreCapture : public testing::TestWithParam<CaptureRow> {};
+
+TEST_P(DumpCoreCapture, ShowsEachTableOncePerVersion) {
+  ZD_REQUIRE_STREAM(ts, GetParam().file);
+  const CoreRun run = run_core(packets_of(ts));
+  for (const auto& [table, count] : GetParam().shown) EXPECT_EQ(run.shown(table), count) << table;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DumpCore, DumpCoreCapture,
+    testing::Values(CaptureRow{"dvb-small-multiplex.ts",
+                               {{"pat", 1}, {"pmt", 2}, {"nit", 1}, {"sdt", 1}, {"tdt", 4}, {"tot", 3}}},
+                    CaptureRow{"dvb-table-versions.ts",
+                               {{"pat", 3}, {"cat", 1}, {"pmt", 2}, {"nit", 3}, {"sdt", 5},
+                                {"tdt", 7}, {"tot", 7}}},
+                    CaptureRow{"dvb-tdt-tot.ts", {{"tdt", 181}, {"tot", 91}}},
+                    CaptureRow{"dvb-nit-lcn.ts", {{"nit", 2}}},
+                    CaptureRow{"mpeg-pat-pmt.ts", {{"pat", 1}, {"pmt", 1}}},
+                    CaptureRow{"dvb-eit-present-following.ts", {{"pat", 1}, {"cat", 1}}},
+                    CaptureRow{"scte35-splice.ts", {{"sis", 1}}},
+                    CaptureRow{"atsc-pmt-tvct.ts", {{"vct", 1}, {"pmt", 0}}}));
+
+// The present/following EIT of the actual transport stream covers its 10 services; the other
+// transport streams' EIT is shown for no more services than the capture carries (160), and
+// the capture's section file of schedules gives its 16 schedule sub-tables.
+TEST(DumpCore, EitOfTheCapturesBySubtable) {
+  ZD_REQUIRE_STREAM(ts, "dvb-eit-present-following.ts");
+  std::map<uint64_t, std::set<uint64_t>> services;
+  for (const Json& eit : run_core(packets_of(ts)).of("eit"))
+    services[eit["table_id"].get<uint64_t>()].insert(eit["service_id"].get<uint64_t>());
+  EXPECT_EQ(services[0x4E].size(), 10u);
+  EXPECT_GT(services[0x4F].size(), 0u);
+  EXPECT_LE(services[0x4F].size(), 160u);
+
+  Bytes bin;
+  if (!zdtest::read_file(zdtest::streams_dir() + "/sections/eit-schedule.bin", bin))
+    GTEST_SKIP() << "sections/eit-schedule.bin not present";
+  Mux mux;
+  for (const Bytes& s : zdtest::split_sections(bin)) mux.add(0x0012, s);
+  const CoreRun run = run_core(mux.packets());
+  expect_records_render(run);
+  EXPECT_EQ(run.errors, 0u);
+  size_t schedules = 0;
+  for (const Json& eit : run.of("eit")) schedules += eit["schedule"].get<bool>() ? 1 : 0;
+  EXPECT_EQ(schedules, 16u);
+}
+
+// The ATSC sections, multiplexed as a transmitter would: the PAT on 0, the three PMTs (which
+// share PID 0x40) where the PAT says, the MGT, VCT and STT on 0x1FFB, and each EIT and ETT on
+// the PID the MGT gives its table type (matched by version).
+TEST(DumpCore, AtscTablesFollowTheMgt) {
+  Bytes bin;
+  if (!zdtest::read_file(zdtest::streams_dir() + "/sections/atsc-psip.bin", bin))
+    GTEST_SKIP() << "sections/atsc-psip.bin not present";
+  Mux mux;
+  for (const Bytes& s : zdtest::split_sections(bin)) {
+    const uint8_t version = (s[5] >> 1) & 0x1F;
+    switch (s[0]) {
+      case 0x00: mux.add(0x0000, s); break;
+      case 0x02: mux.add(0x0040, s); break;
+      case 0xCB: mux.add(version == 24 ? 0x0FA2 : 0x0FA1, s); break;
+      case 0xCC: mux.add(0x1389, s); break;
+      default: mux.add(0x1FFB, s); break;
+    }
+  }
+  const CoreRun run = run_core(mux.packets());
+  expect_records_render(run);
+  EXPECT_EQ(run.errors, 0u);
+  const std::map<std::string, uint64_t> expected = {
+      {"pat", 1}, {"pmt", 3}, {"mgt", 1}, {"vct", 1}, {"stt", 1}, {"atsc-eit", 6}, {"ett", 13}};
+  for (const auto& [table, count] : expected) EXPECT_EQ(run.shown(table), count) << table;
+  for (const Json& eit : run.of("atsc-eit")) {
+    EXPECT_TRUE(eit["pid"] == 0x0FA1 || eit["pid"] == 0x0FA2);
+    EXPECT_EQ(eit["source_id"], eit["extension"]);
+  }
+  // Channel and event texts come out as text.
+  size_t texts = 0;
+  for (const Json& ett : run.of("ett"))
+    for (const Json& s : ett["text"])
+      if (!s.value("text", std::string()).empty()) ++texts;
+  EXPECT_GT(texts, 0u);
+  // The stream shows itself as ATSC before the PMTs: their descriptors are read in ATSC's tag
+  // space, where 0x81 is the AC-3 audio descriptor.
+  bool ac3 = false;
+  for (const Json& pmt : run.of("pmt"))
+    for (const Json& es : pmt["streams"])
+      for (const Json& d : es["descriptors"])
+        ac3 = ac3 || d["name"] == "AC-3_audio_stream_descriptor";
+  EXPECT_TRUE(ac3);
+}
+
+// Several programs on one PMT PID: each program's PMT is shown, and a PMT of a program the PAT
+// does not list is left alone without any error.
+TEST(DumpCore, ProgramsSharingAPmtPidAreEachShown) {
+  Mux mux;
+  mux.add(0x0000, pat_section(7, 0, {{1, 0x100}, {2, 0x100}}));
+  mux.add(0x0100, pmt_section(1, 0, 0x101, {{0x1B, 0x101}}));
+  mux.add(0x0100, pmt_section(2, 0, 0x201, {{0x1B, 0x201}, {0x0F, 0x202}}));
+  mux.add(0x0100, pmt_section(3, 0, 0x301, {}));
+  const CoreRun run = run_core(mux.packets());
+  const std::vector<Json> pmts = run.of("pmt");
+  ASSERT_EQ(pmts.size(), 2u);
+  EXPECT_EQ(pmts[0]["program_number"], 1);
+  EXPECT_EQ(pmts[1]["program_number"], 2);
+  EXPECT_EQ(pmts[1]["streams"].size(), 2u);
+  EXPECT_EQ(pmts[1]["streams"][0]["stream_type"]["label"], "H.264 video");
+  EXPECT_EQ(run.errors, 0u);
+  EXPECT_EQ(run.summary["sections_undecoded"]["0x02"], 1);
+}
+
+// Each version is shown once; --all shows every delivery. After a continuity error the library
+// delivers the same PMT again, also behind the demultiplexer of a PMT PID.
+TEST(DumpCore, EachVersionOnceUnlessAll) {
+  Mux mux;
+  mux.add(0x0000, pat_section(7, 1, {{1, 0x100}}));
+  mux.add(0x0100, pmt_section(1, 4, 0x101, {{0x02, 0x101}}));
+  mux.add(0x0000, pat_section(7, 2, {{1, 0x100}}));
+  mux.add(0x0000, pat_section(7, 1, {{1, 0x100}}));
+  mux.packetizer(0x0100).cc = 9;  // a gap in the PMT PID's continuity counter
+  mux.add(0x0100, pmt_section(1, 4, 0x101, {{0x02, 0x101}}));
+
+  const CoreRun once = run_core(mux.packets());
+  EXPECT_EQ(once.delivered("pat"), 3u);
+  EXPECT_EQ(once.shown("pat"), 2u);
+  EXPECT_EQ(once.delivered("pmt"), 2u);
+  EXPECT_EQ(once.shown("pmt"), 1u);
+  EXPECT_EQ(once.summary["continuity_errors"], 1);
+  EXPECT_EQ(once.errors, 1u);
+
+  zddump::CoreOptions all;
+  all.all = true;
+  const CoreRun every = run_core(mux.packets(), all);
+  EXPECT_EQ(every.shown("pat"), 3u);
+  EXPECT_EQ(every.shown("pmt"), 2u);
+  ASSERT_EQ(every.of("pat").size(), 3u);
+  EXPECT_EQ(every.of("pat")[2]["version"], 1);
+}
+
+// The running status PID carries RST sections beside others: each RST is decoded, an identical
+// repetition is shown once, and the stuffing table is counted as undecoded, not as an error.
+TEST(DumpCore, RunningStatusBesideOtherSections) {
+  Mux mux;
+  mux.add(0x0013, rst_section(0x1234, 4));
+  mux.add(0x0013, rst_section(0x1234, 4));
+  mux.add(0x0013, zdtest::build_section(SectionSpec{.table_id = 0x72, .syntax = false,
+                                                    .payload = Bytes(8, 0xFF)}));
+  mux.add(0x0013, rst_section(0x1234, 1));
+  const CoreRun run = run_core(mux.packets());
+  EXPECT_EQ(run.delivered("rst"), 3u);
+  const std::vector<Json> rst = run.of("rst");
+  ASSERT_EQ(rst.size(), 2u);
+  EXPECT_EQ(rst[0]["events"][0]["event_id"], 0x1234);
+  EXPECT_EQ(rst[0]["events"][0]["running_status"]["label"], "running");
+  EXPECT_EQ(rst[1]["events"][0]["running_status"]["value"], 1);
+  EXPECT_TRUE(rst[0]["version"].is_null());
+  EXPECT_EQ(run.summary["sections_undecoded"]["0x72"], 1);
+  EXPECT_EQ(run.errors, 0u);
+}
+
+// Splice information is read on the PIDs a PMT announces with stream_type 0x86, from the PMT
+// on: a splice section before it is not decoded.
+TEST(DumpCore, SpliceSectionsOnThePidsThePmtAnnounces) {
+  ZD_REQUIRE_STREAM(capture, "scte35-splice.ts");
+  const Bytes splice = splice_section(capture);
+  Mux mux;
+  mux.add(0x0000, pat_section(7, 0, {{1, 0x100}}));
+  mux.add(0x0200, splice);
+  mux.add(0x0100, pmt_section(1, 0, 0x101, {{0x02, 0x101}, {0x86, 0x200}}));
+  mux.add(0x0200, splice);
+  const CoreRun run = run_core(mux.packets());
+  const std::vector<Json> sis = run.of("sis");
+  ASSERT_EQ(sis.size(), 1u);
+  EXPECT_EQ(sis[0]["pid"], 0x200);
+  EXPECT_EQ(sis[0]["splice_command_type"]["label"], "splice_insert");
+  EXPECT_EQ(run.errors, 0u);
+}
+
+// The summary counts the library's errors by kind; packets flagged by the demodulator are not
+// decoded, and a packet without payload repeating the counter is no duplicate.
+TEST(DumpCore, ErrorsAreCountedByKind) {
+  Mux mux;
+  mux.add(0x0000, zdtest::build_section(SectionSpec{
+                      .table_id = 0x00, .extension = 1, .payload = {0, 1, 0xE1, 0}, .corrupt_crc = true}));
+  mux.add(0x0000, zdtest::build_section(SectionSpec{
+                      .table_id = 0x00, .extension = 1, .payload = Bytes(1100, 0), .length_override = 1100}));
+  zdtest::Packetizer flagged;
+  flagged.pid = 0x0000;
+  flagged.cc = 2;
+  zdtest::Packet tei = flagged.packetize(pat_section(1, 0, {{1, 0x100}}))[0];
+  tei[1] |= 0x80;
+  mux.add_packet(tei);
+  // Adaptation field only, with the counter of the packet before it.
+  zdtest::Packet adaptation = tei;
+  adaptation[1] = 0x00;
+  adaptation[3] = static_cast<uint8_t>(0x20 | (tei[3] & 0x0F));
+  adaptation[4] = 183;
+  mux.add_packet(adaptation);
+
+  const CoreRun run = run_core(mux.packets());
+  EXPECT_EQ(run.shown("pat"), 0u);
+  const Json& pid0 = run.summary["pids"][0];
+  EXPECT_EQ(pid0["pid"], 0);
+  EXPECT_EQ(pid0["crc_errors"], 1);
+  EXPECT_EQ(pid0["transport_errors"], 1);
+  EXPECT_EQ(pid0["duplicates"], 0);
+  EXPECT_EQ(run.summary["sections_dropped"]["bad_crc"], 1);
+  EXPECT_EQ(run.summary["sections_dropped"]["too_long"], 1);
+  EXPECT_EQ(run.errors, 3u);
+}
+
+// --table and --pid choose the records; discovery still reads everything it needs.
+TEST(DumpCore, FiltersChooseRecordsNotDiscovery) {
+  Mux mux;
+  mux.add(0x0000, pat_section(7, 0, {{1, 0x100}, {2, 0x200}}));
+  mux.add(0x0100, pmt_section(1, 0, 0x101, {}));
+  mux.add(0x0200, pmt_section(2, 0, 0x201, {}));
+
+  zddump::CoreOptions pmt_only;
+  pmt_only.tables.reset();
+  pmt_only.tables.set(static_cast<size_t>(zddump::Table::pmt));
+  const CoreRun by_table = run_core(mux.packets(), pmt_only);
+  EXPECT_EQ(by_table.records.size(), 2u);
+  EXPECT_EQ(by_table.delivered("pat"), 1u);
+  EXPECT_EQ(by_table.shown("pat"), 0u);
+
+  zddump::CoreOptions one_pid;
+  one_pid.pids.reset();
+  one_pid.pids.set(0x200);
+  const CoreRun by_pid = run_core(mux.packets(), one_pid);
+  ASSERT_EQ(by_pid.records.size(), 1u);
+  EXPECT_EQ(by_pid.records[0]["program_number"], 2);
+
+  // Without a record sink the tables are decoded and counted all the same.
+  CoreRun counted;
+  zddump::DumpCore core({}, nullptr, nullptr);
+  for (const zdtest::Packet& p : mux.packets()) core.push(p.data());
+  EXPECT_EQ(core.summary_json()["tables"]["pmt"]["shown"], 2);
+}
+
+// --verbose hands the library's messages on, each with its PID.
+TEST(DumpCore, VerboseShowsTheLibraryMessages) {
+  Mux mux;
+  mux.add(0x0000, pat_section(7, 0, {{1, 0x100}}));
+  mux.add(0x0000, pat_section(7, 0, {{1, 0x100}}));
+  zddump::CoreOptions verbose;
+  verbose.verbose = true;
+  const CoreRun run = run_core(mux.packets(), verbose);
+  ASSERT_FALSE(run.messages.empty());
+  EXPECT_EQ(run.messages.back(),
+            "PID 0x0000: ravizeduz debug (PAT decoder): ignoring already decoded section 0");
+  EXPECT_TRUE(run_core(mux.packets()).messages.empty());
+}
+
+}  // namespace

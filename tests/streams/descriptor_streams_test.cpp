@@ -1,0 +1,743 @@
+// Every descriptor in the tables of the real captures, handed to the codec that its tag has
+// where it stands: each one either decodes or is refused by that codec's length rule, and each
+// decoded one whose codec generates comes back as the same bytes, except where the codec's own
+// rules rewrite them (the list of rewrites below; these captures need none). The tables are
+// gathered with the library's own decoders, from packets; the section files are cut and
+// packetized first. A table of counts per tag is printed for each capture.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/support.h"
+
+namespace {
+
+using zdtest::Bytes;
+using zdtest::Packet;
+
+// ---------------------------------------------------------------------------------------------
+// Where a descriptor stands. The tags of ISO/IEC 13818-1 mean the same everywhere; 0x40-0x7F
+// are ETSI EN 300 468 descriptors in a DVB stream and mean nothing in an ATSC one; the
+// user-private tags take their meaning from the stream and the table: 0x83 is the logical channel
+// number of the European receiver specifications in a DVB NIT or BAT, 0x81, 0x86, 0xA0 and 0xA1
+// are ATSC A/52 and A/65 descriptors in an ATSC stream, 0x8A the SCTE 35 cue identifier in a PMT.
+// The descriptors of a splice information section are splice descriptors, a tag space of their
+// own for which the library has no codec.
+
+enum class Table { pmt, cat, nit, sdt, bat, eit, tot, sis, mgt, vct, stt, atsc_eit };
+
+const char* table_name(Table t) {
+  static const char* const names[] = {"PMT", "CAT", "NIT", "SDT", "BAT", "EIT",
+                                      "TOT", "SIS", "MGT", "VCT", "STT", "ATSC EIT"};
+  return names[static_cast<int>(t)];
+}
+
+enum Space : unsigned {
+  kMpeg = 1u << 0,        // ISO/IEC 13818-1: every loop of a DVB or ATSC stream
+  kDvb = 1u << 1,         // ETSI EN 300 468: the loops of a DVB stream
+  kDvbNetwork = 1u << 2,  // the NIT and BAT loops of a DVB stream
+  kAtsc = 1u << 3,        // ATSC A/52 and A/65: the loops of an ATSC stream
+  kPmt = 1u << 4,         // the PMT loops of either
+};
+
+unsigned spaces_of(bool atsc, Table t) {
+  if (t == Table::sis) return 0;
+  unsigned spaces = kMpeg | (atsc ? kAtsc : kDvb);
+  if (!atsc && (t == Table::nit || t == Table::bat)) spaces |= kDvbNetwork;
+  if (t == Table::pmt) spaces |= kPmt;
+  return spaces;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The length rules, as each codec states them: true when a descriptor of these payload bytes is
+// to be decoded, false when it is to be refused.
+
+bool any_length(const Bytes&) { return true; }
+template <size_t N>
+bool exactly(const Bytes& p) {
+  return p.size() == N;
+}
+template <size_t N>
+bool at_least(const Bytes& p) {
+  return p.size() >= N;
+}
+// Head bytes, then whole entries of Size bytes, from Min to Max of them.
+template <size_t Head, size_t Size, size_t Min, size_t Max = 255>
+bool entries(const Bytes& p) {
+  if (p.size() < Head || (p.size() - Head) % Size != 0) return false;
+  const size_t n = (p.size() - Head) / Size;
+  return n >= Min && n <= Max;
+}
+
+// Video stream: one byte with MPEG_1_only_flag set, three with it clear.
+bool video_stream_rule(const Bytes& p) {
+  return !p.empty() && p.size() == ((p[0] & 0x04) ? 1u : 3u);
+}
+// Association tag: a selector that is not empty, followed by at least one private byte.
+bool association_tag_rule(const Bytes& p) {
+  return p.size() >= 5 && p[4] != 0 && 5u + p[4] < p.size();
+}
+// VBI data: services of id, length and that many bytes, none running past the end.
+bool vbi_data_rule(const Bytes& p) {
+  if (p.size() < 3) return false;
+  size_t at = 0;
+  for (int services = 0; p.size() - at >= 2 && services < 85; ++services) {
+    at += 2u + p[at + 1];
+    if (at > p.size()) return false;
+  }
+  return true;
+}
+// Linkage: the fixed part of its linkage_type, and no more than 255 minus that fixed part,
+// except for a mobile hand-over that carries no network_id.
+bool linkage_rule(const Bytes& p) {
+  if (p.size() < 7) return false;
+  size_t fixed = 7;
+  bool limited = true;
+  if (p[6] == 0x0D) fixed = 10;
+  if (p[6] == 0x08) {
+    if (p.size() < 8) return false;
+    const unsigned hand_over = p[7] >> 4;
+    const bool network_id = hand_over >= 1 && hand_over <= 3;
+    fixed = 8 + (network_id ? 2 : 0) + ((p[7] & 1) == 0 ? 2 : 0);
+    limited = network_id;
+  }
+  return p.size() >= fixed && (!limited || p.size() <= 255 - fixed);
+}
+// Short event: the name, the text length byte after it, and the text, all inside.
+bool short_event_rule(const Bytes& p) {
+  if (p.size() < 5 || 4u + p[3] >= p.size()) return false;
+  return 5u + p[3] + p[4 + p[3]] <= p.size();
+}
+// Extended event: every description and item inside the items, the items and the text inside
+// the descriptor.
+bool extended_event_rule(const Bytes& p) {
+  if (p.size() < 6) return false;
+  const size_t items_end = 5u + p[4];
+  if (items_end >= p.size()) return false;  // the text length byte must follow the items
+  for (size_t at = 5; at < items_end;) {
+    for (int run = 0; run < 2; ++run) {  // description, then item
+      if (at >= items_end) return false;
+      at += 1u + p[at];
+      if (at > items_end) return false;
+    }
+  }
+  return items_end + 1u + p[items_end] <= p.size();
+}
+// Content identifier: entries while the position is below 85, each of location 0 (a CRID of
+// declared length) or 1 (a two-byte reference), none running past the end.
+bool content_identifier_rule(const Bytes& p) {
+  const size_t limit = p.size() < 85 ? p.size() : 85;
+  size_t at = 0;
+  for (int count = 0; at < limit && count < 85; ++count) {
+    const unsigned location = p[at++] & 0x03;
+    if (location == 0) {
+      if (at >= p.size()) return false;
+      at += 1u + p[at];
+    } else if (location == 1) {
+      at += 2;
+    } else {
+      return false;
+    }
+    if (at > p.size()) return false;
+  }
+  return true;
+}
+// AAC: the profile byte; a type flag in byte 1 announces a type byte that must be there.
+bool aac_rule(const Bytes& p) { return !p.empty() && !(p.size() == 2 && (p[1] & 0x80)); }
+// Caption service: a count byte and whole six-byte groups, at least as many as counted.
+bool caption_service_rule(const Bytes& p) {
+  return entries<1, 6, 0>(p) && (p[0] & 0x1Fu) <= (p.size() - 1) / 6;
+}
+// Service location: PCR_PID and a count, then whole six-byte groups, at least as many as counted.
+bool service_location_rule(const Bytes& p) {
+  return entries<3, 6, 0>(p) && p[2] <= (p.size() - 3) / 6;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The codecs by tag.
+
+template <auto Decode>
+void* decode_with(sectab_descriptor_t* d) {
+  return Decode(d);
+}
+template <class G>
+struct GeneratorRecord;
+template <class R>
+struct GeneratorRecord<sectab_descriptor_t* (*)(R*, bool)> {
+  using type = R;
+};
+template <auto Generate>
+sectab_descriptor_t* generate_with(void* record) {
+  using Record = typename GeneratorRecord<decltype(Generate)>::type;
+  return Generate(static_cast<Record*>(record), false);
+}
+
+struct Codec {
+  uint8_t tag;
+  unsigned spaces;
+  const char* name;
+  bool (*rule)(const Bytes&);
+  void* (*decode)(sectab_descriptor_t*);
+  sectab_descriptor_t* (*generate)(void*);  // null for a codec without generator
+};
+
+#define ZD_CODEC(tag, spaces, name, rule, Name)                    \
+  {                                                                \
+    tag, spaces, name, rule, decode_with<sectab_Decode##Name##Dr>, \
+        generate_with<sectab_Gen##Name##Dr>                        \
+  }
+#define ZD_DECODER(tag, spaces, name, rule, decode) \
+  { tag, spaces, name, rule, decode_with<decode>, nullptr }
+
+const Codec kCodecs[] = {
+    ZD_CODEC(0x02, kMpeg, "video_stream", video_stream_rule, VStream),
+    ZD_CODEC(0x03, kMpeg, "audio_stream", exactly<1>, AStream),
+    ZD_CODEC(0x04, kMpeg, "hierarchy", exactly<4>, Hierarchy),
+    ZD_CODEC(0x05, kMpeg, "registration", at_least<4>, Registration),
+    ZD_CODEC(0x06, kMpeg, "data_stream_alignment", exactly<1>, DSAlignment),
+    ZD_CODEC(0x07, kMpeg, "target_background_grid", exactly<4>, TargetBgGrid),
+    ZD_CODEC(0x08, kMpeg, "video_window", exactly<4>, VWindow),
+    ZD_CODEC(0x09, kMpeg, "conditional_access", at_least<4>, CA),
+    ZD_CODEC(0x0A, kMpeg, "iso639_language", (entries<0, 4, 1>), ISO639),
+    ZD_CODEC(0x0B, kMpeg, "system_clock", exactly<2>, SystemClock),
+    ZD_CODEC(0x0C, kMpeg, "multiplex_buffer_utilization", exactly<3>, MxBuffUtilization),
+    ZD_CODEC(0x0D, kMpeg, "copyright", at_least<4>, Copyright),
+    ZD_CODEC(0x0E, kMpeg, "maximum_bitrate", exactly<3>, MaxBitrate),
+    ZD_CODEC(0x0F, kMpeg, "private_data_indicator", exactly<4>, PrivateData),
+    ZD_DECODER(0x13, kMpeg, "carousel_identifier", at_least<5>, sectab_DecodeCarouselIdDr),
+    ZD_DECODER(0x14, kMpeg, "association_tag", association_tag_rule, sectab_DecodeAssociationTagDr),
+    ZD_CODEC(0x40, kDvb, "network_name", any_length, NetworkName),
+    ZD_CODEC(0x41, kDvb, "service_list", (entries<0, 3, 1, 63>), ServiceList),
+    ZD_CODEC(0x42, kDvb, "stuffing", any_length, Stuffing),
+    ZD_CODEC(0x43, kDvb, "satellite_delivery", at_least<11>, SatDelivSys),
+    ZD_CODEC(0x44, kDvb, "cable_delivery", at_least<11>, CableDelivSys),
+    ZD_CODEC(0x45, kDvb, "vbi_data", vbi_data_rule, VBIData),
+    ZD_CODEC(0x46, kDvb, "vbi_teletext", (entries<0, 5, 1>), Teletext),
+    ZD_CODEC(0x47, kDvb, "bouquet_name", any_length, BouquetName),
+    ZD_CODEC(0x48, kDvb, "service", at_least<3>, Service),
+    {0x49, kDvb, "country_availability", entries<1, 3, 0, 83>,
+     decode_with<sectab_DecodeCountryAvailability>, generate_with<sectab_GenCountryAvailabilityDr>},
+    ZD_CODEC(0x4A, kDvb, "linkage", linkage_rule, Linkage),
+    ZD_CODEC(0x4B, kDvb, "nvod_reference", (entries<0, 6, 1>), NVODReference),
+    ZD_CODEC(0x4C, kDvb, "time_shifted_service", at_least<2>, TimeShiftedService),
+    ZD_CODEC(0x4D, kDvb, "short_event", short_event_rule, ShortEvent),
+    ZD_CODEC(0x4E, kDvb, "extended_event", extended_event_rule, ExtendedEvent),
+    ZD_CODEC(0x4F, kDvb, "time_shifted_event", at_least<4>, TimeShiftedEvent),
+    ZD_CODEC(0x50, kDvb, "component", at_least<6>, Component),
+    ZD_CODEC(0x52, kDvb, "stream_identifier", at_least<1>, StreamIdentifier),
+    ZD_CODEC(0x53, kDvb, "ca_identifier", at_least<1>, CAIdentifier),
+    ZD_CODEC(0x54, kDvb, "content", (entries<0, 2, 0>), Content),
+    ZD_CODEC(0x55, kDvb, "parental_rating", (entries<0, 4, 0>), ParentalRating),
+    ZD_CODEC(0x56, kDvb, "teletext", (entries<0, 5, 1>), Teletext),
+    ZD_CODEC(0x58, kDvb, "local_time_offset", any_length, LocalTimeOffset),
+    ZD_CODEC(0x59, kDvb, "subtitling", (entries<0, 8, 1>), Subtitling),
+    ZD_CODEC(0x5A, kDvb, "terrestrial_delivery", at_least<7>, TerrDelivSys),
+    ZD_DECODER(0x62, kDvb, "frequency_list", (entries<1, 4, 0>), sectab_DecodeFrequencyListDr),
+    ZD_DECODER(0x66, kDvb, "data_broadcast_id", at_least<3>, sectab_DecodeDataBroadcastIdDr),
+    ZD_CODEC(0x69, kDvb, "pdc", exactly<3>, PDC),
+    ZD_DECODER(0x73, kDvb, "default_authority", any_length, sectab_DecodeDefaultAuthorityDr),
+    ZD_DECODER(0x76, kDvb, "content_identifier", content_identifier_rule, sectab_DecodeContentIdDr),
+    ZD_CODEC(0x7C, kDvb, "aac", aac_rule, AAC),
+    ZD_DECODER(0x83, kDvbNetwork, "logical_channel_number", (entries<0, 4, 0>), sectab_DecodeLCNDr),
+    ZD_DECODER(0x81, kAtsc, "ac3_audio", at_least<3>, sectab_DecodeAc3AudioDr),
+    ZD_DECODER(0x86, kAtsc, "caption_service", caption_service_rule, sectab_DecodeCaptionServiceDr),
+    ZD_CODEC(0x8A, kPmt, "cue_identifier", exactly<1>, CUEI),
+    ZD_DECODER(0xA0, kAtsc, "extended_channel_name", at_least<1>, sectab_ExtendedChannelNameDr),
+    ZD_DECODER(0xA1, kAtsc, "service_location", service_location_rule,
+               sectab_DecodeServiceLocationDr),
+};
+
+#undef ZD_CODEC
+#undef ZD_DECODER
+
+const Codec* codec_for(uint8_t tag, unsigned spaces) {
+  for (const Codec& c : kCodecs)
+    if (c.tag == tag && (c.spaces & spaces) != 0) return &c;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where a codec's own rules rewrite the bytes of a real descriptor on the way back (a mask, a
+// reserved bit written as the generator writes it, a clamp): the tag and payload its generator
+// writes instead, given those that were decoded. Every other decoded descriptor must come back
+// byte for byte. The captures need no entry: wherever their descriptors carry reserved bits,
+// these are set as the generators write them, no count or length reaches a clamp, and none of
+// the descriptors whose generators fold or rewrite values (AAC, cable delivery, country
+// availability, a VBI teletext regenerated as 0x56) occurs in them.
+struct Rewrite {
+  uint8_t tag;
+  const char* reason;
+  void (*expect)(uint8_t& tag, Bytes& payload);
+};
+
+constexpr std::array<Rewrite, 0> kRewrites{};
+
+const Rewrite* rewrite_for(uint8_t tag) {
+  for (const Rewrite& r : kRewrites)
+    if (r.tag == tag) return &r;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gathering. Every table a capture delivers is kept until the end, and every descriptor of
+// every loop is noted with the table it stands in.
+
+struct Found {
+  sectab_descriptor_t* descriptor;
+  Table table;
+};
+
+struct Harvest {
+  std::vector<std::unique_ptr<void, void (*)(void*)>> owned;
+  std::vector<Found> found;
+  std::vector<const sectab_pat_t*> pats;
+  std::vector<const sectab_pmt_t*> pmts;
+  std::vector<const sectab_atsc_mgt_t*> mgts;
+  std::vector<const sectab_atsc_vct_t*> vcts;
+  size_t psip_tables = 0;  // MGT, VCT and STT: the capture is an ATSC stream
+
+  void loop(Table table, sectab_descriptor_t* first) {
+    for (sectab_descriptor_t* d = first; d != nullptr; d = d->p_next) found.push_back({d, table});
+  }
+  template <class T>
+  void keep(T* table);
+};
+
+void release(sectab_pat_t* t) { sectab_pat_delete(t); }
+void release(sectab_pmt_t* t) { sectab_pmt_delete(t); }
+void release(sectab_cat_t* t) { sectab_cat_delete(t); }
+void release(sectab_nit_t* t) { sectab_nit_delete(t); }
+void release(sectab_sdt_t* t) { sectab_sdt_delete(t); }
+void release(sectab_bat_t* t) { sectab_bat_delete(t); }
+void release(sectab_eit_t* t) { sectab_eit_delete(t); }
+void release(sectab_tot_t* t) { sectab_tot_delete(t); }
+void release(sectab_sis_t* t) { sectab_sis_delete(t); }
+void release(sectab_atsc_mgt_t* t) { sectab_atsc_DeleteMGT(t); }
+void release(sectab_atsc_vct_t* t) { sectab_atsc_DeleteVCT(t); }
+void release(sectab_atsc_stt_t* t) { sectab_atsc_DeleteSTT(t); }
+void release(sectab_atsc_eit_t* t) { sectab_atsc_DeleteEIT(t); }
+void release(sectab_atsc_ett_t* t) { sectab_atsc_DeleteETT(t); }
+
+void visit(Harvest& h, const sectab_pat_t& t) { h.pats.push_back(&t); }
+void visit(Harvest& h, const sectab_pmt_t& t) {
+  h.pmts.push_back(&t);
+  h.loop(Table::pmt, t.p_first_descriptor);
+  for (const sectab_pmt_es_t* es = t.p_first_es; es != nullptr; es = es->p_next)
+    h.loop(Table::pmt, es->p_first_descriptor);
+}
+void visit(Harvest& h, const sectab_cat_t& t) { h.loop(Table::cat, t.p_first_descriptor); }
+void visit(Harvest& h, const sectab_nit_t& t) {
+  h.loop(Table::nit, t.p_first_descriptor);
+  for (const sectab_nit_ts_t* ts = t.p_first_ts; ts != nullptr; ts = ts->p_next)
+    h.loop(Table::nit, ts->p_first_descriptor);
+}
+void visit(Harvest& h, const sectab_sdt_t& t) {
+  for (const sectab_sdt_service_t* s = t.p_first_service; s != nullptr; s = s->p_next)
+    h.loop(Table::sdt, s->p_first_descriptor);
+}
+void visit(Harvest& h, const sectab_bat_t& t) {
+  h.loop(Table::bat, t.p_first_descriptor);
+  for (const sectab_bat_ts_t* ts = t.p_first_ts; ts != nullptr; ts = ts->p_next)
+    h.loop(Table::bat, ts->p_first_descriptor);
+}
+void visit(Harvest& h, const sectab_eit_t& t) {
+  for (const sectab_eit_event_t* e = t.p_first_event; e != nullptr; e = e->p_next)
+    h.loop(Table::eit, e->p_first_descriptor);
+}
+void visit(Harvest& h, const sectab_tot_t& t) { h.loop(Table::tot, t.p_first_descriptor); }
+void visit(Harvest& h, const sectab_sis_t& t) { h.loop(Table::sis, t.p_first_descriptor); }
+void visit(Harvest& h, const sectab_atsc_mgt_t& t) {
+  h.mgts.push_back(&t);
+  ++h.psip_tables;
+  h.loop(Table::mgt, t.p_first_descriptor);
+  for (const sectab_atsc_mgt_table_t* e = t.p_first_table; e != nullptr; e = e->p_next)
+    h.loop(Table::mgt, e->p_first_descriptor);
+}
+void visit(Harvest& h, const sectab_atsc_vct_t& t) {
+  h.vcts.push_back(&t);
+  ++h.psip_tables;
+  h.loop(Table::vct, t.p_first_descriptor);
+  for (const sectab_atsc_vct_channel_t* c = t.p_first_channel; c != nullptr; c = c->p_next)
+    h.loop(Table::vct, c->p_first_descriptor);
+}
+void visit(Harvest& h, const sectab_atsc_stt_t& t) {
+  ++h.psip_tables;
+  h.loop(Table::stt, t.p_first_descriptor);
+}
+void visit(Harvest& h, const sectab_atsc_eit_t& t) {
+  for (const sectab_atsc_eit_event_t* e = t.p_first_event; e != nullptr; e = e->p_next)
+    h.loop(Table::atsc_eit, e->p_first_descriptor);
+}
+void visit(Harvest&, const sectab_atsc_ett_t&) {}  // an ETT has no descriptors
+
+template <class T>
+void release_as(void* table) {
+  release(static_cast<T*>(table));
+}
+template <class T>
+void Harvest::keep(T* table) {
+  owned.emplace_back(table, &release_as<T>);
+  visit(*this, *table);
+}
+template <class T>
+void on_table(void* harvest, T* table) {
+  static_cast<Harvest*>(harvest)->keep(table);
+}
+
+// The demultiplexer's new-subtable callback: a decoder for every table that the library decodes
+// under a demultiplexer, whatever its key, as a receiver that wants everything does.
+void attach_subtable(sectab_t* h, uint8_t table_id, uint16_t extension, void* data) {
+  auto* harvest = static_cast<Harvest*>(data);
+  if (table_id >= 0x4E && table_id <= 0x6F) {  // EIT present/following and schedule
+    sectab_eit_attach(h, table_id, extension, &on_table<sectab_eit_t>, harvest);
+    return;
+  }
+  switch (table_id) {
+    case 0x40:
+    case 0x41:
+      sectab_nit_attach(h, table_id, extension, &on_table<sectab_nit_t>, harvest);
+      break;
+    case 0x42:
+    case 0x46:
+      sectab_sdt_attach(h, table_id, extension, &on_table<sectab_sdt_t>, harvest);
+      break;
+    case 0x4A:
+      sectab_bat_attach(h, table_id, extension, &on_table<sectab_bat_t>, harvest);
+      break;
+    case 0x70:
+    case 0x73:
+      sectab_tot_attach(h, table_id, extension, &on_table<sectab_tot_t>, harvest);
+      break;
+    case 0xC7:
+      sectab_atsc_AttachMGT(h, table_id, extension, &on_table<sectab_atsc_mgt_t>, harvest);
+      break;
+    case 0xC8:
+    case 0xC9:
+      sectab_atsc_AttachVCT(h, table_id, extension, &on_table<sectab_atsc_vct_t>, harvest);
+      break;
+    case 0xCB:
+      sectab_atsc_AttachEIT(h, table_id, extension, &on_table<sectab_atsc_eit_t>, harvest);
+      break;
+    case 0xCC:
+      sectab_atsc_AttachETT(h, table_id, extension, &on_table<sectab_atsc_ett_t>, harvest);
+      break;
+    case 0xCD:
+      sectab_atsc_AttachSTT(h, table_id, extension, &on_table<sectab_atsc_stt_t>, harvest);
+      break;
+    case 0xFC:
+      sectab_sis_attach(h, table_id, extension, &on_table<sectab_sis_t>, harvest);
+      break;
+    default:
+      break;
+  }
+}
+
+// One handle per PID (and per program for a PMT), fed every packet of the PID.
+template <class Attach, class Detach>
+void receive(const std::vector<Packet>& packets, Attach attach, Detach detach) {
+  if (packets.empty()) return;
+  zdtest::Messages handle(SECTAB_MSG_NONE);
+  attach(handle.handle());
+  for (const Packet& p : packets) sectab_packet_push(handle.handle(), p.data());
+  detach(handle.handle());
+}
+void receive_demuxed(const std::vector<Packet>& packets, Harvest& harvest) {
+  receive(
+      packets, [&](sectab_t* h) { sectab_AttachDemux(h, &attach_subtable, &harvest); },
+      sectab_DetachDemux);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A capture as packets by PID. A section file has no PIDs: its sections go where a receiver
+// would find them: the PAT on PID 0, the DVB SI on its PIDs, MGT, VCT and STT on the PSIP base
+// PID; the PMTs wait for the PAT that names their PIDs, the ATSC EITs and ETTs for the MGT.
+
+constexpr uint16_t kPsipBase = 0x1FFB;
+
+// MGT table types (ATSC A/65 6.2): EIT-0 to EIT-127, and the channel and event ETTs.
+bool is_eit(const sectab_atsc_mgt_table_t& t) {
+  return t.i_table_type >= 0x0100 && t.i_table_type <= 0x017F;
+}
+bool is_ett(const sectab_atsc_mgt_table_t& t) {
+  return t.i_table_type == 0x0004 || (t.i_table_type >= 0x0200 && t.i_table_type <= 0x027F);
+}
+
+class Capture {
+ public:
+  bool load(const std::string& name) {
+    Bytes bytes;
+    if (!zdtest::read_file(zdtest::streams_dir() + "/" + name, bytes)) return false;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0) {
+      for (const Bytes& s : zdtest::split_sections(bytes)) place(s);
+      return true;
+    }
+    for (size_t at = 0; at + 188 <= bytes.size(); at += 188) {
+      Packet p;
+      std::copy(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + 188),
+                p.begin());
+      const uint16_t pid = static_cast<uint16_t>((p[1] & 0x1F) << 8 | p[2]);
+      if (pid != 0x1FFF) pids_[pid].push_back(p);
+    }
+    return true;
+  }
+  const std::vector<Packet>& packets(uint16_t pid) { return pids_[pid]; }
+
+  // PMT sections go to the PID that a PAT gives their program.
+  void route(const std::vector<const sectab_pat_t*>& pats) {
+    auto pid_of = [&](uint16_t program) -> int {
+      for (const sectab_pat_t* pat : pats)
+        for (const sectab_pat_program_t* p = pat->p_first_program; p != nullptr; p = p->p_next)
+          if (p->i_number == program) return p->i_pid;
+      return -1;
+    };
+    for (const Bytes& s : pmts_)
+      if (const int pid = pid_of(static_cast<uint16_t>(s[3] << 8 | s[4])); pid >= 0)
+        add(static_cast<uint16_t>(pid), s);
+    pmts_.clear();
+  }
+  // An ATSC EIT section goes to the first EIT-k PID announced with its version that has not yet
+  // carried that source's section of that number; the ETTs go to the first ETT PID.
+  void route(const std::vector<const sectab_atsc_mgt_t*>& mgts) {
+    if (mgts.empty()) return;
+    struct Slot {
+      uint16_t pid;
+      uint8_t version;
+      std::set<std::pair<int, int>> carried;  // (source_id, section_number)
+    };
+    std::vector<Slot> slots;
+    int ett_pid = -1;
+    for (auto* t = mgts[0]->p_first_table; t != nullptr; t = t->p_next) {
+      if (is_eit(*t)) slots.push_back({t->i_table_type_pid, t->i_table_type_version, {}});
+      if (is_ett(*t) && ett_pid < 0) ett_pid = t->i_table_type_pid;
+    }
+    for (const Bytes& s : psip_events_) {
+      if (s[0] == 0xCC) {
+        if (ett_pid >= 0) add(static_cast<uint16_t>(ett_pid), s);
+        continue;
+      }
+      const std::pair<int, int> key{s[3] << 8 | s[4], s[6]};
+      for (Slot& slot : slots)
+        if (slot.version == ((s[5] >> 1) & 0x1F) && slot.carried.insert(key).second) {
+          add(slot.pid, s);
+          break;
+        }
+    }
+    psip_events_.clear();
+  }
+
+ private:
+  void place(const Bytes& s) {
+    const uint8_t id = s[0];
+    if (id == 0x00)
+      add(0x0000, s);
+    else if (id == 0x01)
+      add(0x0001, s);
+    else if (id == 0x02)
+      pmts_.push_back(s);
+    else if (id == 0x40 || id == 0x41)
+      add(0x0010, s);
+    else if (id == 0x42 || id == 0x46 || id == 0x4A)
+      add(0x0011, s);
+    else if (id >= 0x4E && id <= 0x6F)
+      add(0x0012, s);
+    else if (id == 0x70 || id == 0x73)
+      add(0x0014, s);
+    else if (id == 0xCB || id == 0xCC)
+      psip_events_.push_back(s);
+    else if (id >= 0xC7 && id <= 0xCD)
+      add(kPsipBase, s);
+  }
+  void add(uint16_t pid, const Bytes& section) {
+    zdtest::Packetizer& packetizer = packetizers_[pid];
+    packetizer.pid = pid;
+    for (const Packet& p : packetizer.packetize(section)) pids_[pid].push_back(p);
+  }
+
+  std::map<uint16_t, std::vector<Packet>> pids_;
+  std::map<uint16_t, zdtest::Packetizer> packetizers_;
+  std::vector<Bytes> pmts_, psip_events_;
+};
+
+struct Source {
+  const char* name;
+  std::vector<uint16_t> more_si_pids;          // SI PIDs beyond 0x10-0x14
+  std::vector<uint16_t> splice_pids;           // SCTE 35 PIDs that no PMT of the capture names
+  std::vector<uint16_t> pmt_pids_without_pat;  // programs from the VCT instead
+  std::vector<const char*> decoded_codecs;     // codecs that must decode at least one descriptor
+};
+void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
+
+// Every table of a capture, in the order a receiver learns where they are.
+void gather(Capture& capture, const Source& source, Harvest& h) {
+  receive(
+      capture.packets(0x0000),
+      [&](sectab_t* s) { sectab_pat_attach(s, &on_table<sectab_pat_t>, &h); }, sectab_pat_detach);
+  capture.route(h.pats);
+  receive(
+      capture.packets(0x0001),
+      [&](sectab_t* s) { sectab_cat_attach(s, &on_table<sectab_cat_t>, &h); }, sectab_cat_detach);
+
+  receive_demuxed(capture.packets(kPsipBase), h);
+  capture.route(h.mgts);
+
+  std::set<std::pair<uint16_t, uint16_t>> programs;  // (PMT PID, program_number)
+  for (const sectab_pat_t* pat : h.pats)
+    for (const sectab_pat_program_t* p = pat->p_first_program; p != nullptr; p = p->p_next)
+      if (p->i_number != 0) programs.insert({p->i_pid, p->i_number});
+  for (uint16_t pid : source.pmt_pids_without_pat)
+    for (const sectab_atsc_vct_t* vct : h.vcts)
+      for (auto* c = vct->p_first_channel; c != nullptr; c = c->p_next)
+        programs.insert({pid, c->i_program_number});
+  for (const auto& [pid, number] : programs) {
+    const uint16_t program = number;
+    receive(
+        capture.packets(pid),
+        [&](sectab_t* s) { sectab_pmt_attach(s, program, &on_table<sectab_pmt_t>, &h); },
+        sectab_pmt_detach);
+  }
+
+  std::set<uint16_t> demuxed = {0x10, 0x11, 0x12, 0x13, 0x14};
+  demuxed.insert(source.more_si_pids.begin(), source.more_si_pids.end());
+  demuxed.insert(source.splice_pids.begin(), source.splice_pids.end());
+  for (const sectab_pmt_t* pmt : h.pmts)
+    for (const sectab_pmt_es_t* es = pmt->p_first_es; es != nullptr; es = es->p_next)
+      if (es->i_type == 0x86) demuxed.insert(es->i_pid);  // SCTE 35 splice information
+  for (const sectab_atsc_mgt_t* mgt : h.mgts)
+    for (auto* t = mgt->p_first_table; t != nullptr; t = t->p_next)
+      if (is_eit(*t) || is_ett(*t)) demuxed.insert(t->i_table_type_pid);
+  for (uint16_t pid : demuxed) receive_demuxed(capture.packets(pid), h);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The checks, and the counts per tag.
+
+struct Tally {
+  unsigned seen = 0, decoded = 0, refused = 0, same = 0, rewritten = 0;
+  std::set<std::string> refused_payloads;  // each different payload once
+};
+
+// A name that may stand where only letters, digits and '_' may.
+std::string identifier(std::string text) {
+  for (char& c : text)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return text;
+}
+
+std::string hex_tag(uint8_t tag) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02x", tag);
+  return text;
+}
+
+class DescriptorStreams : public ::testing::TestWithParam<Source> {
+ protected:
+  // Decodes every descriptor found and checks it; returns the counts by tag and codec.
+  std::map<std::pair<uint8_t, std::string>, Tally> check(const Harvest& h) {
+    const bool atsc = h.psip_tables != 0;
+    std::map<std::pair<uint8_t, std::string>, Tally> tally;
+    for (const Found& f : h.found) {
+      sectab_descriptor_t* d = f.descriptor;
+      const unsigned spaces = spaces_of(atsc, f.table);
+      const Codec* codec = codec_for(d->i_tag, spaces);
+      const std::string name = codec         ? codec->name
+                               : spaces == 0 ? "(splice descriptor)"
+                                             : "(no codec here)";
+      Tally& t = tally[{d->i_tag, name}];
+      ++t.seen;
+      if (codec == nullptr) continue;
+
+      const Bytes bytes = zdtest::payload(d);
+      const std::string where = std::string(table_name(f.table)) + " " + name + " " +
+                                hex_tag(d->i_tag) + ": " + zdtest::to_hex(bytes);
+      void* record = codec->decode(d);
+      EXPECT_EQ(record != nullptr, codec->rule(bytes)) << where;
+      if (record == nullptr) {
+        ++t.refused;
+        t.refused_payloads.insert(std::string(table_name(f.table)) + ": " + zdtest::to_hex(bytes));
+        continue;
+      }
+      ++t.decoded;
+      EXPECT_EQ(codec->decode(d), record) << where;  // cached
+      if (codec->generate == nullptr) continue;
+
+      zdtest::DescriptorPtr again(codec->generate(record));
+      EXPECT_TRUE(again) << where;
+      if (!again) continue;
+      uint8_t expected_tag = d->i_tag;
+      Bytes expected = bytes;
+      const Rewrite* rewrite = rewrite_for(d->i_tag);
+      if (rewrite != nullptr) rewrite->expect(expected_tag, expected);
+      const std::string why = rewrite ? std::string(" (rewritten: ") + rewrite->reason + ")" : "";
+      EXPECT_EQ(again->i_tag, expected_tag) << where << why;
+      EXPECT_EQ(zdtest::to_hex(zdtest::payload(again.get())), zdtest::to_hex(expected))
+          << where << why;
+      ++(expected == bytes && expected_tag == d->i_tag ? t.same : t.rewritten);
+    }
+    return tally;
+  }
+
+  void print(const std::map<std::pair<uint8_t, std::string>, Tally>& tally) {
+    std::cout << "descriptors of " << GetParam().name << "\n"
+              << "tag   codec                           seen decoded refused  same rewritten\n";
+    for (const auto& [key, t] : tally) {
+      char line[128];
+      std::snprintf(line, sizeof line, "%-5s %-30s %5u %7u %7u %5u %9u\n",
+                    hex_tag(key.first).c_str(), key.second.c_str(), t.seen, t.decoded, t.refused,
+                    t.same, t.rewritten);
+      std::cout << line;
+      std::snprintf(line, sizeof line, "seen %u, decoded %u, refused %u, same %u, rewritten %u",
+                    t.seen, t.decoded, t.refused, t.same, t.rewritten);
+      RecordProperty(identifier("tag_" + hex_tag(key.first).substr(2) + "_" + key.second), line);
+    }
+    for (const auto& [key, t] : tally)
+      for (const std::string& refused : t.refused_payloads)
+        std::cout << "refused " << hex_tag(key.first) << " " << key.second << " in " << refused
+                  << "\n";
+    std::cout.flush();
+  }
+};
+
+TEST_P(DescriptorStreams, EveryDescriptorDecodesOrIsRefusedAndRegenerates) {
+  const Source& source = GetParam();
+  Capture capture;
+  if (!capture.load(source.name)) GTEST_SKIP() << "capture " << source.name << " not present";
+  Harvest harvest;
+  gather(capture, source, harvest);
+  const auto tally = check(harvest);
+  print(tally);
+  for (const char* name : source.decoded_codecs) {
+    unsigned decoded = 0;
+    for (const auto& [key, t] : tally)
+      if (key.second == name) decoded += t.decoded;
+    EXPECT_GT(decoded, 0u) << name;
+  }
+}
+
+// The captures, with what their README says a PMT or PAT does not: SI on further PIDs, splice
+// information on a PID no PMT names, a PMT without a PAT; and codecs that must find work there.
+const Source kSources[] = {
+    {"dvb-small-multiplex.ts", {}, {}, {}, {"carousel_identifier", "service", "local_time_offset"}},
+    {"dvb-table-versions.ts", {}, {}, {}, {"network_name", "service_list", "service"}},
+    {"dvb-eit-present-following.ts", {0x112}, {}, {}, {"short_event", "extended_event"}},
+    {"dvb-tdt-tot.ts", {}, {}, {}, {"local_time_offset"}},
+    {"dvb-nit-lcn.ts", {}, {}, {}, {"terrestrial_delivery", "logical_channel_number"}},
+    {"mpeg-pat-pmt.ts", {}, {}, {}, {"iso639_language", "vbi_data", "teletext"}},
+    {"atsc-pmt-tvct.ts", {}, {}, {0x30}, {"video_stream", "ac3_audio", "service_location"}},
+    {"scte35-splice.ts", {}, {0x13}, {}, {}},
+    {"sections/atsc-psip.bin", {}, {}, {}, {"registration", "ac3_audio", "service_location"}},
+    {"sections/eit-schedule.bin", {}, {}, {}, {"component", "parental_rating", "pdc"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Captures, DescriptorStreams, ::testing::ValuesIn(kSources),
+                         [](const auto& param_info) { return identifier(param_info.param.name); });
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "dump_app.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "ts_input.h"
+
+namespace zddump {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Inputs at least this long show a progress line when standard error is a terminal.
+constexpr uint64_t kLongInput = 64ull << 20;
+constexpr uint64_t kProgressEveryPackets = 1 << 14;
+constexpr auto kProgressInterval = std::chrono::milliseconds(250);
+
+// One input: a file descriptor, or the sample stream in memory.
+class Input {
+ public:
+  Input(std::string name, int fd, bool owned) : name_(std::move(name)), fd_(fd), owned_(owned) {}
+  Input(const uint8_t* data, size_t size) : name_(kSampleName), data_(data), size_(size) {}
+  ~Input() {
+    if (owned_ && fd_ >= 0) ::close(fd_);
+  }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  const std::string& name() const { return name_; }
+  int read_errno() const { return read_errno_; }
+  uint64_t total() const { return total_; }
+
+  // The input's size when it is a regular file, else 0.
+  uint64_t regular_size() const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return static_cast<uint64_t>(st.st_size);
+  }
+
+  size_t read(uint8_t* buf, size_t n) {
+    if (fd_ < 0) {
+      size_t k = std::min(n, size_ - pos_);
+      if (k != 0) std::memcpy(buf, data_ + pos_, k);
+      pos_ += k;
+      total_ += k;
+      return k;
+    }
+    while (true) {
+      ssize_t r = ::read(fd_, buf, n);
+      if (r >= 0) {
+        total_ += static_cast<uint64_t>(r);
+        return static_cast<size_t>(r);
+      }
+      if (errno == EINTR) continue;
+      read_errno_ = errno;
+      return 0;
+    }
+  }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  bool owned_ = false;
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  size_t pos_ = 0;
+  int read_errno_ = 0;
+  uint64_t total_ = 0;
+};
+
+void say(std::FILE* err, const std::string& line) {
+  std::fprintf(err, "%s: %s\n", kProgram, line.c_str());
+}
+
+std::string quoted(const std::string& name) {
+  return name == kSampleName ? name : "'" + name + "'";
+}
+
+class Progress {
+ public:
+  Progress(std::FILE* err, const std::string& name, uint64_t total)
+      : err_(err), name_(name), total_(total), start_(Clock::now()), last_(start_) {}
+  ~Progress() {
+    if (shown_) std::fprintf(err_, "\r\033[K");
+  }
+  void update(uint64_t bytes) {
+    const auto now = Clock::now();
+    if (now - last_ < kProgressInterval) return;
+    last_ = now;
+    shown_ = true;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const double mb = static_cast<double>(bytes) / 1e6;
+    std::fprintf(err_, "\r%s: %s: %.1f of %.1f MB (%.0f%%), %.1f MB/s\033[K", kProgram,
+                 name_.c_str(), mb, static_cast<double>(total_) / 1e6,
+                 100.0 * static_cast<double>(bytes) / static_cast<double>(total_),
+                 seconds > 0 ? mb / seconds : 0.0);
+    std::fflush(err_);
+  }
+
+ private:
+  std::FILE* err_;
+  std::string name_;
+  uint64_t total_;
+  Clock::time_point start_, last_;
+  bool shown_ = false;
+};
+
+int dump_one(const AppOptions& options, Input& input, std::FILE* out, std::FILE* err) {
+  const std::string& name = input.name();
+  auto records = [&](const Json& record) {
+    const std::string text = options.json ? render_json(record) + "\n" : render_text(record) + "\n";
+    std::fwrite(text.data(), 1, text.size(), out);
+  };
+  auto messages = [&](const std::string& m) { say(err, name + ": " + m); };
+  DumpCore core(options.core, records, messages);
+  PacketReader reader([&](uint8_t* buf, size_t n) { return input.read(buf, n); },
+                      [&](const std::string& notice) {
+                        if (!options.quiet) say(err, name + ": " + notice);
+                      });
+
+  if (reader.packet_size() == 0) {
+    if (input.read_errno() != 0)
+      say(err, "cannot read " + quoted(name) + ": " + std::strerror(input.read_errno()));
+    else if (input.total() == 0)
+      say(err, quoted(name) + " is empty");
+    else
+      say(err, quoted(name) + " holds no transport stream (no sync bytes at 188, 192 or 204-byte "
+                              "spacing)");
+    return kExitInputError;
+  }
+
+  const uint64_t size = input.regular_size();
+  std::unique_ptr<Progress> progress;
+  if (!options.quiet && size >= kLongInput && ::isatty(::fileno(err)))
+    progress = std::make_unique<Progress>(err, name, size);
+  while (const uint8_t* packet = reader.next()) {
+    core.push(packet);
+    if (progress && reader.packets() % kProgressEveryPackets == 0)
+      progress->update(reader.bytes_read());
+  }
+  progress.reset();
+
+  int status = kExitOk;
+  if (input.read_errno() != 0) {
+    say(err, "cannot read " + quoted(name) + ": " + std::strerror(input.read_errno()));
+    status = kExitInputError;
+  }
+
+  Json summary;
+  summary["file"] = name;
+  summary["bytes"] = reader.bytes_read();
+  summary["packet_size"] = reader.packet_size();
+  summary["sync_losses"] = reader.sync_losses();
+  summary["truncated"] = reader.truncated();
+  summary.update(core.summary_json());
+  const uint64_t errors = core.summary().errors() + reader.sync_losses() + (reader.truncated() ? 1 : 0);
+  summary["errors"] = errors;
+  if (!options.quiet) {
+    if (options.json) {
+      Json line;
+      line["summary"] = std::move(summary);
+      records(line);
+    } else {
+      const std::string text = render_summary_text(summary);
+      std::fwrite(text.data(), 1, text.size(), out);
+    }
+  }
+  std::fflush(out);
+  if (errors != 0 && status == kExitOk) {
+    say(err, quoted(name) + ": " + std::to_string(errors) + " error" + (errors == 1 ? "" : "s") +
+                 " in the stream");
+    status = kExitStreamErrors;
+  }
+  return status;
+}
+
+}  // namespace
+
+bool parse_pid(const std::string& text, uint16_t& pid) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text.c_str(), &end, 0);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || text[0] == '-' || v > 0x1FFF)
+    return false;
+  pid = static_cast<uint16_t>(v);
+  return true;
+}
+
+int run_dump(const AppOptions& options, std::FILE* out, std::FILE* err) {
+  int status = kExitOk;
+  auto worst = [&status](int s) { status = std::max(status, s); };
+  if (options.inputs.empty()) {
+    Input sample(options.sample, options.sample_size);
+    worst(dump_one(options, sample, out, err));
+    return status;
+  }
+  for (const std::string& path : options.inputs) {
+    if (path == "-") {
+      Input in("-", STDIN_FILENO, false);
+      worst(dump_one(options, in, out, err));
+      continue;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+      say(err, "cannot open " + quoted(path) + ": " + std::strerror(errno));
+      worst(kExitInputError);
+      continue;
+    }
+    Input in(path, fd, true);
+    worst(dump_one(options, in, out, err));
+  }
+  return status;
+}
+
+}  // namespace zddump

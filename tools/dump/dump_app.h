@@ -1,0 +1,42 @@
+// The dump tool around its decoding core: reads each input (a file, standard input or the
+// embedded sample stream), writes the tables as text or JSON Lines and a summary per input, a
+// progress line on a terminal, and tells the exit status.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dump_core.h"
+
+namespace zddump {
+
+// The program's name in its messages.
+inline constexpr const char* kProgram = "zederi9-dump";
+
+// Exit status: 0 success, 1 the stream had errors (reported), 2 a usage or input error.
+enum ExitStatus : int { kExitOk = 0, kExitStreamErrors = 1, kExitInputError = 2 };
+
+struct AppOptions {
+  CoreOptions core;
+  bool json = false;
+  // Neither summary nor notices nor progress: only the tables and the one-line error messages.
+  bool quiet = false;
+  // Paths, "-" for standard input. Empty: the sample stream.
+  std::vector<std::string> inputs;
+  // The embedded sample stream, read when no input is named.
+  const uint8_t* sample = nullptr;
+  size_t sample_size = 0;
+};
+
+// The name under which the sample stream appears in summaries and messages.
+inline constexpr const char* kSampleName = "(sample stream)";
+
+// Decodes every input in turn; returns the exit status (the worst over the inputs).
+int run_dump(const AppOptions& options, std::FILE* out, std::FILE* err);
+
+// Parses a --pid value: decimal or 0x-prefixed hexadecimal, 0 to 0x1FFF.
+bool parse_pid(const std::string& text, uint16_t& pid);
+
+}  // namespace zddump

@@ -1,0 +1,555 @@
+#include "dump_core.h"
+
+#include <zederi9/zederi9.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include "forward.h"
+
+namespace zddump {
+
+namespace {
+
+// What a PID is read for; a PID may serve several roles at once (a PMT on a DVB SI PID).
+enum Role : uint32_t {
+  kRolePat = 1u << 0,
+  kRoleCat = 1u << 1,
+  kRoleDvbSi = 1u << 2,    // DVB SI PIDs 0x10-0x14 and the network PID of the PAT
+  kRolePmt = 1u << 3,      // a program_map_PID of the PAT
+  kRoleScte35 = 1u << 4,   // an elementary stream of stream_type 0x86
+  kRolePsip = 1u << 5,     // the ATSC PSIP base PID 0x1FFB
+  kRoleAtscEit = 1u << 6,  // an EIT-k PID of the MGT
+  kRoleAtscEtt = 1u << 7,  // a channel or event ETT PID of the MGT
+};
+constexpr std::array<const char*, 8> kRoleNames = {"pat", "cat",      "dvb-si", "pmt",
+                                                   "scte-35", "psip", "atsc-eit", "ett"};
+
+constexpr uint16_t kNullPid = 0x1FFF;
+constexpr uint16_t kPsipBasePid = 0x1FFB;
+
+// What tells one delivery of a table from another. Versioned tables are told apart by
+// (version, current_next); tables without a version (TDT, TOT, RST, splice information, STT)
+// by a fingerprint of their content.
+struct Identity {
+  uint8_t table_id = 0;
+  uint16_t extension = 0;
+  uint32_t extra = 0;  // what else keys the table on the stream (an EIT's transport stream)
+  bool versioned = true;
+  uint8_t version = 0;
+  bool current_next = true;
+  uint64_t fingerprint = 0;
+};
+
+// FNV-1a over the fields of a table without a version.
+struct Fingerprint {
+  uint64_t value = 14695981039346656037ull;
+  Fingerprint& add(uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      value ^= (v >> (8 * i)) & 0xFF;
+      value *= 1099511628211ull;
+    }
+    return *this;
+  }
+  Fingerprint& add(const uint8_t* data, size_t size) {
+    add(size);
+    for (size_t i = 0; i < size; ++i) {
+      value ^= data[i];
+      value *= 1099511628211ull;
+    }
+    return *this;
+  }
+  Fingerprint& add(const sectab_descriptor_t* list) {
+    for (const sectab_descriptor_t* d = list; d != nullptr; d = d->p_next)
+      add(d->i_tag).add(d->p_data, d->i_length);
+    return *this;
+  }
+};
+
+Identity versioned(uint8_t table_id, uint16_t extension, uint8_t version, bool current_next,
+                   uint32_t extra = 0) {
+  Identity id;
+  id.table_id = table_id;
+  id.extension = extension;
+  id.extra = extra;
+  id.version = version;
+  id.current_next = current_next;
+  return id;
+}
+
+Identity unversioned(uint8_t table_id, uint16_t extension, uint64_t fingerprint) {
+  Identity id;
+  id.table_id = table_id;
+  id.extension = extension;
+  id.versioned = false;
+  id.fingerprint = fingerprint;
+  return id;
+}
+
+// Per table type: its kind and its identity on the stream.
+Table kind_of(const sectab_pat_t&) { return Table::pat; }
+Table kind_of(const sectab_pmt_t&) { return Table::pmt; }
+Table kind_of(const sectab_cat_t&) { return Table::cat; }
+Table kind_of(const sectab_nit_t&) { return Table::nit; }
+Table kind_of(const sectab_sdt_t&) { return Table::sdt; }
+Table kind_of(const sectab_bat_t&) { return Table::bat; }
+Table kind_of(const sectab_eit_t&) { return Table::eit; }
+Table kind_of(const sectab_tot_t& t) { return t.i_table_id == 0x70 ? Table::tdt : Table::tot; }
+Table kind_of(const sectab_rst_t&) { return Table::rst; }
+Table kind_of(const sectab_sis_t&) { return Table::sis; }
+Table kind_of(const sectab_atsc_mgt_t&) { return Table::mgt; }
+Table kind_of(const sectab_atsc_vct_t&) { return Table::vct; }
+Table kind_of(const sectab_atsc_stt_t&) { return Table::stt; }
+Table kind_of(const sectab_atsc_eit_t&) { return Table::atsc_eit; }
+Table kind_of(const sectab_atsc_ett_t&) { return Table::ett; }
+
+Identity identity_of(const sectab_pat_t& t) {
+  return versioned(0x00, t.i_ts_id, t.i_version, t.b_current_next);
+}
+Identity identity_of(const sectab_pmt_t& t) {
+  return versioned(0x02, t.i_program_number, t.i_version, t.b_current_next);
+}
+Identity identity_of(const sectab_cat_t& t) {
+  return versioned(0x01, 0, t.i_version, t.b_current_next);
+}
+Identity identity_of(const sectab_nit_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
+}
+// Another transport stream's SDT and EIT may reuse an extension: the original network and the
+// transport stream tell them apart.
+Identity identity_of(const sectab_sdt_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next,
+                   t.i_orig_network_id);
+}
+Identity identity_of(const sectab_bat_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
+}
+Identity identity_of(const sectab_eit_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next,
+                   static_cast<uint32_t>(t.i_orig_network_id) << 16 | t.i_ts_id);
+}
+Identity identity_of(const sectab_tot_t& t) {
+  Fingerprint f;
+  f.add(t.i_utc_time).add(t.p_first_descriptor);
+  return unversioned(t.i_table_id, 0, f.value);
+}
+Identity identity_of(const sectab_rst_t& t) {
+  Fingerprint f;
+  for (const sectab_rst_event_t* e = t.p_first_event; e != nullptr; e = e->p_next)
+    f.add(e->i_ts_id).add(e->i_orig_network_id).add(e->i_service_id).add(e->i_event_id).add(
+        e->i_running_status);
+  return unversioned(0x71, 0, f.value);
+}
+Identity identity_of(const sectab_sis_t& t) {
+  Fingerprint f;
+  f.add(t.i_protocol_version).add(t.b_encrypted_packet).add(t.i_encryption_algorithm);
+  f.add(t.i_pts_adjustment).add(t.i_cw_index).add(t.i_splice_command_length);
+  f.add(t.i_splice_command_type).add(t.p_first_descriptor);
+  return unversioned(t.i_table_id, t.i_extension, f.value);
+}
+Identity identity_of(const sectab_atsc_mgt_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
+}
+Identity identity_of(const sectab_atsc_vct_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
+}
+// The STT keeps its version while its time runs: each new time is a new table.
+Identity identity_of(const sectab_atsc_stt_t& t) {
+  Fingerprint f;
+  f.add(t.i_system_time).add(t.i_gps_utc_offset).add(t.i_daylight_savings);
+  f.add(t.p_first_descriptor);
+  return unversioned(t.i_table_id, t.i_extension, f.value);
+}
+Identity identity_of(const sectab_atsc_eit_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
+}
+Identity identity_of(const sectab_atsc_ett_t& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next, t.i_etm_id);
+}
+
+struct SeenKey {
+  uint64_t where;  // pid, table_id, extension
+  uint32_t extra;
+  bool operator==(const SeenKey&) const = default;
+};
+struct SeenKeyHash {
+  size_t operator()(const SeenKey& k) const {
+    return static_cast<size_t>(k.where * 0x9E3779B97F4A7C15ull ^ (k.extra * 0xC2B2AE3D27D4EB4Full));
+  }
+};
+
+std::string hex_byte(unsigned v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%02x", v & 0xFF);
+  return buf;
+}
+
+}  // namespace
+
+struct PidState;
+
+struct DumpCore::State {
+  CoreOptions options;
+  RecordSink records;
+  MessageSink messages;
+  Summary summary;
+  std::vector<std::unique_ptr<PidState>> pids = std::vector<std::unique_ptr<PidState>>(kPidCount);
+  uint8_t gps_utc_offset = 0;
+  // The stream shows itself as ATSC: packets on the PSIP base PID, or a PMT registered "GA94".
+  bool atsc = false;
+  // Per (version, current_next) pair a bit, or the fingerprint of the last unversioned table.
+  std::unordered_map<SeenKey, uint64_t, SeenKeyHash> seen;
+
+  State(const CoreOptions& o, RecordSink r, MessageSink m)
+      : options(o), records(std::move(r)), messages(std::move(m)) {}
+  ~State();
+
+  int message_level() const { return options.verbose ? SECTAB_MSG_DEBUG : SECTAB_MSG_ERROR; }
+  PidState* ensure(uint16_t pid);
+  void add_role(uint16_t pid, uint32_t role);
+  void add_program(uint16_t pid, uint16_t program_number);
+  bool attach(PidState& s, uint8_t table_id, uint16_t extension);
+  template <class Attach>
+  bool attach_side(PidState& s, uint8_t table_id, uint16_t extension, Attach attach,
+                   DirectDetach detach);
+  bool first_time(uint16_t pid, const Identity& id);
+
+  template <class T>
+  void deliver(PidState& s, T& table);
+
+  void discover(PidState&, const sectab_pat_t& pat);
+  void discover(PidState&, const sectab_pmt_t& pmt);
+  void discover(PidState&, const sectab_cat_t&) {}
+  void discover(PidState&, const sectab_nit_t&) {}
+  void discover(PidState&, const sectab_sdt_t&) {}
+  void discover(PidState&, const sectab_bat_t&) {}
+  void discover(PidState&, const sectab_eit_t&) {}
+  void discover(PidState&, const sectab_tot_t&) {}
+  void discover(PidState&, const sectab_rst_t&) {}
+  void discover(PidState&, const sectab_sis_t&) {}
+  void discover(PidState&, const sectab_atsc_mgt_t& mgt);
+  void discover(PidState&, const sectab_atsc_vct_t&) {}
+  void discover(PidState&, const sectab_atsc_stt_t& stt) { gps_utc_offset = stt.i_gps_utc_offset; }
+  void discover(PidState&, const sectab_atsc_eit_t&) {}
+  void discover(PidState&, const sectab_atsc_ett_t&) {}
+};
+
+struct PidState {
+  DumpCore::State* core;
+  uint16_t pid;
+  uint32_t roles = 0;
+  sectab_t* handle = nullptr;
+  std::vector<uint16_t> programs;  // the program numbers the PAT maps to this PID
+};
+
+namespace {
+
+void on_message(sectab_t* handle, int level, const char* text) {
+  auto* s = static_cast<PidState*>(handle->p_user_data);
+  if (level == SECTAB_MSG_ERROR) s->core->summary.count_message(s->pid, text);
+  if (s->core->options.verbose && s->core->messages) {
+    char where[16];
+    std::snprintf(where, sizeof where, "PID 0x%04x: ", s->pid);
+    s->core->messages(where + std::string(text));
+  }
+}
+
+// The callback owns the table: it is released on return, with the table's delete function.
+template <class T>
+void on_table(void* data, T* table) {
+  const zederi9::owned<T> owner(table);
+  auto* s = static_cast<PidState*>(data);
+  s->core->deliver(*s, *table);
+}
+
+void on_new_subtable(sectab_t* handle, uint8_t table_id, uint16_t extension, void* data) {
+  (void)handle;
+  auto* s = static_cast<PidState*>(data);
+  if (!s->core->attach(*s, table_id, extension)) ++s->core->summary.undecoded[table_id];
+}
+
+}  // namespace
+
+DumpCore::State::~State() {
+  for (auto& s : pids) {
+    if (!s || s->handle == nullptr) continue;
+    if (s->handle->p_decoder != nullptr) {
+      if (s->pid == 0x0000)
+        sectab_pat_detach(s->handle);
+      else if (s->pid == 0x0001)
+        sectab_cat_detach(s->handle);
+      else
+        sectab_DetachDemux(s->handle);
+    }
+    sectab_delete(s->handle);
+  }
+}
+
+// The handle of a PID, created at its first role: the PAT and the CAT attached directly, every
+// other PID through a subtable demultiplexer.
+PidState* DumpCore::State::ensure(uint16_t pid) {
+  if (pid >= kNullPid) return nullptr;
+  if (pids[pid]) return pids[pid].get();
+  auto s = std::make_unique<PidState>();
+  s->core = this;
+  s->pid = pid;
+  s->handle = sectab_new(on_message, message_level());
+  if (s->handle == nullptr) return nullptr;
+  s->handle->p_user_data = s.get();
+  bool attached;
+  if (pid == 0x0000)
+    attached = sectab_pat_attach(s->handle, on_table<sectab_pat_t>, s.get());
+  else if (pid == 0x0001)
+    attached = sectab_cat_attach(s->handle, on_table<sectab_cat_t>, s.get());
+  else
+    attached = sectab_AttachDemux(s->handle, on_new_subtable, s.get());
+  if (!attached) {
+    sectab_delete(s->handle);
+    return nullptr;
+  }
+  pids[pid] = std::move(s);
+  return pids[pid].get();
+}
+
+void DumpCore::State::add_role(uint16_t pid, uint32_t role) {
+  // PIDs 0 and 1 carry the PAT and the CAT only; nothing else is read from them.
+  if (pid <= 0x0001 && role != kRolePat && role != kRoleCat) return;
+  if (PidState* s = ensure(pid)) s->roles |= role;
+}
+
+void DumpCore::State::add_program(uint16_t pid, uint16_t program_number) {
+  add_role(pid, kRolePmt);
+  if (pid <= 0x0001 || !pids[pid] || !pids[pid]->handle) return;
+  auto& programs = pids[pid]->programs;
+  if (std::find(programs.begin(), programs.end(), program_number) == programs.end())
+    programs.push_back(program_number);
+}
+
+// A direct decoder (PMT, RST) on a handle of its own, fed from the PID's demultiplexer.
+template <class Attach>
+bool DumpCore::State::attach_side(PidState& s, uint8_t table_id, uint16_t extension,
+                                  Attach attach_direct, DirectDetach detach) {
+  sectab_t* side = sectab_new(on_message, message_level());
+  if (side == nullptr) return false;
+  side->p_user_data = &s;
+  if (!attach_direct(side)) {
+    sectab_delete(side);
+    return false;
+  }
+  if (!attach_forwarded(s.handle, table_id, extension, side, detach)) {
+    detach(side);
+    sectab_delete(side);
+    return false;
+  }
+  return true;
+}
+
+// Called by a demultiplexer for a (table_id, extension) that no decoder takes yet: attaches the
+// decoder the PID's roles call for, if any.
+bool DumpCore::State::attach(PidState& s, uint8_t table_id, uint16_t extension) {
+  const uint32_t roles = s.roles;
+  if ((roles & kRolePmt) && table_id == 0x02) {
+    if (std::find(s.programs.begin(), s.programs.end(), extension) == s.programs.end())
+      return false;
+    return attach_side(
+        s, table_id, extension,
+        [&](sectab_t* side) {
+          return sectab_pmt_attach(side, extension, on_table<sectab_pmt_t>, &s);
+        },
+        sectab_pmt_detach);
+  }
+  if ((roles & kRoleDvbSi) && table_id == 0x71 && extension == 0) {
+    return attach_side(
+        s, table_id, extension,
+        [&](sectab_t* side) { return sectab_rst_attach(side, on_table<sectab_rst_t>, &s); },
+        sectab_rst_detach);
+  }
+  sectab_t* h = s.handle;
+  if (roles & kRoleDvbSi) {
+    // ETSI EN 300 468 table 2.
+    if (table_id == 0x40 || table_id == 0x41)
+      return sectab_nit_attach(h, table_id, extension, on_table<sectab_nit_t>, &s);
+    if (table_id == 0x42 || table_id == 0x46)
+      return sectab_sdt_attach(h, table_id, extension, on_table<sectab_sdt_t>, &s);
+    if (table_id == 0x4A)
+      return sectab_bat_attach(h, table_id, extension, on_table<sectab_bat_t>, &s);
+    if (table_id >= 0x4E && table_id <= 0x6F)
+      return sectab_eit_attach(h, table_id, extension, on_table<sectab_eit_t>, &s);
+    // The time tables are short-form: their decoders are keyed (table_id, 0).
+    if ((table_id == 0x70 || table_id == 0x73) && extension == 0)
+      return sectab_tot_attach(h, table_id, extension, on_table<sectab_tot_t>, &s);
+  }
+  // The splice information section is short-form: its decoder is keyed (0xFC, 0). A splice
+  // section on a DVB SI PID is decoded too (some captures carry one on PID 0x13).
+  if ((roles & (kRoleScte35 | kRoleDvbSi)) && table_id == 0xFC && extension == 0)
+    return sectab_sis_attach(h, table_id, extension, on_table<sectab_sis_t>, &s);
+  if (roles & kRolePsip) {
+    if (table_id == 0xC7)
+      return sectab_atsc_AttachMGT(h, table_id, extension, on_table<sectab_atsc_mgt_t>, &s);
+    if (table_id == 0xC8 || table_id == 0xC9)
+      return sectab_atsc_AttachVCT(h, table_id, extension, on_table<sectab_atsc_vct_t>, &s);
+    if (table_id == 0xCD && extension == 0)
+      return sectab_atsc_AttachSTT(h, table_id, extension, on_table<sectab_atsc_stt_t>, &s);
+  }
+  if ((roles & kRoleAtscEit) && table_id == 0xCB)
+    return sectab_atsc_AttachEIT(h, table_id, extension, on_table<sectab_atsc_eit_t>, &s);
+  if ((roles & kRoleAtscEtt) && table_id == 0xCC)
+    return sectab_atsc_AttachETT(h, table_id, extension, on_table<sectab_atsc_ett_t>, &s);
+  return false;
+}
+
+bool DumpCore::State::first_time(uint16_t pid, const Identity& id) {
+  SeenKey key{static_cast<uint64_t>(pid) << 24 | static_cast<uint64_t>(id.table_id) << 16 |
+                  id.extension,
+              id.extra};
+  auto [it, inserted] = seen.try_emplace(key, 0);
+  if (!id.versioned) {
+    if (!inserted && it->second == id.fingerprint) return false;
+    it->second = id.fingerprint;
+    return true;
+  }
+  const uint64_t bit = 1ull << ((id.version & 0x1F) + (id.current_next ? 32 : 0));
+  if (it->second & bit) return false;
+  it->second |= bit;
+  return true;
+}
+
+template <class T>
+void DumpCore::State::deliver(PidState& s, T& table) {
+  const Table kind = kind_of(table);
+  const auto k = static_cast<size_t>(kind);
+  ++summary.delivered[k];
+  discover(s, table);
+  if (!options.tables[k] || !options.pids[s.pid]) return;
+  if (!options.all && !first_time(s.pid, identity_of(table))) return;
+  ++summary.shown[k];
+  if (!records) return;
+  RecordContext context;
+  context.pid = s.pid;
+  context.gps_utc_offset = gps_utc_offset;
+  context.psi_descriptors = atsc ? Context::atsc : Context::mpeg_dvb;
+  records(table_json(table, context));
+}
+
+void DumpCore::State::discover(PidState&, const sectab_pat_t& pat) {
+  for (const sectab_pat_program_t* p = pat.p_first_program; p != nullptr; p = p->p_next) {
+    if (p->i_number == 0)
+      add_role(p->i_pid, kRoleDvbSi);
+    else
+      add_program(p->i_pid, p->i_number);
+  }
+}
+
+void DumpCore::State::discover(PidState&, const sectab_pmt_t& pmt) {
+  for (const sectab_pmt_es_t* es = pmt.p_first_es; es != nullptr; es = es->p_next) {
+    if (es->i_type == 0x86) add_role(es->i_pid, kRoleScte35);
+    // AC-3 and E-AC-3 as stream types of their own are ATSC's (DVB carries them as 0x06).
+    if (es->i_type == 0x81 || es->i_type == 0x87) atsc = true;
+  }
+  // The registration descriptor of ATSC A/53: format_identifier "GA94".
+  for (const sectab_descriptor_t* d = pmt.p_first_descriptor; d != nullptr; d = d->p_next)
+    if (d->i_tag == 0x05 && d->i_length >= 4 && d->p_data[0] == 'G' && d->p_data[1] == 'A' &&
+        d->p_data[2] == '9' && d->p_data[3] == '4')
+      atsc = true;
+}
+
+// The MGT names the PIDs of the ATSC EIT-k (table types 0x0100-0x017F) and of the channel and
+// event ETTs (0x0004, 0x0200-0x027F).
+void DumpCore::State::discover(PidState&, const sectab_atsc_mgt_t& mgt) {
+  for (const sectab_atsc_mgt_table_t* t = mgt.p_first_table; t != nullptr; t = t->p_next) {
+    const uint16_t type = t->i_table_type;
+    if (type >= 0x0100 && type <= 0x017F)
+      add_role(t->i_table_type_pid, kRoleAtscEit);
+    else if (type == 0x0004 || (type >= 0x0200 && type <= 0x027F))
+      add_role(t->i_table_type_pid, kRoleAtscEtt);
+  }
+}
+
+DumpCore::DumpCore(const CoreOptions& options, RecordSink records, MessageSink messages)
+    : state_(std::make_unique<State>(options, std::move(records), std::move(messages))) {
+  state_->add_role(0x0000, kRolePat);
+  state_->add_role(0x0001, kRoleCat);
+  for (uint16_t pid = 0x0010; pid <= 0x0014; ++pid) state_->add_role(pid, kRoleDvbSi);
+  state_->add_role(kPsipBasePid, kRolePsip);
+}
+
+DumpCore::~DumpCore() = default;
+
+void DumpCore::push(const uint8_t* packet) {
+  State& st = *state_;
+  ++st.summary.packets;
+  const uint16_t pid = static_cast<uint16_t>((packet[1] & 0x1F) << 8 | packet[2]);
+  PidCounters& counters = st.summary.pids[pid];
+  ++counters.packets;
+  // transport_error_indicator: the demodulator could not correct the packet.
+  if (packet[1] & 0x80) {
+    ++counters.transport_errors;
+    return;
+  }
+  PidState* s = st.pids[pid].get();
+  if (s == nullptr) return;
+  if (pid == kPsipBasePid) st.atsc = true;
+  // A packet without payload carries no section bytes, and its continuity_counter does not
+  // advance (ISO/IEC 13818-1 2.4.3.3): it is not pushed.
+  if ((packet[3] & 0x10) == 0) return;
+  sectab_packet_push(s->handle, packet);
+}
+
+const Summary& DumpCore::summary() const { return state_->summary; }
+
+Json DumpCore::summary_json() const {
+  const State& st = *state_;
+  const Summary& sum = st.summary;
+  Json j;
+  j["packets"] = sum.packets;
+  Json pids = Json::array();
+  PidCounters total;
+  for (size_t pid = 0; pid < kPidCount; ++pid) {
+    const PidCounters& c = sum.pids[pid];
+    total.continuity_errors += c.continuity_errors;
+    total.duplicates += c.duplicates;
+    total.crc_errors += c.crc_errors;
+    total.transport_errors += c.transport_errors;
+    if (c.packets == 0) continue;
+    Json p;
+    p["pid"] = pid;
+    Json roles = Json::array();
+    if (st.pids[pid])
+      for (size_t r = 0; r < kRoleNames.size(); ++r)
+        if (st.pids[pid]->roles & (1u << r)) roles.push_back(kRoleNames[r]);
+    p["read_for"] = std::move(roles);
+    p["packets"] = c.packets;
+    p["continuity_errors"] = c.continuity_errors;
+    p["duplicates"] = c.duplicates;
+    p["crc_errors"] = c.crc_errors;
+    p["transport_errors"] = c.transport_errors;
+    pids.push_back(std::move(p));
+  }
+  j["pids"] = std::move(pids);
+  j["continuity_errors"] = total.continuity_errors;
+  j["duplicates"] = total.duplicates;
+  j["crc_errors"] = total.crc_errors;
+  j["transport_errors"] = total.transport_errors;
+  Json dropped;
+  for (size_t d = 0; d < kDropCount; ++d) dropped[drop_name(static_cast<Drop>(d))] = sum.dropped[d];
+  j["sections_dropped"] = std::move(dropped);
+  Json undecoded = Json::object();
+  for (unsigned t = 0; t < 256; ++t)
+    if (sum.undecoded[t] != 0) undecoded[hex_byte(t)] = sum.undecoded[t];
+  j["sections_undecoded"] = std::move(undecoded);
+  Json tables;
+  for (size_t t = 0; t < kTableCount; ++t) {
+    Json counts;
+    counts["delivered"] = sum.delivered[t];
+    counts["shown"] = sum.shown[t];
+    tables[table_name(static_cast<Table>(t))] = std::move(counts);
+  }
+  j["tables"] = std::move(tables);
+  j["errors"] = sum.errors();
+  return j;
+}
+
+}  // namespace zddump

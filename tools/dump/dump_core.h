@@ -1,0 +1,59 @@
+// The decoding core of the dump tool: 188-byte packets in, one JSON record per delivered table
+// out. PIDs are discovered as a receiver discovers them: the PAT on PID 0, then each PMT PID and
+// the network PID it lists; the CAT on PID 1; DVB SI on PIDs 0x10 to 0x14 through a subtable
+// demultiplexer, with a decoder attached for every (table_id, table_id_extension) that appears;
+// SCTE 35 on every PID a PMT announces with stream_type 0x86; ATSC PSIP on the base PID 0x1FFB
+// (MGT, VCT, STT), then the ATSC EIT and ETT PIDs the MGT announces. Memory stays bounded by
+// what the stream announces, whatever its length.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "render.h"
+#include "summary.h"
+#include "tables_json.h"
+
+namespace zddump {
+
+struct CoreOptions {
+  // Every delivery of every table, rather than each version once.
+  bool all = false;
+  // The library's debug messages too (its errors are always counted).
+  bool verbose = false;
+  // Which records are produced; decoding and discovery always cover every table and PID.
+  std::bitset<kPidCount> pids = std::bitset<kPidCount>().set();
+  std::bitset<kTableCount> tables = std::bitset<kTableCount>().set();
+};
+
+class DumpCore {
+ public:
+  // Receives each record to show. Without a sink, tables are decoded and counted but no record
+  // is built.
+  using RecordSink = std::function<void(const Json& record)>;
+  // Receives the library's messages when they are wanted (--verbose), prefixed with the PID.
+  using MessageSink = std::function<void(const std::string& message)>;
+
+  DumpCore(const CoreOptions& options, RecordSink records, MessageSink messages);
+  ~DumpCore();
+  DumpCore(const DumpCore&) = delete;
+  DumpCore& operator=(const DumpCore&) = delete;
+
+  // One 188-byte packet.
+  void push(const uint8_t* packet);
+
+  const Summary& summary() const;
+  // The counters as a JSON object: packets, per PID (with the role each PID was read for),
+  // continuity and CRC errors, sections dropped by kind, tables delivered and shown by type.
+  Json summary_json() const;
+
+  struct State;  // the decoders and counters; opaque outside dump_core.cpp
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace zddump

@@ -1,0 +1,104 @@
+#include "summary.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace zddump {
+
+const char* drop_name(Drop drop) {
+  static const char* const names[kDropCount] = {"bad_crc",   "too_long",      "invalid",
+                                                "restarted", "out_of_memory", "other"};
+  return names[static_cast<size_t>(drop)];
+}
+
+void Summary::count_message(uint16_t pid, const char* text) {
+  PidCounters& counters = pids[pid & 0x1FFF];
+  auto has = [text](const char* part) { return std::strstr(text, part) != nullptr; };
+  auto drop = [this](Drop d) { ++dropped[static_cast<size_t>(d)]; };
+  if (has("TS discontinuity")) {
+    ++counters.continuity_errors;
+  } else if (has("TS duplicate")) {
+    ++counters.duplicates;
+  } else if (has("Bad CRC_32")) {
+    ++counters.crc_errors;
+    drop(Drop::bad_crc);
+  } else if (has("PSI section too long")) {
+    drop(Drop::too_long);
+  } else if (has("invalid section") || has("don't match")) {
+    drop(Drop::invalid);
+  } else if (has("differs whereas")) {
+    drop(Drop::restarted);
+  } else if (has("failed decoding section") || has("failed to allocate")) {
+    drop(Drop::out_of_memory);
+  } else {
+    drop(Drop::other);
+  }
+}
+
+uint64_t Summary::errors() const {
+  uint64_t n = 0;
+  for (const PidCounters& c : pids) n += c.continuity_errors + c.transport_errors;
+  for (uint64_t d : dropped) n += d;
+  return n;
+}
+
+namespace {
+
+std::string count_of(uint64_t n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string render_summary_text(const Json& s) {
+  auto u = [&s](const char* key) { return s.value(key, uint64_t{0}); };
+  std::string out = "summary\n";
+  if (s.contains("file")) {
+    out += "  input: " + s["file"].get<std::string>() + ", " + count_of(u("bytes"), "byte");
+    if (u("packet_size") != 0) out += ", " + std::to_string(u("packet_size")) + "-byte packets";
+    if (u("sync_losses") != 0) out += ", " + count_of(u("sync_losses"), "loss") + " of sync";
+    if (s.value("truncated", false)) out += ", truncated last packet";
+    out += "\n";
+  }
+  out += "  packets: " + std::to_string(u("packets")) + "\n";
+  for (const Json& p : s.value("pids", Json::array())) {
+    char pid[16];
+    std::snprintf(pid, sizeof pid, "0x%04x", p["pid"].get<unsigned>());
+    std::string roles;
+    for (const Json& r : p["read_for"]) roles += (roles.empty() ? " " : ",") + r.get<std::string>();
+    out += std::string("  PID ") + pid + roles + ": " + count_of(p["packets"].get<uint64_t>(), "packet");
+    auto extra = [&](const char* key, const char* what) {
+      if (p[key].get<uint64_t>() != 0) out += ", " + count_of(p[key].get<uint64_t>(), what);
+    };
+    extra("continuity_errors", "continuity error");
+    extra("duplicates", "duplicate packet");
+    extra("crc_errors", "CRC error");
+    extra("transport_errors", "transport error");
+    out += "\n";
+  }
+  out += "  continuity errors: " + std::to_string(u("continuity_errors")) +
+         ", CRC errors: " + std::to_string(u("crc_errors")) +
+         ", transport errors: " + std::to_string(u("transport_errors")) +
+         ", duplicate packets: " + std::to_string(u("duplicates")) + "\n";
+  std::string dropped;
+  for (auto it = s["sections_dropped"].begin(); it != s["sections_dropped"].end(); ++it)
+    if (it.value().get<uint64_t>() != 0)
+      dropped += (dropped.empty() ? "" : ", ") + it.key() + " " + it.value().dump();
+  out += "  sections dropped: " + (dropped.empty() ? std::string("none") : dropped) + "\n";
+  std::string undecoded;
+  for (auto it = s["sections_undecoded"].begin(); it != s["sections_undecoded"].end(); ++it)
+    undecoded += (undecoded.empty() ? "" : ", ") + it.key() + " " + it.value().dump();
+  if (!undecoded.empty()) out += "  sections without a decoder (table_id): " + undecoded + "\n";
+  std::string tables;
+  for (auto it = s["tables"].begin(); it != s["tables"].end(); ++it) {
+    const uint64_t delivered = it.value()["delivered"].get<uint64_t>();
+    if (delivered == 0) continue;
+    tables += (tables.empty() ? "" : ", ") + it.key() + " " + std::to_string(delivered) + "/" +
+              it.value()["shown"].dump();
+  }
+  out += "  tables delivered/shown: " + (tables.empty() ? std::string("none") : tables) + "\n";
+  out += "  errors: " + std::to_string(u("errors")) + "\n";
+  return out;
+}
+
+}  // namespace zddump

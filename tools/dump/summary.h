@@ -1,0 +1,56 @@
+// What the dump tool counts while it decodes: packets per PID, the errors the library reports
+// (continuity, CRC, sections it drops, by kind) and the tables it delivers, by type.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render.h"
+#include "tables_json.h"
+
+namespace zddump {
+
+inline constexpr size_t kPidCount = 8192;
+
+struct PidCounters {
+  uint64_t packets = 0;
+  uint64_t continuity_errors = 0;
+  uint64_t duplicates = 0;        // a payload packet sent twice (ISO/IEC 13818-1 allows one)
+  uint64_t crc_errors = 0;
+  uint64_t transport_errors = 0;  // transport_error_indicator set: the packet is not decoded
+};
+
+// Why the library dropped a section, read from its messages.
+enum class Drop : uint8_t {
+  bad_crc,        // "Bad CRC_32"
+  too_long,       // "PSI section too long"
+  invalid,        // "invalid section", a PMT for another program
+  restarted,      // a header field changed mid-table: the partial table was dropped
+  out_of_memory,  // "failed decoding section", "failed to allocate"
+  other,          // any other error message
+};
+inline constexpr size_t kDropCount = 6;
+const char* drop_name(Drop drop);
+
+struct Summary {
+  uint64_t packets = 0;
+  std::vector<PidCounters> pids = std::vector<PidCounters>(kPidCount);
+  std::array<uint64_t, kDropCount> dropped{};
+  std::array<uint64_t, kTableCount> delivered{};  // by the library
+  std::array<uint64_t, kTableCount> shown{};      // printed (each version once unless --all)
+  std::array<uint64_t, 256> undecoded{};          // sections no decoder takes, by table_id
+
+  // Counts one library message of level 0 for this PID.
+  void count_message(uint16_t pid, const char* text);
+  // The errors that make the exit status 1: continuity, CRC and transport errors and every
+  // dropped section. Repeated packets are not errors.
+  uint64_t errors() const;
+};
+
+// A summary object (DumpCore::summary_json, with the input's fields added before it: "file",
+// "bytes", "packet_size", "sync_losses", "truncated") as text lines.
+std::string render_summary_text(const Json& summary);
+
+}  // namespace zddump

@@ -1,0 +1,59 @@
+// Every table the library delivers, as one JSON record: the table's short name, the PID it came
+// from, table_id, table_id_extension, version and current_next, then its own fields, lists and
+// descriptors. The text output is rendered from the same record.
+#pragma once
+
+#include <zederi9/zederi9.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "descriptors_json.h"
+#include "render.h"
+
+namespace zddump {
+
+// The tables the tool shows, in the order of the --table names.
+enum class Table : uint8_t {
+  pat, pmt, cat, nit, sdt, bat, eit, tdt, tot, rst, sis, mgt, vct, stt, atsc_eit, ett
+};
+inline constexpr size_t kTableCount = 16;
+
+// "pat", "pmt", ..., "atsc-eit", "ett": the --table names and the records' "table" value.
+const char* table_name(Table table);
+std::optional<Table> table_from_name(std::string_view name);
+
+// What a record needs beyond the table itself.
+struct RecordContext {
+  uint16_t pid = 0;
+  // The GPS-UTC offset of the last ATSC STT seen on the stream (0 before any): ATSC event
+  // times are GPS seconds and are shown in UTC with it.
+  uint8_t gps_utc_offset = 0;
+  // The tag space of the PSI tables' descriptors (PMT, CAT) from tag 0x80 on: DVB, or ATSC once
+  // the stream shows itself as ATSC (tags 0x40-0x7F are DVB's in any stream). The SI and PSIP
+  // tables and the splice section have their own.
+  Context psi_descriptors = Context::mpeg_dvb;
+};
+
+// The records take the tables by non-const reference: decoding a descriptor caches its typed
+// record in it, as the library's descriptor decoders do.
+Json table_json(sectab_pat_t& pat, const RecordContext& context);
+Json table_json(sectab_pmt_t& pmt, const RecordContext& context);
+Json table_json(sectab_cat_t& cat, const RecordContext& context);
+Json table_json(sectab_nit_t& nit, const RecordContext& context);
+Json table_json(sectab_sdt_t& sdt, const RecordContext& context);
+Json table_json(sectab_bat_t& bat, const RecordContext& context);
+Json table_json(sectab_eit_t& eit, const RecordContext& context);
+// A TDT (table_id 0x70) or a TOT (0x73).
+Json table_json(sectab_tot_t& tot, const RecordContext& context);
+Json table_json(sectab_rst_t& rst, const RecordContext& context);
+Json table_json(sectab_sis_t& sis, const RecordContext& context);
+Json table_json(sectab_atsc_mgt_t& mgt, const RecordContext& context);
+Json table_json(sectab_atsc_vct_t& vct, const RecordContext& context);
+Json table_json(sectab_atsc_stt_t& stt, const RecordContext& context);
+Json table_json(sectab_atsc_eit_t& eit, const RecordContext& context);
+Json table_json(sectab_atsc_ett_t& ett, const RecordContext& context);
+
+}  // namespace zddump
