@@ -10,11 +10,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "descriptor_registry.h"
 #include "support/support.h"
+#if defined(ZD_SAMPLE_STREAM)
+#include "sample_stream.h"
+#endif
 
 namespace {
 
@@ -357,6 +361,103 @@ void generator_seeds() {
   }
 }
 
+// The dump target: byte 0 the core's options, then a stream. The table seeds with each table
+// on the PID a receiver finds it on (the PAT lists a PMT that announces an SCTE 35 stream, the
+// MGT announces an EIT and an ETT PID), each option once.
+void dump_seeds() {
+  const std::vector<Bytes> loops = descriptor_loops(120);
+  auto loop = [&](size_t i) { return loops[i % loops.size()]; };
+  struct OnPid {
+    uint16_t pid;
+    std::vector<Bytes> sections;
+  };
+  Bytes sis = short_section(0xFC, Bytes{0x00, 0x01, 0, 0, 0, 0, 0, 0xFF, 0xF0, 0x00, 0x00} +
+                                      be16(loop(1).size()) + loop(1) + Bytes(4, 0));
+  const uint32_t crc = zdtest::crc32_bitwise(sis.data(), sis.size() - 4);
+  for (size_t i = 0; i < 4; ++i)
+    sis[sis.size() - 4 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  const auto atsc = [&](uint8_t table_id, uint16_t extension, const Bytes& payload) {
+    return section(table_id, extension, 0, 0, 0, Bytes{0x00} + payload);
+  };
+  const std::vector<OnPid> stream = {
+      {0x0000, {section(0x00, 1, 0, 0, 0, Bytes{0, 0, 0xE0, 0x10, 0, 1, 0xE1, 0x00})}},
+      {0x0100,
+       {section(0x02, 1, 0, 0, 0,
+                Bytes{0xE1, 0x01} + loop12(loop(0)) + Bytes{0x86, 0xE1, 0x02} + loop12(loop(2)))}},
+      {0x0102, {sis}},
+      {0x0010,
+       {section(0x40, 0x3001, 0, 0, 0,
+                loop12(loop(3)) + loop12(be16(1) + be16(0x22) + loop12(loop(4))))}},
+      {0x0011,
+       {section(0x42, 1, 0, 0, 0,
+                be16(0x22) + Bytes{0xFF} + be16(1) + Bytes{0xFD} + loop12(loop(5)))}},
+      {0x0012,
+       {section(0x4E, 1, 0, 0, 0,
+                be16(1) + be16(0x22) + Bytes{0, 0x4E} + be16(7) +
+                    Bytes{0xC0, 0x79, 0x12, 0x45, 0x00, 0x01, 0x30, 0x00} + loop12(loop(6)))}},
+      {0x0014,
+       {short_section(0x70, Bytes{0xC0, 0x79, 0x12, 0x45, 0x00}),
+        short_section(0x73, Bytes{0xC0, 0x79, 0x12, 0x45, 0x00} + loop12(loop(7)))}},
+      {0x1FFB,
+       {atsc(0xC7, 0,
+             be16(2) + be16(0x0100) + Bytes{0xE1, 0x10, 0xE0, 0, 0, 1, 0} + loop12({}) +
+                 be16(0x0200) + Bytes{0xE1, 0x11, 0xE0, 0, 0, 1, 0} + loop12({}) + loop12({})),
+        atsc(0xCD, 0, Bytes{0x3B, 0x9A, 0xCA, 0x00, 0x12, 0xE5, 0x02})}},
+      {0x0110,
+       {atsc(0xCB, 3,
+             Bytes{1, 0xC1, 0x23, 0x47, 0x86, 0x8C, 0x00, 0x2E, 0x10, 0x00, 0} + loop12(loop(8)))}},
+      {0x0111,
+       {atsc(0xCC, 3, Bytes{0x00, 0x03, 0x04, 0x8E, 1, 'e', 'n', 'g', 1, 0, 0, 2, 'h', 'i'})}},
+  };
+  Bytes ts;
+  for (const OnPid& on : stream) {
+    Packetizer p;
+    p.pid = on.pid;
+    for (const Packet& packet : p.packetize(on.sections))
+      ts.insert(ts.end(), packet.begin(), packet.end());
+  }
+  for (uint8_t options = 0; options < 4; ++options) {
+    Bytes b = ts;
+    b.insert(b.begin(), options);
+    write("dump", "tables-options" + std::to_string(options), b);
+  }
+}
+
+#if defined(ZD_SAMPLE_STREAM)
+// The sample stream, cut into pieces: for the packets target the packets of each PID in
+// stream order, at most two pieces of 32 packets per PID; for the dump target the stream
+// without its null packets, in pieces of 64 packets, with option byte 0.
+void sample_seeds() {
+  const uint8_t* ts = zederi9_sample_ts;
+  const size_t packets = zederi9_sample_ts_size / 188;
+  std::map<uint16_t, std::vector<Bytes>> by_pid;
+  Bytes piece;
+  size_t pieces = 0;
+  for (size_t i = 0; i < packets; ++i) {
+    const uint8_t* p = ts + 188 * i;
+    const uint16_t pid = static_cast<uint16_t>((p[1] & 0x1F) << 8 | p[2]);
+    if (pid == 0x1FFF) continue;
+    std::vector<Bytes>& mine = by_pid[pid];
+    if (mine.empty() || mine.back().size() == 32 * 188) mine.emplace_back();
+    if (mine.size() <= 2) mine.back().insert(mine.back().end(), p, p + 188);
+    if (piece.empty()) piece.push_back(0);
+    piece.insert(piece.end(), p, p + 188);
+    if (piece.size() == 1 + 64 * 188) {
+      write("dump", "sample-" + std::to_string(pieces++), piece);
+      piece.clear();
+    }
+  }
+  if (!piece.empty()) write("dump", "sample-" + std::to_string(pieces), piece);
+  for (const auto& [pid, cut] : by_pid) {
+    for (size_t k = 0; k < cut.size() && k < 2; ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "sample-pid%04x-%zu", pid, k);
+      write("packets", name, cut[k]);
+    }
+  }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -370,5 +471,9 @@ int main(int argc, char** argv) {
   regression_seeds();
   descriptor_seeds();
   generator_seeds();
+  dump_seeds();
+#if defined(ZD_SAMPLE_STREAM)
+  sample_seeds();
+#endif
   return 0;
 }
