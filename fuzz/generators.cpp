@@ -207,7 +207,9 @@ constexpr DescriptorGenerator kDescriptorGenerators[] = {
 
 // --- Table records ------------------------------------------------------------------------------
 // Header fields, entry counts and every entry field from the input; descriptors with tags,
-// lengths and payloads from it. The counts reach well past one section of each table.
+// lengths and payloads from it. The counts reach well past one section of each table. Where
+// generation keeps everything (the PAT, with PIDs of 13 bits; the CAT), the decoded chain
+// must hold the record's content.
 
 template <class AddDescriptor>
 void add_descriptors(Input& in, unsigned count, AddDescriptor&& add) {
@@ -225,12 +227,12 @@ void generate_pat(sectab_t* h, Input& in) {
   const unsigned programs = in.u16() & 0x3FF;
   for (unsigned i = 0; i < programs; ++i) {
     const auto [number, pid] = std::tuple{in.u16(), in.u16()};
-    sectab_pat_program_add(pat.get(), number, pid);
+    sectab_pat_program_add(pat.get(), number, pid & 0x1FFF);  // PIDs are 13 bits
   }
   const int per_section = static_cast<int16_t>(in.u16());
   zdfuzz::regenerate<sectab_pat_t, &sectab_pat_delete>(
       *pat.get(), sectab_pat_sections_generate(h, pat.get(), per_section), zdfuzz::kPsiSectionMax,
-      sectab_pat_new(0, 0, true), &sectab_pat_sections_decode, zdfuzz::Expect::kMayRefuse);
+      sectab_pat_new(0, 0, true), &sectab_pat_sections_decode, zdfuzz::Expect::kSameOrRefuse);
 }
 
 void generate_pmt(sectab_t* h, Input& in) {
@@ -265,7 +267,7 @@ void generate_cat(sectab_t* h, Input& in) {
   });
   zdfuzz::regenerate<sectab_cat_t, &sectab_cat_delete>(
       *cat.get(), sectab_cat_sections_generate(h, cat.get()), zdfuzz::kPsiSectionMax,
-      sectab_cat_new(0, true), &sectab_cat_sections_decode, zdfuzz::Expect::kMayRefuse);
+      sectab_cat_new(0, true), &sectab_cat_sections_decode, zdfuzz::Expect::kSameOrRefuse);
 }
 
 void generate_rst(sectab_t* h, Input& in) {

@@ -3,13 +3,17 @@
 // the bytes its payload bounds enclose, its long-form header equal to its members, numbered
 // 0, 1, ... with every last_section_number the last number, and a good CRC_32 where it
 // carries one. The checks read the section bytes themselves, so a buffer shorter than a
-// section shows under ASan.
+// section shows under ASan. A valid chain then goes through the library's packetizer and the
+// reassembler, and must come back unchanged.
 #pragma once
 
 #include <zederi9/zederi9.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "fuzz_support.h"
 
@@ -56,6 +60,73 @@ inline size_t check_generated_chain(const sectab_psi_section_t* chain, size_t ma
     if (s->b_syntax_indicator)
       require(s->i_last_number + 1u == count, "a generated last_section_number is not the last");
   return count;
+}
+
+namespace detail {
+
+// A decoder that keeps the bytes of every section the reassembler completes.
+struct CaptureDecoder {
+  SECTAB_DECODER_COMMON
+  std::vector<std::vector<uint8_t>>* sections;
+};
+
+inline void capture(sectab_t* h, sectab_psi_section_t* s) {
+  auto* d = reinterpret_cast<CaptureDecoder*>(h->p_decoder);
+  d->sections->emplace_back(s->p_data, s->p_data + 3 + s->i_length);
+  sectab_DeletePSISections(s);
+}
+
+}  // namespace detail
+
+// A valid chain through the library's packetizer, in both modes, and back through the
+// reassembler: the same sections come out, byte for byte, in order. (A table_id of 0xFF reads
+// as stuffing, so the packetizer refuses such a section.)
+inline void check_packetized(const sectab_psi_section_t* chain) {
+  if (chain == nullptr) return;
+  std::vector<std::vector<uint8_t>> sent;
+  bool stuffing_id = false;
+  for (const sectab_psi_section_t* s = chain; s != nullptr; s = s->p_next) {
+    sent.emplace_back(s->p_data, s->p_data + 3 + s->i_length);
+    stuffing_id = stuffing_id || s->i_table_id == 0xFF;
+  }
+  for (const sectab_packetize_mode_t mode : {SECTAB_PACKETIZE_ALIGNED, SECTAB_PACKETIZE_PACKED}) {
+    uint8_t counter = 7;
+    size_t needed = 0;
+    sectab_packetize_result_t result =
+        sectab_PacketizeSections(chain, 0x0100, mode, &counter, nullptr, 0, &needed);
+    if (stuffing_id) {
+      require(result == SECTAB_PACKETIZE_BAD_SECTION, "a section with table_id 0xFF is packetized");
+      return;
+    }
+    require(result == SECTAB_PACKETIZE_OK && needed != 0, "a generated chain is not packetized");
+    std::vector<uint8_t> packets(needed * 188);
+    size_t written = 0;
+    result =
+        sectab_PacketizeSections(chain, 0x0100, mode, &counter, packets.data(), needed, &written);
+    require(result == SECTAB_PACKETIZE_OK && written == needed,
+            "the packetizer writes another number of packets than it counted");
+    require(counter == (7 + needed) % 16, "the continuity counter does not follow the packets");
+
+    std::vector<std::vector<uint8_t>> received;
+    sectab_t* h = new_handle();
+    if (h == nullptr) return;
+    auto* d = static_cast<detail::CaptureDecoder*>(
+        sectab_decoder_new(&detail::capture, 4096, true, sizeof(detail::CaptureDecoder)));
+    if (d != nullptr) {
+      d->sections = &received;
+      h->p_decoder = reinterpret_cast<sectab_decoder_t*>(d);
+      // Each packet from its own 188-byte allocation, so a read past its end shows under ASan.
+      std::unique_ptr<uint8_t[]> packet(new uint8_t[188]);
+      for (size_t i = 0; i < needed; ++i) {
+        std::memcpy(packet.get(), packets.data() + 188 * i, 188);
+        sectab_packet_push(h, packet.get());
+      }
+      sectab_decoder_delete(h->p_decoder);
+      h->p_decoder = nullptr;
+      require(received == sent, "packetized sections do not come back as they were sent");
+    }
+    sectab_delete(h);
+  }
 }
 
 }  // namespace zdfuzz

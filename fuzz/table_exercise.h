@@ -116,12 +116,13 @@ class Owned {
   Table* table_;
 };
 
-// A generated chain: valid, no larger than max_size per section, released at the end of the
-// scope.
+// A generated chain: valid, no larger than max_size per section, carried unchanged through
+// packets, released at the end of the scope.
 class Generated {
  public:
   Generated(sectab_psi_section_t* chain, size_t max_size) : chain_(chain) {
     check_generated_chain(chain_, max_size);
+    check_packetized(chain_);
   }
   ~Generated() { sectab_DeletePSISections(chain_); }
   Generated(const Generated&) = delete;
@@ -134,9 +135,10 @@ class Generated {
 
 // What a generated table must give back.
 enum class Expect {
-  kSame,       // a chain that decodes to what the table holds: generation keeps everything
-  kDecodes,    // a chain, decoded once more
-  kMayRefuse,  // a chain, decoded once more, or null where the table's rules refuse it
+  kSame,          // a chain that decodes to what the table holds: generation keeps everything
+  kDecodes,       // a chain, decoded once more
+  kMayRefuse,     // a chain, decoded once more, or null where the table's rules refuse it
+  kSameOrRefuse,  // null, or a chain that decodes to what the table holds
 };
 
 // A table generated again: the chain is checked, decoded into `fresh` (owned from here on) and
@@ -146,12 +148,12 @@ void regenerate(const Table& table, sectab_psi_section_t* generated, size_t max_
                 Decode&& decode, Expect expect) {
   Generated chain(generated, max_size);
   Owned<Table, Delete> again(fresh);
-  require(chain.get() != nullptr || expect == Expect::kMayRefuse,
+  require(chain.get() != nullptr || expect == Expect::kMayRefuse || expect == Expect::kSameOrRefuse,
           "a delivered table does not generate");
   if (chain.get() == nullptr || again.get() == nullptr) return;
   decode(again.get(), chain.get());
   if constexpr (requires { picture(table); }) {
-    if (expect == Expect::kSame)
+    if (expect == Expect::kSame || expect == Expect::kSameOrRefuse)
       require(picture(table) == picture(*again.get()),
               "a generated table decodes to another table");
   }
