@@ -1,6 +1,6 @@
-// Real captures, decoded clean and then again with seeded damage: dropped and duplicated
-// packets, bit flips in payloads and in headers, continuity counter jumps, sections cut short
-// by stuffing, garbage bytes between packets (read back the way the dump tool's packet reader
+// Real captures and the sample stream, decoded clean and then again with seeded damage: dropped and
+// duplicated packets, bit flips in payloads and in headers, continuity counter jumps, sections cut
+// short by stuffing, garbage bytes between packets (read back the way the dump tool's packet reader
 // resynchronises: a packet wherever a sync byte stands, and after lost sync the next place
 // where sync bytes stand at packet spacing five times) and whole bogus packets. Expected:
 // every message is one of the library's own forms, and every table that the clean run
@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sample_stream.h"
 #include "support/support.h"
 
 namespace {
@@ -765,10 +766,17 @@ std::vector<Packet> packets_of(const std::string& name, const Bytes& bytes) {
   return packets;
 }
 
+// The sample stream that the build writes with the library's generators.
+constexpr const char* kSample = "sample";
+
 class FaultInjection : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FaultInjection, UntouchedTablesSurviveAndEveryMessageNamesTheFault) {
-  ZD_REQUIRE_STREAM(bytes, GetParam());
+  Bytes bytes(zederi9_sample_ts, zederi9_sample_ts + zederi9_sample_ts_size);
+  if (std::string(GetParam()) != kSample) {
+    ZD_REQUIRE_STREAM(capture, GetParam());
+    bytes = capture;
+  }
   const std::vector<Packet> clean = packets_of(GetParam(), bytes);
   ASSERT_FALSE(clean.empty());
   const Layout layout = discover(clean);
@@ -809,7 +817,7 @@ INSTANTIATE_TEST_SUITE_P(Captures, FaultInjection,
                                            "dvb-eit-present-following.ts", "dvb-tdt-tot.ts",
                                            "dvb-nit-lcn.ts", "mpeg-pat-pmt.ts", "atsc-pmt-tvct.ts",
                                            "scte35-splice.ts", "sections/atsc-psip.bin",
-                                           "sections/eit-schedule.bin"),
+                                           "sections/eit-schedule.bin", kSample),
                          [](const auto& param_info) {
                            std::string name = param_info.param;
                            for (char& c : name)
