@@ -16,12 +16,10 @@
 
 namespace zdfuzz {
 
+// The CRC-32 of bytes scattered over packets, given by where each lies.
 inline uint32_t crc32_mpeg(const uint8_t* const* bytes, size_t count) {
   uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < count; ++i) {
-    crc ^= static_cast<uint32_t>(*bytes[i]) << 24;
-    for (int b = 0; b < 8; ++b) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
+  for (size_t i = 0; i < count; ++i) crc = crc32_update(crc, *bytes[i]);
   return crc;
 }
 
@@ -64,7 +62,8 @@ class CrcFixup {
   bool take(uint8_t* p, size_t& pos, size_t end) {
     while (pos < end) {
       bytes_.push_back(p + pos++);
-      if (bytes_.size() == 3) total_ = 3 + ((static_cast<size_t>(*bytes_[1] & 0x0F) << 8) | *bytes_[2]);
+      if (bytes_.size() == 3)
+        total_ = 3 + ((static_cast<size_t>(*bytes_[1] & 0x0F) << 8) | *bytes_[2]);
       if (bytes_.size() >= 3 && bytes_.size() == total_) {
         finish();
         return true;
@@ -76,7 +75,7 @@ class CrcFixup {
   void finish() {
     const uint8_t table_id = *bytes_[0];
     const bool syntax = (*bytes_[1] & 0x80) != 0;
-    if (!carries_crc(table_id, syntax) || total_ < 3 + 4) return;
+    if (!ends_with_crc(table_id, syntax) || total_ < 3 + 4) return;
     const uint32_t crc = crc32_mpeg(bytes_.data(), total_ - 4);
     for (size_t i = 0; i < 4; ++i)
       *bytes_[total_ - 4 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));

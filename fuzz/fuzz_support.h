@@ -2,8 +2,11 @@
 // assertion reports count as failures, and every message is checked as it is delivered.
 #pragma once
 
+#include <unistd.h>
 #include <zederi9/zederi9.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,14 +15,43 @@ namespace zdfuzz {
 
 // A property of the library that does not hold: print it and crash, so the fuzzer keeps the
 // input and the replay test fails.
+// It goes to file descriptor 2 directly: stderr may be the library's trapped stream.
 [[noreturn]] inline void fail(const char* what) {
-  std::fprintf(stderr, "zederi9 fuzz: %s\n", what);
-  std::fflush(stderr);
+  static constexpr char kPrefix[] = "zederi9 fuzz: ";
+  ssize_t ignored = ::write(2, kPrefix, sizeof kPrefix - 1);
+  ignored = ::write(2, what, std::strlen(what));
+  ignored = ::write(2, "\n", 1);
+  static_cast<void>(ignored);
   std::abort();
 }
 
 inline void require(bool ok, const char* what) {
   if (!ok) fail(what);
+}
+
+// The CRC-32/MPEG-2 of ISO/IEC 13818-1, bit by bit, independent of the library's table.
+inline uint32_t crc32_update(uint32_t crc, uint8_t byte) {
+  crc ^= static_cast<uint32_t>(byte) << 24;
+  for (int b = 0; b < 8; ++b) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  return crc;
+}
+inline uint32_t crc32_of(const uint8_t* bytes, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) crc = crc32_update(crc, bytes[i]);
+  return crc;
+}
+
+// Whether a section carries a CRC_32 (ISO/IEC 13818-1, and the DVB short-form tables of
+// ETSI EN 300 468: TDT 0x70, RST 0x71, ST 0x72 and DIT 0x7E carry none, the TOT 0x73 does).
+constexpr bool carries_crc(uint8_t table_id, bool syntax) {
+  if (table_id == 0x70 || table_id == 0x71 || table_id == 0x72 || table_id == 0x7E) return false;
+  return syntax || table_id == 0x73;
+}
+
+// Whether a section ends with a CRC_32: the rule above, and the splice information section of
+// SCTE 35, a short-form section that carries one all the same (its decoder checks it).
+constexpr bool ends_with_crc(uint8_t table_id, bool syntax) {
+  return carries_crc(table_id, syntax) || table_id == 0xFC;
 }
 
 // The library reports a broken precondition or internal invariant on standard error and goes
@@ -68,7 +100,8 @@ inline void check_message(sectab_t*, int level, const char* text) {
   if (level == SECTAB_MSG_ERROR)
     require(std::strncmp(text, kError, sizeof kError - 1) == 0, "an error without its prefix");
   else if (level == SECTAB_MSG_DEBUG)
-    require(std::strncmp(text, kDebug, sizeof kDebug - 1) == 0, "a debug message without its prefix");
+    require(std::strncmp(text, kDebug, sizeof kDebug - 1) == 0,
+            "a debug message without its prefix");
   else
     fail("a message at a level the library never uses");
 }

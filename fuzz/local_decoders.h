@@ -20,13 +20,6 @@ namespace zdfuzz {
 constexpr const char* kLocalSpeaker = "fuzz decoder";
 constexpr int kLocalDirectSectionMax = 1024;  // what the directly attached tables accept
 
-// Whether a section carries a CRC_32 (ISO/IEC 13818-1, and the DVB short-form tables of
-// ETSI EN 300 468: TDT 0x70, RST 0x71, ST 0x72 and DIT 0x7E carry none, the TOT 0x73 does).
-constexpr bool carries_crc(uint8_t table_id, bool syntax) {
-  if (table_id == 0x70 || table_id == 0x71 || table_id == 0x72 || table_id == 0x7E) return false;
-  return syntax || table_id == 0x73;
-}
-
 // A delivered section agrees with its own bytes, fits the decoder that reassembled it, has
 // its payload inside its header and CRC, and a good CRC_32 where it carries one.
 inline void check_section(sectab_t* h, sectab_psi_section_t* s, int max_size) {
@@ -83,12 +76,13 @@ inline void check_rebuild(sectab_t* h, const sectab_psi_section_t* s, int max_si
   sectab_BuildPSISection(h, copy);
   const uint8_t* a = s->p_data;
   const uint8_t* c = copy->p_data;
-  bool same = a[0] == c[0] && (a[1] & 0xCF) == (c[1] & 0xCF) && (c[1] & 0x30) == 0x30 &&
-              a[2] == c[2];
+  bool same =
+      a[0] == c[0] && (a[1] & 0xCF) == (c[1] & 0xCF) && (c[1] & 0x30) == 0x30 && a[2] == c[2];
   if (s->b_syntax_indicator)
     same = same && std::memcmp(a + 3, c + 3, 2) == 0 && (a[5] & 0x3F) == (c[5] & 0x3F) &&
            (c[5] & 0xC0) == 0xC0 && a[6] == c[6] && a[7] == c[7];
-  same = same && std::memcmp(a + header, c + header, static_cast<size_t>(s->p_payload_end - s->p_payload_start)) == 0;
+  same = same && std::memcmp(a + header, c + header,
+                             static_cast<size_t>(s->p_payload_end - s->p_payload_start)) == 0;
   if (carries_crc(s->i_table_id, s->b_syntax_indicator))
     same = same && sectab_ValidPSISection(copy);
   sectab_DeletePSISections(copy);
@@ -98,10 +92,10 @@ inline void check_rebuild(sectab_t* h, const sectab_psi_section_t* s, int max_si
 // The stand-in's record: the decoder base, then what the gathering compares.
 struct LocalDecoder {
   SECTAB_DECODER_COMMON
-  bool b_building;          // a table is being collected
-  uint8_t i_version;        // of the table being collected
+  bool b_building;            // a table is being collected
+  uint8_t i_version;          // of the table being collected
   uint8_t i_current_version;  // of the table last delivered
-  bool b_current_next;      // of the table last delivered
+  bool b_current_next;        // of the table last delivered
 };
 
 // A complete table: its sections ascending, 0..last without a gap, each read as a descriptor
@@ -169,8 +163,7 @@ inline uint32_t key_of_decoder(sectab_demux_t* demux, const sectab_decoder_t* de
   fail("a section was routed to a decoder that has no entry");
 }
 
-inline void local_subtable_gather(sectab_t* h, sectab_decoder_t* decoder,
-                                  sectab_psi_section_t* s) {
+inline void local_subtable_gather(sectab_t* h, sectab_decoder_t* decoder, sectab_psi_section_t* s) {
   sectab_demux_t* demux = demux_of(h);
   require(s != nullptr && (static_cast<uint32_t>(s->i_table_id) << 16 | s->i_extension) ==
                               key_of_decoder(demux, decoder),
@@ -192,7 +185,8 @@ inline void local_subtable_detach(sectab_t* h, uint8_t table_id, uint16_t extens
 inline bool local_subtable_attach(sectab_t* h, uint8_t table_id, uint16_t extension) {
   sectab_demux_t* demux = demux_of(h);
   if (sectab_demuxGetSubDec(demux, table_id, extension) != nullptr) return false;
-  auto* dec = static_cast<sectab_decoder_t*>(sectab_decoder_new(nullptr, 0, true, sizeof(LocalDecoder)));
+  auto* dec =
+      static_cast<sectab_decoder_t*>(sectab_decoder_new(nullptr, 0, true, sizeof(LocalDecoder)));
   if (dec == nullptr) return false;
   sectab_demux_subdec_t* entry = sectab_NewDemuxSubDecoder(
       table_id, extension, &local_subtable_detach, &local_subtable_gather, dec);
@@ -212,8 +206,8 @@ inline void local_direct_gather(sectab_t* h, sectab_psi_section_t* s) {
 }
 
 inline bool local_direct_attach(sectab_t* h) {
-  auto* dec = static_cast<sectab_decoder_t*>(sectab_decoder_new(
-      &local_direct_gather, kLocalDirectSectionMax, true, sizeof(LocalDecoder)));
+  auto* dec = static_cast<sectab_decoder_t*>(
+      sectab_decoder_new(&local_direct_gather, kLocalDirectSectionMax, true, sizeof(LocalDecoder)));
   if (dec == nullptr) return false;
   h->p_decoder = dec;
   return true;

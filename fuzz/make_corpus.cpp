@@ -1,19 +1,24 @@
 // Writes the seed corpus of the fuzz targets from bytes it makes itself, with the tests'
 // section builder and packetizer:
-//   fuzz_make_corpus <folder>    writes <folder>/packets/seed-* and <folder>/descriptors/seed-*
+//   fuzz_make_corpus <folder>    writes <folder>/<target>/seed-* for every target
 // The seeds are small inputs that reach each stage once: packets that carry sections of both
 // forms and of every size class, with and without CRC_32, in order and out of order, packed,
-// stuffed, behind adaptation fields, with continuity errors; descriptors of every registered
-// tag at the lengths around each codec's rule.
+// stuffed, behind adaptation fields, with continuity errors; a table of every kind the library
+// decodes, its loops holding descriptors of every codec; descriptors of every registered tag at
+// the lengths around each codec's rule.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "descriptor_registry.h"
 #include "support/support.h"
+#if defined(ZD_SAMPLE_STREAM)
+#include "sample_stream.h"
+#endif
 
 namespace {
 
@@ -28,7 +33,8 @@ void write(const std::string& target, const std::string& name, const Bytes& byte
   const std::filesystem::path folder = g_root / target;
   std::filesystem::create_directories(folder);
   std::ofstream out(folder / ("seed-" + name), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void write_packets(const std::string& name, const std::vector<Packet>& packets) {
@@ -52,8 +58,11 @@ Bytes pattern(size_t n, uint8_t seed) {
 bool accepted_payload(const zdfuzz::DescriptorCodec& codec, Bytes& out) {
   for (size_t length = 0; length <= 32; ++length) {
     for (uint8_t seed = 0; seed < 4; ++seed) {
-      Bytes b = seed == 0 ? Bytes(length, 0x00) : seed == 1 ? Bytes(length, 0xFF) : pattern(length, seed);
-      sectab_descriptor_t* d = sectab_NewDescriptor(codec.tag, static_cast<uint8_t>(length), b.data());
+      Bytes b = seed == 0   ? Bytes(length, 0x00)
+                : seed == 1 ? Bytes(length, 0xFF)
+                            : pattern(length, seed);
+      sectab_descriptor_t* d =
+          sectab_NewDescriptor(codec.tag, static_cast<uint8_t>(length), b.data());
       const bool ok = d != nullptr && codec.decode(d) != nullptr;
       sectab_DeleteDescriptors(d);
       if (ok) {
@@ -78,8 +87,8 @@ Bytes every_descriptor() {
   return loop;
 }
 
-Bytes section(uint8_t table_id, uint16_t extension, uint8_t version, uint8_t number,
-              uint8_t last, const Bytes& payload) {
+Bytes section(uint8_t table_id, uint16_t extension, uint8_t version, uint8_t number, uint8_t last,
+              const Bytes& payload) {
   SectionSpec spec;
   spec.table_id = table_id;
   spec.extension = extension;
@@ -96,6 +105,107 @@ Bytes short_section(uint8_t table_id, const Bytes& payload) {
   spec.syntax = false;
   spec.payload = payload;
   return zdtest::build_section(spec);
+}
+
+// Byte strings of the table layouts, for the table seeds below.
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+Bytes be16(unsigned v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
+// A 12-bit loop length after four reserved bits set to one, then the loop.
+Bytes loop12(const Bytes& loop) {
+  return Bytes{static_cast<uint8_t>(0xF0 | (loop.size() >> 8)), static_cast<uint8_t>(loop.size())} +
+         loop;
+}
+
+// The every-descriptor loop cut into loops of at most `most` bytes, descriptors whole.
+std::vector<Bytes> descriptor_loops(size_t most) {
+  const Bytes all = every_descriptor();
+  std::vector<Bytes> loops(1);
+  for (size_t at = 0; at + 2 <= all.size();) {
+    const size_t size = 2u + all[at + 1];
+    if (!loops.back().empty() && loops.back().size() + size > most) loops.emplace_back();
+    loops.back().insert(loops.back().end(), all.begin() + static_cast<long>(at),
+                        all.begin() + static_cast<long>(at + size));
+    at += size;
+  }
+  return loops;
+}
+
+// One packetized table per seed, sections of every table the library decodes, with
+// descriptors of every codec in their loops.
+void table_seeds() {
+  const std::vector<Bytes> loops = descriptor_loops(160);
+  auto loop = [&](size_t i) { return loops[i % loops.size()]; };
+  Packetizer p;
+  p.packed = true;
+  auto seed = [&](const std::string& name, const std::vector<Bytes>& sections) {
+    write_packets("table-" + name, p.packetize(sections));
+  };
+  seed("pat", {section(0x00, 1, 0, 0, 1, Bytes{0, 0, 0xE0, 0x10, 0, 1, 0xE1, 0}),
+               section(0x00, 1, 0, 1, 1, Bytes{0, 2, 0xE1, 1, 0, 3, 0xE1, 2})});
+  seed("pmt", {section(0x02, 1, 0, 0, 0,
+                       Bytes{0xE1, 0x00} + loop12(loop(0)) + Bytes{0x02, 0xE1, 0x01} +
+                           loop12(loop(1)) + Bytes{0x04, 0xE1, 0x02} + loop12(loop(2)))});
+  seed("cat", {section(0x01, 0xFFFF, 0, 0, 1, loop(3)), section(0x01, 0xFFFF, 0, 1, 1, loop(4))});
+  seed("rst", {short_section(0x71, pattern(9, 1) + pattern(9, 2) + pattern(5, 3))});
+  seed("sdt",
+       {section(0x42, 7, 1, 0, 1,
+                be16(0x22) + Bytes{0xFF} + be16(1) + Bytes{0xFF} + loop12(loop(5)) + be16(2) +
+                    Bytes{0xFC} + loop12(loop(6))),
+        section(0x42, 7, 1, 1, 1, be16(0x22) + Bytes{0xFF} + be16(3) + Bytes{0xFE} + loop12({}))});
+  auto event = [&](unsigned id, size_t l) {
+    return be16(id) + Bytes{0xC0, 0x79, 0x12, 0x45, 0x00, 0x01, 0x30, 0x00} +
+           Bytes{static_cast<uint8_t>(0x80 | (loop(l).size() >> 8)),
+                 static_cast<uint8_t>(loop(l).size())} +
+           loop(l);
+  };
+  seed("eit-pf", {section(0x4E, 5, 2, 0, 1, be16(7) + be16(0x22) + Bytes{1, 0x4E} + event(1, 7)),
+                  section(0x4E, 5, 2, 1, 1, be16(7) + be16(0x22) + Bytes{1, 0x4E} + event(2, 8))});
+  seed("eit-schedule",
+       {section(0x50, 5, 0, 0, 8, be16(7) + be16(0x22) + Bytes{0, 0x51} + event(3, 9)),
+        section(0x50, 5, 0, 8, 8, be16(7) + be16(0x22) + Bytes{8, 0x51} + event(4, 10))});
+  auto two_loops = [&](size_t first, size_t second) {
+    return loop12(loop(first)) +
+           loop12(be16(7) + be16(0x22) + loop12(loop(second)) + be16(8) + be16(0x22) + loop12({}));
+  };
+  seed("nit", {section(0x40, 0x3001, 0, 0, 0, two_loops(11, 12))});
+  seed("bat", {section(0x4A, 0x1234, 0, 0, 0, two_loops(13, 14))});
+  seed("tdt-tot", {short_section(0x70, Bytes{0xC0, 0x79, 0x12, 0x45, 0x00}),
+                   short_section(0x73, Bytes{0xC0, 0x79, 0x12, 0x45, 0x00} + loop12(loop(15)))});
+  // SCTE 35: a time_signal with a 5-byte command; the short form ends with a CRC_32 slot.
+  Bytes sis =
+      short_section(0xFC, Bytes{0x00, 0x01, 0, 0, 0, 0, 0, 0xFF, 0xF0, 0x05, 0x06} + pattern(5, 4) +
+                              be16(loop(16).size()) + loop(16) + Bytes(4, 0));
+  const uint32_t crc = zdtest::crc32_bitwise(sis.data(), sis.size() - 4);
+  for (size_t i = 0; i < 4; ++i)
+    sis[sis.size() - 4 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  seed("sis", {sis});
+  auto atsc = [&](uint8_t table_id, uint16_t extension, const Bytes& payload) {
+    return section(table_id, extension, 0, 0, 0, Bytes{0x00} + payload);
+  };
+  seed("atsc-mgt", {atsc(0xC7, 0,
+                         be16(2) + be16(0) + Bytes{0xFF, 0xFB, 0xE0} + Bytes{0, 0, 1, 0} +
+                             loop12(loop(17)) + be16(0x100) + Bytes{0xE1, 0x00, 0xE0, 0, 0, 0, 9} +
+                             loop12({}) + loop12(loop(18)))});
+  Bytes channel = Bytes{0, 'N', 0, 'E', 0, 'W', 0, 'S', 0, 0, 0, 0, 0, 0} +
+                  Bytes{0xF0, 0xA4, 0x0F, 4} + Bytes{0, 0, 0, 0} + be16(7) + be16(1) +
+                  Bytes{0xFE, 0xC2} + be16(3);
+  const Bytes channel_loop = loop(19);
+  channel = channel +
+            Bytes{static_cast<uint8_t>(0xFC | (channel_loop.size() >> 8)),
+                  static_cast<uint8_t>(channel_loop.size())} +
+            channel_loop;
+  seed("atsc-vct", {atsc(0xC8, 7, Bytes{1} + channel + Bytes{0xFC, 0}),
+                    atsc(0xC9, 7, Bytes{1} + channel + Bytes{0xFC, 0})});
+  seed("atsc-stt", {atsc(0xCD, 0, Bytes{0x3B, 0x9A, 0xCA, 0x00, 0x12, 0xE5, 0x02} + loop(20))});
+  const Bytes title = Bytes{1, 'e', 'n', 'g', 1, 0, 0, 4, 'N', 'E', 'W', 'S'};
+  seed("atsc-eit",
+       {atsc(0xCB, 3,
+             Bytes{1} + Bytes{0xC1, 0x23, 0x47, 0x86, 0x8C, 0x00, 0x2E, 0x10, 0x00} +
+                 Bytes{static_cast<uint8_t>(title.size())} + title + loop12(loop(21)))});
+  seed("atsc-ett", {atsc(0xCC, 0x100, Bytes{0x00, 0x03, 0x04, 0x8E} + title)});
 }
 
 void packet_seeds() {
@@ -122,13 +232,14 @@ void packet_seeds() {
     Packetizer p;
     p.pid = 0x14;
     std::vector<Bytes> s = {short_section(0x70, pattern(5, 1)),
-                            short_section(0x73, [&] {
-                              Bytes b = pattern(5, 2);
-                              b.push_back(0xF0);
-                              b.push_back(static_cast<uint8_t>(loop.size()));
-                              b.insert(b.end(), loop.begin(), loop.end());
-                              return b;
-                            }()),
+                            short_section(0x73,
+                                          [&] {
+                                            Bytes b = pattern(5, 2);
+                                            b.push_back(0xF0);
+                                            b.push_back(static_cast<uint8_t>(loop.size()));
+                                            b.insert(b.end(), loop.begin(), loop.end());
+                                            return b;
+                                          }()),
                             section(0x72, 1, 0, 0, 0, pattern(20, 3))};
     write_packets("short-forms", p.packetize(s));
   }
@@ -183,7 +294,8 @@ void packet_seeds() {
     p.packed = true;
     std::vector<Bytes> s;
     for (uint8_t id = 0x4E; id <= 0x6F; id = static_cast<uint8_t>(id + 5))
-      for (uint16_t ext = 1; ext <= 3; ++ext) s.push_back(section(id, ext, 0, 0, 0, pattern(10, id)));
+      for (uint16_t ext = 1; ext <= 3; ++ext)
+        s.push_back(section(id, ext, 0, 0, 0, pattern(10, id)));
     write_packets("many-subtables", p.packetize(s));
   }
   {
@@ -233,6 +345,119 @@ void descriptor_seeds() {
   write("descriptors", "tag02-mpeg2", {0x02, 0x48, 0x85, 0x5F});
 }
 
+// The generators target: byte 0 chooses the generator (modulo their number), the rest is the
+// record. Every choice with a short filler; the first ones (the table generators) also with a
+// long one that reaches several sections.
+void generator_seeds() {
+  for (unsigned choice = 0; choice < 64; ++choice) {
+    for (size_t length : {96, 1500}) {
+      if (length > 96 && choice >= 16) continue;
+      Bytes b = pattern(length, static_cast<uint8_t>(choice));
+      b.insert(b.begin(), static_cast<uint8_t>(choice));
+      char name[32];
+      std::snprintf(name, sizeof name, "choice%02u-length%zu", choice, length);
+      write("generators", name, b);
+    }
+  }
+}
+
+// The dump target: byte 0 the core's options, then a stream. The table seeds with each table
+// on the PID a receiver finds it on (the PAT lists a PMT that announces an SCTE 35 stream, the
+// MGT announces an EIT and an ETT PID), each option once.
+void dump_seeds() {
+  const std::vector<Bytes> loops = descriptor_loops(120);
+  auto loop = [&](size_t i) { return loops[i % loops.size()]; };
+  struct OnPid {
+    uint16_t pid;
+    std::vector<Bytes> sections;
+  };
+  Bytes sis = short_section(0xFC, Bytes{0x00, 0x01, 0, 0, 0, 0, 0, 0xFF, 0xF0, 0x00, 0x00} +
+                                      be16(loop(1).size()) + loop(1) + Bytes(4, 0));
+  const uint32_t crc = zdtest::crc32_bitwise(sis.data(), sis.size() - 4);
+  for (size_t i = 0; i < 4; ++i)
+    sis[sis.size() - 4 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  const auto atsc = [&](uint8_t table_id, uint16_t extension, const Bytes& payload) {
+    return section(table_id, extension, 0, 0, 0, Bytes{0x00} + payload);
+  };
+  const std::vector<OnPid> stream = {
+      {0x0000, {section(0x00, 1, 0, 0, 0, Bytes{0, 0, 0xE0, 0x10, 0, 1, 0xE1, 0x00})}},
+      {0x0100,
+       {section(0x02, 1, 0, 0, 0,
+                Bytes{0xE1, 0x01} + loop12(loop(0)) + Bytes{0x86, 0xE1, 0x02} + loop12(loop(2)))}},
+      {0x0102, {sis}},
+      {0x0010,
+       {section(0x40, 0x3001, 0, 0, 0,
+                loop12(loop(3)) + loop12(be16(1) + be16(0x22) + loop12(loop(4))))}},
+      {0x0011,
+       {section(0x42, 1, 0, 0, 0,
+                be16(0x22) + Bytes{0xFF} + be16(1) + Bytes{0xFD} + loop12(loop(5)))}},
+      {0x0012,
+       {section(0x4E, 1, 0, 0, 0,
+                be16(1) + be16(0x22) + Bytes{0, 0x4E} + be16(7) +
+                    Bytes{0xC0, 0x79, 0x12, 0x45, 0x00, 0x01, 0x30, 0x00} + loop12(loop(6)))}},
+      {0x0014,
+       {short_section(0x70, Bytes{0xC0, 0x79, 0x12, 0x45, 0x00}),
+        short_section(0x73, Bytes{0xC0, 0x79, 0x12, 0x45, 0x00} + loop12(loop(7)))}},
+      {0x1FFB,
+       {atsc(0xC7, 0,
+             be16(2) + be16(0x0100) + Bytes{0xE1, 0x10, 0xE0, 0, 0, 1, 0} + loop12({}) +
+                 be16(0x0200) + Bytes{0xE1, 0x11, 0xE0, 0, 0, 1, 0} + loop12({}) + loop12({})),
+        atsc(0xCD, 0, Bytes{0x3B, 0x9A, 0xCA, 0x00, 0x12, 0xE5, 0x02})}},
+      {0x0110,
+       {atsc(0xCB, 3,
+             Bytes{1, 0xC1, 0x23, 0x47, 0x86, 0x8C, 0x00, 0x2E, 0x10, 0x00, 0} + loop12(loop(8)))}},
+      {0x0111,
+       {atsc(0xCC, 3, Bytes{0x00, 0x03, 0x04, 0x8E, 1, 'e', 'n', 'g', 1, 0, 0, 2, 'h', 'i'})}},
+  };
+  Bytes ts;
+  for (const OnPid& on : stream) {
+    Packetizer p;
+    p.pid = on.pid;
+    for (const Packet& packet : p.packetize(on.sections))
+      ts.insert(ts.end(), packet.begin(), packet.end());
+  }
+  for (uint8_t options = 0; options < 4; ++options) {
+    Bytes b = ts;
+    b.insert(b.begin(), options);
+    write("dump", "tables-options" + std::to_string(options), b);
+  }
+}
+
+#if defined(ZD_SAMPLE_STREAM)
+// The sample stream, cut into pieces: for the packets target the packets of each PID in
+// stream order, at most two pieces of 32 packets per PID; for the dump target the stream
+// without its null packets, in pieces of 64 packets, with option byte 0.
+void sample_seeds() {
+  const uint8_t* ts = zederi9_sample_ts;
+  const size_t packets = zederi9_sample_ts_size / 188;
+  std::map<uint16_t, std::vector<Bytes>> by_pid;
+  Bytes piece;
+  size_t pieces = 0;
+  for (size_t i = 0; i < packets; ++i) {
+    const uint8_t* p = ts + 188 * i;
+    const uint16_t pid = static_cast<uint16_t>((p[1] & 0x1F) << 8 | p[2]);
+    if (pid == 0x1FFF) continue;
+    std::vector<Bytes>& mine = by_pid[pid];
+    if (mine.empty() || mine.back().size() == 32 * 188) mine.emplace_back();
+    if (mine.size() <= 2) mine.back().insert(mine.back().end(), p, p + 188);
+    if (piece.empty()) piece.push_back(0);
+    piece.insert(piece.end(), p, p + 188);
+    if (piece.size() == 1 + 64 * 188) {
+      write("dump", "sample-" + std::to_string(pieces++), piece);
+      piece.clear();
+    }
+  }
+  if (!piece.empty()) write("dump", "sample-" + std::to_string(pieces), piece);
+  for (const auto& [pid, cut] : by_pid) {
+    for (size_t k = 0; k < cut.size() && k < 2; ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "sample-pid%04x-%zu", pid, k);
+      write("packets", name, cut[k]);
+    }
+  }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,7 +467,13 @@ int main(int argc, char** argv) {
   }
   g_root = argv[1];
   packet_seeds();
+  table_seeds();
   regression_seeds();
   descriptor_seeds();
+  generator_seeds();
+  dump_seeds();
+#if defined(ZD_SAMPLE_STREAM)
+  sample_seeds();
+#endif
   return 0;
 }

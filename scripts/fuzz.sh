@@ -21,7 +21,7 @@ root=$(pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(packets descriptors); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(packets descriptors generators dump); fi
 jobs=${FUZZ_JOBS:-1}
 
 bash scripts/deps.sh
@@ -44,10 +44,11 @@ if [ "${FUZZ_STREAMS:-0}" = 1 ]; then
 fi
 
 # The longest input each target reads: a descriptor is a tag and at most 255 bytes; 64
-# packets hold several of the largest sections.
+# packets hold several of the largest sections (the generators read records of that size).
 max_len() {
   case "$1" in
     descriptors) echo 256 ;;
+    dump) echo $((1 + 188 * 64)) ;;  # the options byte, then the stream
     *) echo $((188 * 64)) ;;
   esac
 }

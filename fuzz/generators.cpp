@@ -1,0 +1,452 @@
+// Fuzz target: records built from the input (counts, lengths, names, flags, every field)
+// through the library's generators. Byte 0 chooses a table generator or a descriptor
+// generator; the rest is read as the record. A generated chain must be null or valid sections
+// (section_checks.h: CRC_32 good, section_length consistent, no section larger than its
+// table allows) and decodes again; a generated descriptor must carry its codec's tag and hold
+// its length in its payload buffer, and goes on through every codec of its tag, there and back
+// (descriptor_roundtrip.h). Records and descriptors sit in allocations of exactly their size,
+// so a read or a write past them shows under ASan.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <tuple>
+
+#include "descriptor_roundtrip.h"
+#include "fuzz_support.h"
+#include "section_checks.h"
+#include "table_exercise.h"
+
+namespace {
+
+using zdfuzz::require;
+
+// The input as the fields of a record; past its end every field reads 0, so counts end the
+// loops and the work stays in proportion to the input. Byte runs (descriptor payloads, names,
+// texts) come from a pool of 512 bytes that the input fills, repeated as often as needed.
+class Input {
+ public:
+  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {
+    for (size_t i = 0; i < sizeof pool_; ++i) pool_[i] = size_ == 0 ? 0 : data_[i % size_];
+  }
+
+  uint8_t u8() { return at_ < size_ ? data_[at_++] : 0; }
+  // Most significant byte first; each read is its own statement, so the order is fixed.
+  uint16_t u16() {
+    const unsigned high = u8();
+    return static_cast<uint16_t>(high << 8 | u8());
+  }
+  uint32_t u32() {
+    const uint32_t high = u16();
+    return high << 16 | u16();
+  }
+  uint64_t u64() {
+    const uint64_t high = u32();
+    return high << 32 | u32();
+  }
+  bool flag() { return (u8() & 1) != 0; }
+  // At least 255 bytes of the pool, from an offset the input chooses.
+  const uint8_t* bytes() { return pool_ + u8(); }
+  // The raw bytes of a record.
+  void fill(void* record, size_t size) {
+    auto* out = static_cast<uint8_t*>(record);
+    for (size_t i = 0; i < size; ++i) out[i] = u8();
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+  uint8_t pool_[512];
+};
+
+// A bool member filled with raw bytes holds 0 or 1 again (any other value would be undefined).
+void fix(bool& b) {
+  uint8_t raw;
+  std::memcpy(&raw, &b, 1);
+  b = (raw & 1) != 0;
+}
+// A signed length member, as the record documents it: 0 to most.
+void fix(int32_t& length, int32_t most) {
+  const uint32_t raw = static_cast<uint32_t>(length);
+  length = static_cast<int32_t>(raw % static_cast<uint32_t>(most + 1));
+}
+
+// --- Descriptor records -----------------------------------------------------------------------
+// The record's bytes come from the input; then what a caller must keep valid is made valid:
+// bools hold 0 or 1, signed lengths lie in their documented range, and pointers point to bytes
+// that hold their lengths. Counts and unsigned lengths stay as the input says, so clamping and
+// refusal are reached.
+
+template <class R>
+void fix_record(R&, Input&) {}
+void fix_record(sectab_vstream_dr_t& r, Input&) {
+  fix(r.b_multiple_frame_rate);
+  fix(r.b_mpeg2);
+  fix(r.b_constrained_parameter);
+  fix(r.b_still_picture);
+  fix(r.b_frame_rate_extension);
+}
+void fix_record(sectab_astream_dr_t& r, Input&) {
+  fix(r.b_free_format);
+  fix(r.b_variable_rate_audio_indicator);
+}
+void fix_record(sectab_system_clock_dr_t& r, Input&) { fix(r.b_external_clock_ref); }
+void fix_record(sectab_mx_buff_utilization_dr_t& r, Input&) { fix(r.b_mdv_valid); }
+void fix_record(sectab_country_availability_dr_t& r, Input&) { fix(r.b_country_availability_flag); }
+void fix_record(sectab_linkage_dr_t& r, Input&) {
+  fix(r.b_target_listed);
+  fix(r.b_event_simulcast);
+}
+void fix_record(sectab_vbi_data_dr_t& r, Input&) {
+  for (sectab_vbi_data_service_t& service : r.p_services)
+    for (sectab_vbi_data_line_t& line : service.p_lines) fix(line.b_field_parity);
+}
+void fix_record(sectab_short_event_dr_t& r, Input&) {
+  fix(r.i_event_name_length, 255);
+  fix(r.i_text_length, 255);
+}
+void fix_record(sectab_extended_event_dr_t& r, Input& in) {
+  fix(r.i_entry_count, 126);
+  fix(r.i_text_length, 255);
+  for (int i = 0; i < 126; ++i) {
+    r.i_item_description[i] = const_cast<uint8_t*>(in.bytes());
+    r.i_item[i] = const_cast<uint8_t*>(in.bytes());
+  }
+  r.i_text = const_cast<uint8_t*>(in.bytes());
+}
+void fix_record(sectab_component_dr_t& r, Input& in) {
+  fix(r.i_text_length, 255);
+  r.i_text = r.i_text_length == 0 && in.flag() ? nullptr : const_cast<uint8_t*>(in.bytes());
+}
+void fix_record(sectab_aac_dr_t& r, Input& in) {
+  fix(r.b_type);
+  r.p_additional_info = const_cast<uint8_t*>(in.bytes());
+}
+
+struct FreeRecord {
+  void operator()(void* p) const { std::free(p); }
+};
+
+// One descriptor generator on a record from the input: plain and with b_duplicate, which
+// must agree; then the generated descriptor through every codec of its tag.
+template <class Record, sectab_descriptor_t* (*Generate)(Record*, bool)>
+void generate_descriptor(Input& in, uint8_t tag) {
+  std::unique_ptr<Record, FreeRecord> record(static_cast<Record*>(std::calloc(1, sizeof(Record))));
+  if (record == nullptr) return;
+  in.fill(record.get(), sizeof(Record));
+  fix_record(*record, in);
+  zdfuzz::OwnedDescriptors plain(Generate(record.get(), false));
+  zdfuzz::OwnedDescriptors duplicated(Generate(record.get(), true));
+  require((plain.get() == nullptr) == (duplicated.get() == nullptr),
+          "b_duplicate changes whether a record generates");
+  if (plain.get() == nullptr) return;
+  zdfuzz::check_generated(plain.get(), tag);
+  zdfuzz::check_generated(duplicated.get(), tag);
+  require(plain.get()->p_decoded == nullptr, "a generated descriptor is decoded without duplicate");
+  require(zdfuzz::same_payload(plain.get(), duplicated.get()),
+          "b_duplicate changes the generated bytes");
+  require(duplicated.get()->p_decoded != record.get(), "b_duplicate attaches the caller's record");
+  zdfuzz::exercise_descriptor(tag, plain.get()->p_data, plain.get()->i_length);
+}
+
+struct DescriptorGenerator {
+  uint8_t tag;  // the tag the generator writes
+  void (*run)(Input& in, uint8_t tag);
+};
+
+template <class Record>
+using Generator = sectab_descriptor_t* (*)(Record*, bool);
+
+constexpr DescriptorGenerator kDescriptorGenerators[] = {
+    {0x02, &generate_descriptor<sectab_vstream_dr_t, &sectab_GenVStreamDr>},
+    {0x03, &generate_descriptor<sectab_astream_dr_t, &sectab_GenAStreamDr>},
+    {0x04, &generate_descriptor<sectab_hierarchy_dr_t, &sectab_GenHierarchyDr>},
+    {0x05, &generate_descriptor<sectab_registration_dr_t, &sectab_GenRegistrationDr>},
+    {0x06, &generate_descriptor<sectab_ds_alignment_dr_t, &sectab_GenDSAlignmentDr>},
+    {0x07, &generate_descriptor<sectab_target_bg_grid_dr_t, &sectab_GenTargetBgGridDr>},
+    {0x08, &generate_descriptor<sectab_vwindow_dr_t, &sectab_GenVWindowDr>},
+    {0x09, &generate_descriptor<sectab_ca_dr_t, &sectab_GenCADr>},
+    {0x0A, &generate_descriptor<sectab_iso639_dr_t, &sectab_GenISO639Dr>},
+    {0x0B, &generate_descriptor<sectab_system_clock_dr_t, &sectab_GenSystemClockDr>},
+    {0x0C, &generate_descriptor<sectab_mx_buff_utilization_dr_t, &sectab_GenMxBuffUtilizationDr>},
+    {0x0D, &generate_descriptor<sectab_copyright_dr_t, &sectab_GenCopyrightDr>},
+    {0x0E, &generate_descriptor<sectab_max_bitrate_dr_t, &sectab_GenMaxBitrateDr>},
+    {0x0F, &generate_descriptor<sectab_private_data_dr_t, &sectab_GenPrivateDataDr>},
+    {0x40, &generate_descriptor<sectab_network_name_dr_t, &sectab_GenNetworkNameDr>},
+    {0x41, &generate_descriptor<sectab_service_list_dr_t, &sectab_GenServiceListDr>},
+    {0x42, &generate_descriptor<sectab_stuffing_dr_t, &sectab_GenStuffingDr>},
+    {0x43, &generate_descriptor<sectab_sat_deliv_sys_dr_t, &sectab_GenSatDelivSysDr>},
+    {0x44, &generate_descriptor<sectab_cable_deliv_sys_dr_t, &sectab_GenCableDelivSysDr>},
+    {0x45, &generate_descriptor<sectab_vbi_data_dr_t, &sectab_GenVBIDataDr>},
+    {0x47, &generate_descriptor<sectab_bouquet_name_dr_t, &sectab_GenBouquetNameDr>},
+    {0x48, &generate_descriptor<sectab_service_dr_t, &sectab_GenServiceDr>},
+    {0x49,
+     &generate_descriptor<sectab_country_availability_dr_t, &sectab_GenCountryAvailabilityDr>},
+    {0x4A, &generate_descriptor<sectab_linkage_dr_t, &sectab_GenLinkageDr>},
+    {0x4B, &generate_descriptor<sectab_nvod_reference_dr_t, &sectab_GenNVODReferenceDr>},
+    {0x4C, &generate_descriptor<sectab_time_shifted_service_dr_t, &sectab_GenTimeShiftedServiceDr>},
+    {0x4D, &generate_descriptor<sectab_short_event_dr_t, &sectab_GenShortEventDr>},
+    {0x4E, &generate_descriptor<sectab_extended_event_dr_t, &sectab_GenExtendedEventDr>},
+    {0x4F, &generate_descriptor<sectab_time_shifted_event_dr_t, &sectab_GenTimeShiftedEventDr>},
+    {0x50, &generate_descriptor<sectab_component_dr_t, &sectab_GenComponentDr>},
+    {0x52, &generate_descriptor<sectab_stream_identifier_dr_t, &sectab_GenStreamIdentifierDr>},
+    {0x53, &generate_descriptor<sectab_ca_identifier_dr_t, &sectab_GenCAIdentifierDr>},
+    {0x54, &generate_descriptor<sectab_content_dr_t, &sectab_GenContentDr>},
+    {0x55, &generate_descriptor<sectab_parental_rating_dr_t, &sectab_GenParentalRatingDr>},
+    {0x56, &generate_descriptor<sectab_teletext_dr_t, &sectab_GenTeletextDr>},
+    {0x58, &generate_descriptor<sectab_local_time_offset_dr_t, &sectab_GenLocalTimeOffsetDr>},
+    {0x59, &generate_descriptor<sectab_subtitling_dr_t, &sectab_GenSubtitlingDr>},
+    {0x5A, &generate_descriptor<sectab_terr_deliv_sys_dr_t, &sectab_GenTerrDelivSysDr>},
+    {0x69, &generate_descriptor<sectab_pdc_dr_t, &sectab_GenPDCDr>},
+    {0x7C, &generate_descriptor<sectab_aac_dr_t, &sectab_GenAACDr>},
+    {0x8A, &generate_descriptor<sectab_cuei_dr_t, &sectab_GenCUEIDr>},
+};
+
+// --- Table records ------------------------------------------------------------------------------
+// Header fields, entry counts and every entry field from the input; descriptors with tags,
+// lengths and payloads from it. The counts reach well past one section of each table. Where
+// generation keeps everything (the PAT, with PIDs of 13 bits; the CAT), the decoded chain
+// must hold the record's content.
+
+template <class AddDescriptor>
+void add_descriptors(Input& in, unsigned count, AddDescriptor&& add) {
+  for (unsigned i = 0; i < count; ++i) {
+    const uint8_t tag = in.u8();
+    const uint8_t length = in.u8();
+    add(tag, length, in.bytes());
+  }
+}
+
+void generate_pat(sectab_t* h, Input& in) {
+  const auto [ts_id, version, current_next] = std::tuple{in.u16(), in.u8(), in.flag()};
+  zdfuzz::Owned<sectab_pat_t, &sectab_pat_delete> pat(sectab_pat_new(ts_id, version, current_next));
+  if (pat.get() == nullptr) return;
+  const unsigned programs = in.u16() & 0x3FF;
+  for (unsigned i = 0; i < programs; ++i) {
+    const auto [number, pid] = std::tuple{in.u16(), in.u16()};
+    sectab_pat_program_add(pat.get(), number, pid & 0x1FFF);  // PIDs are 13 bits
+  }
+  const int per_section = static_cast<int16_t>(in.u16());
+  zdfuzz::regenerate<sectab_pat_t, &sectab_pat_delete>(
+      *pat.get(), sectab_pat_sections_generate(h, pat.get(), per_section), zdfuzz::kPsiSectionMax,
+      sectab_pat_new(0, 0, true), &sectab_pat_sections_decode, zdfuzz::Expect::kSameOrRefuse);
+}
+
+void generate_pmt(sectab_t* h, Input& in) {
+  const auto [program, version, current_next, pcr_pid] =
+      std::tuple{in.u16(), in.u8(), in.flag(), in.u16()};
+  zdfuzz::Owned<sectab_pmt_t, &sectab_pmt_delete> pmt(
+      sectab_pmt_new(program, version, current_next, pcr_pid));
+  if (pmt.get() == nullptr) return;
+  add_descriptors(in, in.u8() & 0x1F, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+    sectab_pmt_descriptor_add(pmt.get(), tag, length, data);
+  });
+  const unsigned streams = in.u8();
+  for (unsigned i = 0; i < streams; ++i) {
+    const auto [type, pid] = std::tuple{in.u8(), in.u16()};
+    sectab_pmt_es_t* es = sectab_pmt_es_add(pmt.get(), type, pid);
+    if (es == nullptr) continue;
+    add_descriptors(in, in.u8() & 0x07, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+      sectab_pmt_es_descriptor_add(es, tag, length, data);
+    });
+  }
+  zdfuzz::regenerate<sectab_pmt_t, &sectab_pmt_delete>(
+      *pmt.get(), sectab_pmt_sections_generate(h, pmt.get()), zdfuzz::kPsiSectionMax,
+      sectab_pmt_new(0, 0, true, 0), &sectab_pmt_sections_decode, zdfuzz::Expect::kMayRefuse);
+}
+
+void generate_cat(sectab_t* h, Input& in) {
+  const auto [version, current_next] = std::tuple{in.u8(), in.flag()};
+  zdfuzz::Owned<sectab_cat_t, &sectab_cat_delete> cat(sectab_cat_new(version, current_next));
+  if (cat.get() == nullptr) return;
+  add_descriptors(in, in.u8() & 0x3F, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+    sectab_cat_descriptor_add(cat.get(), tag, length, data);
+  });
+  zdfuzz::regenerate<sectab_cat_t, &sectab_cat_delete>(
+      *cat.get(), sectab_cat_sections_generate(h, cat.get()), zdfuzz::kPsiSectionMax,
+      sectab_cat_new(0, true), &sectab_cat_sections_decode, zdfuzz::Expect::kSameOrRefuse);
+}
+
+void generate_rst(sectab_t* h, Input& in) {
+  zdfuzz::Owned<sectab_rst_t, &sectab_rst_delete> rst(sectab_rst_new());
+  if (rst.get() == nullptr) return;
+  const unsigned events = in.u8();
+  for (unsigned i = 0; i < events; ++i) {
+    const auto [ts_id, network, service, event, status] =
+        std::tuple{in.u16(), in.u16(), in.u16(), in.u16(), in.u8()};
+    sectab_rst_event_add(rst.get(), ts_id, network, service, event, status);
+  }
+  zdfuzz::regenerate<sectab_rst_t, &sectab_rst_delete>(
+      *rst.get(), sectab_rst_sections_generate(h, rst.get()), zdfuzz::kPsiSectionMax,
+      sectab_rst_new(), &sectab_rst_sections_decode, zdfuzz::Expect::kMayRefuse);
+}
+
+void generate_sdt(sectab_t* h, Input& in) {
+  const auto [table_id, ts_id, version, current_next, network] =
+      std::tuple{in.u8(), in.u16(), in.u8(), in.flag(), in.u16()};
+  zdfuzz::Owned<sectab_sdt_t, &sectab_sdt_delete> sdt(
+      sectab_sdt_new(table_id, ts_id, version, current_next, network));
+  if (sdt.get() == nullptr) return;
+  const unsigned services = in.u8();
+  for (unsigned i = 0; i < services; ++i) {
+    const auto [service, schedule, present, status, free_ca] =
+        std::tuple{in.u16(), in.flag(), in.flag(), in.u8(), in.flag()};
+    sectab_sdt_service_t* sv =
+        sectab_sdt_service_add(sdt.get(), service, schedule, present, status, free_ca);
+    if (sv == nullptr) continue;
+    add_descriptors(in, in.u8() & 0x07, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+      sectab_sdt_service_descriptor_add(sv, tag, length, data);
+    });
+  }
+  zdfuzz::regenerate<sectab_sdt_t, &sectab_sdt_delete>(
+      *sdt.get(), sectab_sdt_sections_generate(h, sdt.get()), zdfuzz::kPsiSectionMax,
+      sectab_sdt_new(0x42, 0, 0, true, 0), &sectab_sdt_sections_decode, zdfuzz::Expect::kMayRefuse);
+}
+
+void generate_eit(sectab_t* h, Input& in) {
+  const uint8_t table_id = in.u8();
+  const auto [record_table_id, service, version, current_next, ts_id, network, segment_last,
+              last_table_id] =
+      std::tuple{in.u8(), in.u16(), in.u8(), in.flag(), in.u16(), in.u16(), in.u8(), in.u8()};
+  zdfuzz::Owned<sectab_eit_t, &sectab_eit_delete> eit(
+      sectab_eit_new(record_table_id, service, version, current_next, ts_id, network, segment_last,
+                     last_table_id));
+  if (eit.get() == nullptr) return;
+  const unsigned events = in.u8();
+  for (unsigned i = 0; i < events; ++i) {
+    const bool nvod = in.flag();
+    const auto [event, start, duration, status, free_ca, loop_length] =
+        std::tuple{in.u16(), in.u64(), in.u32(), in.u8(), in.flag(), in.u16()};
+    sectab_eit_event_t* e =
+        nvod
+            ? sectab_eit_nvod_event_add(eit.get(), event, duration, free_ca, loop_length)
+            : sectab_eit_event_add(eit.get(), event, start, duration, status, free_ca, loop_length);
+    if (e == nullptr) continue;
+    add_descriptors(in, in.u8() & 0x0F, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+      sectab_eit_event_descriptor_add(e, tag, length, data);
+    });
+  }
+  zdfuzz::regenerate<sectab_eit_t, &sectab_eit_delete>(
+      *eit.get(), sectab_eit_sections_generate(h, eit.get(), table_id), zdfuzz::kLongSectionMax,
+      sectab_eit_new(table_id, 0, 0, true, 0, 0, 0, 0), &sectab_eit_sections_decode,
+      zdfuzz::Expect::kMayRefuse);
+}
+
+// The NIT and the BAT share their two loops.
+template <class Table, class AddDescriptor, class AddTs, class AddTsDescriptor>
+void fill_two_loops(Input& in, Table* t, AddDescriptor add_descriptor, AddTs add_ts,
+                    AddTsDescriptor add_ts_descriptor) {
+  add_descriptors(in, in.u8() & 0x1F, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+    add_descriptor(t, tag, length, data);
+  });
+  const unsigned streams = in.u8();
+  for (unsigned i = 0; i < streams; ++i) {
+    const auto [ts_id, network] = std::tuple{in.u16(), in.u16()};
+    auto* ts = add_ts(t, ts_id, network);
+    if (ts == nullptr) continue;
+    add_descriptors(in, in.u8() & 0x07, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+      add_ts_descriptor(ts, tag, length, data);
+    });
+  }
+}
+
+void generate_nit(sectab_t* h, Input& in) {
+  const uint8_t table_id = in.u8();
+  const auto [record_table_id, extension, network, version, current_next] =
+      std::tuple{in.u8(), in.u16(), in.u16(), in.u8(), in.flag()};
+  zdfuzz::Owned<sectab_nit_t, &sectab_nit_delete> nit(
+      sectab_nit_new(record_table_id, extension, network, version, current_next));
+  if (nit.get() == nullptr) return;
+  fill_two_loops(in, nit.get(), &sectab_nit_descriptor_add, &sectab_nit_ts_add,
+                 &sectab_nit_ts_descriptor_add);
+  zdfuzz::regenerate<sectab_nit_t, &sectab_nit_delete>(
+      *nit.get(), sectab_nit_sections_generate(h, nit.get(), table_id), zdfuzz::kPsiSectionMax,
+      sectab_nit_new(table_id, 0, 0, 0, true), &sectab_nit_sections_decode,
+      zdfuzz::Expect::kMayRefuse);
+}
+
+void generate_bat(sectab_t* h, Input& in) {
+  const auto [table_id, bouquet, version, current_next] =
+      std::tuple{in.u8(), in.u16(), in.u8(), in.flag()};
+  zdfuzz::Owned<sectab_bat_t, &sectab_bat_delete> bat(
+      sectab_bat_new(table_id, bouquet, version, current_next));
+  if (bat.get() == nullptr) return;
+  fill_two_loops(in, bat.get(), &sectab_bat_bouquet_descriptor_add, &sectab_bat_ts_add,
+                 &sectab_bat_ts_descriptor_add);
+  zdfuzz::regenerate<sectab_bat_t, &sectab_bat_delete>(
+      *bat.get(), sectab_bat_sections_generate(h, bat.get()), zdfuzz::kPsiSectionMax,
+      sectab_bat_new(0x4A, 0, 0, true), &sectab_bat_sections_decode, zdfuzz::Expect::kMayRefuse);
+}
+
+void generate_tot(sectab_t* h, Input& in) {
+  const auto [table_id, extension, version, current_next, utc] =
+      std::tuple{in.u8(), in.u16(), in.u8(), in.flag(), in.u64()};
+  zdfuzz::Owned<sectab_tot_t, &sectab_tot_delete> tot(
+      sectab_tot_new(table_id, extension, version, current_next, utc));
+  if (tot.get() == nullptr) return;
+  add_descriptors(in, in.u8() & 0x1F, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+    sectab_tot_descriptor_add(tot.get(), tag, length, data);
+  });
+  zdfuzz::regenerate<sectab_tot_t, &sectab_tot_delete>(
+      *tot.get(), sectab_tot_sections_generate(h, tot.get()), zdfuzz::kLongSectionMax,
+      sectab_tot_new(0, 0, 0, true, 0),
+      [h](sectab_tot_t* t, sectab_psi_section_t* s) { sectab_tot_sections_decode(h, t, s); },
+      zdfuzz::Expect::kMayRefuse);
+}
+
+// The splice information section. Its descriptor_loop_length is the caller's to keep equal to
+// the descriptors it adds (the generator asserts it).
+void generate_sis(sectab_t* h, Input& in) {
+  const auto [extension, version, current_next] = std::tuple{in.u16(), in.u8(), in.flag()};
+  zdfuzz::Owned<sectab_sis_t, &sectab_sis_delete> sis(
+      sectab_sis_new(0xFC, extension, version, current_next, 0));
+  if (sis.get() == nullptr) return;
+  sectab_sis_t& r = *sis.get();
+  r.i_protocol_version = in.u8();
+  r.b_encrypted_packet = in.flag();
+  r.i_encryption_algorithm = in.u8();
+  r.i_pts_adjustment = in.u64();
+  r.i_cw_index = in.u8();
+  r.i_splice_command_length = in.u16();
+  r.i_splice_command_type = in.u8();
+  unsigned loop = 0;
+  add_descriptors(in, in.u8() & 0x0F, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+    if (sectab_sis_descriptor_add(sis.get(), tag, length, data) != nullptr) loop += 2u + length;
+  });
+  r.i_descriptors_length = static_cast<uint16_t>(loop);
+  zdfuzz::regenerate<sectab_sis_t, &sectab_sis_delete>(
+      *sis.get(), sectab_sis_sections_generate(h, sis.get()), zdfuzz::kPsiSectionMax,
+      sectab_sis_new(0xFC, 0, 0, true, 0),
+      [h](sectab_sis_t* t, sectab_psi_section_t* s) { sectab_sis_sections_decode(h, t, s); },
+      zdfuzz::Expect::kMayRefuse);
+}
+
+constexpr void (*kTableGenerators[])(sectab_t*, Input&) = {
+    &generate_pat, &generate_pmt, &generate_cat, &generate_rst, &generate_sdt,
+    &generate_eit, &generate_nit, &generate_bat, &generate_tot, &generate_sis,
+};
+
+constexpr size_t kTables = std::size(kTableGenerators);
+constexpr size_t kDescriptors = std::size(kDescriptorGenerators);
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  zdfuzz::ReportTrap trap;
+  const size_t choice = data[0] % (kTables + kDescriptors);
+  Input in(data + 1, size - 1);
+  if (choice < kTables) {
+    sectab_t* h = zdfuzz::new_handle();
+    if (h == nullptr) return 0;
+    kTableGenerators[choice](h, in);
+    sectab_delete(h);
+  } else {
+    const DescriptorGenerator& g = kDescriptorGenerators[choice - kTables];
+    g.run(in, g.tag);
+  }
+  return 0;
+}

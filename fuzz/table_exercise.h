@@ -1,0 +1,324 @@
+// What the packets target does with every table a decoder delivers: every descriptor of every
+// loop goes through the codecs of its tag (descriptor_roundtrip.h) and is decoded in place, the
+// table is generated again where it has a generator, the generated chain must be valid
+// (section_checks.h) and is decoded once more, and where generation loses nothing by its own
+// rules the decoded copy must hold what the delivered table holds. Then everything is
+// released. One callback per table; the callback data is the handle, for the generators'
+// messages.
+#pragma once
+
+#include <zederi9/zederi9.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "descriptor_roundtrip.h"
+#include "fuzz_support.h"
+#include "section_checks.h"
+
+namespace zdfuzz {
+
+constexpr size_t kPsiSectionMax = 1024;   // PAT, PMT, CAT, RST, SDT, NIT, BAT, SIS
+constexpr size_t kLongSectionMax = 4096;  // EIT, TDT/TOT
+
+// Pictures of what a table carries, so that a delivered table and the copy decoded from its
+// generated sections compare by content. Built by appending only.
+inline void picture(std::string& s, unsigned value) {
+  s += std::to_string(value);
+  s += ' ';
+}
+inline void picture(std::string& s, const sectab_descriptor_t* d) {
+  for (; d != nullptr; d = d->p_next) {
+    picture(s, d->i_tag);
+    s.append(reinterpret_cast<const char*>(d->p_data), d->i_length);
+    s += '|';
+  }
+  s += ';';
+}
+
+inline std::string picture(const sectab_pat_t& t) {
+  std::string s;
+  for (const sectab_pat_program_t* p = t.p_first_program; p != nullptr; p = p->p_next) {
+    picture(s, p->i_number);
+    picture(s, p->i_pid);
+  }
+  return s;
+}
+inline std::string picture(const sectab_pmt_t& t) {
+  std::string s;
+  picture(s, t.p_first_descriptor);
+  for (const sectab_pmt_es_t* es = t.p_first_es; es != nullptr; es = es->p_next) {
+    picture(s, es->i_type);
+    picture(s, es->i_pid);
+    picture(s, es->p_first_descriptor);
+  }
+  return s;
+}
+inline std::string picture(const sectab_cat_t& t) {
+  std::string s;
+  picture(s, t.p_first_descriptor);
+  return s;
+}
+inline std::string picture(const sectab_rst_t& t) {
+  std::string s;
+  for (const sectab_rst_event_t* e = t.p_first_event; e != nullptr; e = e->p_next) {
+    picture(s, e->i_ts_id);
+    picture(s, e->i_orig_network_id);
+    picture(s, e->i_service_id);
+    picture(s, e->i_event_id);
+    picture(s, e->i_running_status);
+  }
+  return s;
+}
+inline std::string picture(const sectab_tot_t& t) {
+  std::string s = std::to_string(t.i_utc_time & 0xFFFFFFFFFFull);
+  picture(s, t.p_first_descriptor);
+  return s;
+}
+inline std::string picture(const sectab_sdt_t& t) {
+  std::string s;
+  for (const sectab_sdt_service_t* sv = t.p_first_service; sv != nullptr; sv = sv->p_next) {
+    picture(s, sv->i_service_id);
+    picture(s, sv->b_eit_schedule);
+    picture(s, sv->b_eit_present);
+    picture(s, sv->i_running_status);
+    picture(s, sv->b_free_ca);
+    picture(s, sv->p_first_descriptor);
+  }
+  return s;
+}
+template <class Table>
+std::string picture_loops(const Table& t) {
+  std::string s;
+  picture(s, t.p_first_descriptor);
+  for (const auto* ts = t.p_first_ts; ts != nullptr; ts = ts->p_next) {
+    picture(s, ts->i_ts_id);
+    picture(s, ts->i_orig_network_id);
+    picture(s, ts->p_first_descriptor);
+  }
+  return s;
+}
+inline std::string picture(const sectab_nit_t& t) { return picture_loops(t); }
+inline std::string picture(const sectab_bat_t& t) { return picture_loops(t); }
+
+// A table record released at the end of the scope.
+template <class Table, void (*Delete)(Table*)>
+class Owned {
+ public:
+  explicit Owned(Table* table) noexcept : table_(table) {}
+  ~Owned() { Delete(table_); }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  Table* get() const noexcept { return table_; }
+
+ private:
+  Table* table_;
+};
+
+// A generated chain: valid, no larger than max_size per section, carried unchanged through
+// packets, released at the end of the scope.
+class Generated {
+ public:
+  Generated(sectab_psi_section_t* chain, size_t max_size) : chain_(chain) {
+    check_generated_chain(chain_, max_size);
+    check_packetized(chain_);
+  }
+  ~Generated() { sectab_DeletePSISections(chain_); }
+  Generated(const Generated&) = delete;
+  Generated& operator=(const Generated&) = delete;
+  sectab_psi_section_t* get() const noexcept { return chain_; }
+
+ private:
+  sectab_psi_section_t* chain_;
+};
+
+// What a generated table must give back.
+enum class Expect {
+  kSame,          // a chain that decodes to what the table holds: generation keeps everything
+  kDecodes,       // a chain, decoded once more
+  kMayRefuse,     // a chain, decoded once more, or null where the table's rules refuse it
+  kSameOrRefuse,  // null, or a chain that decodes to what the table holds
+};
+
+// A table generated again: the chain is checked, decoded into `fresh` (owned from here on) and
+// compared as `expect` says.
+template <class Table, void (*Delete)(Table*), class Decode>
+void regenerate(const Table& table, sectab_psi_section_t* generated, size_t max_size, Table* fresh,
+                Decode&& decode, Expect expect) {
+  Generated chain(generated, max_size);
+  Owned<Table, Delete> again(fresh);
+  require(chain.get() != nullptr || expect == Expect::kMayRefuse || expect == Expect::kSameOrRefuse,
+          "a delivered table does not generate");
+  if (chain.get() == nullptr || again.get() == nullptr) return;
+  decode(again.get(), chain.get());
+  if constexpr (requires { picture(table); }) {
+    if (expect == Expect::kSame || expect == Expect::kSameOrRefuse)
+      require(picture(table) == picture(*again.get()),
+              "a generated table decodes to another table");
+  }
+}
+
+inline sectab_t* handle_of(void* data) { return static_cast<sectab_t*>(data); }
+
+// --- Tables attached directly -------------------------------------------------------------
+
+// The PAT, generated with as many programs per section as the low byte of its
+// transport_stream_id says (0 and above 253 mean 253), so the fuzzer reaches every split.
+inline void on_pat(void* data, sectab_pat_t* table) {
+  Owned<sectab_pat_t, &sectab_pat_delete> pat(table);
+  regenerate<sectab_pat_t, &sectab_pat_delete>(
+      *table, sectab_pat_sections_generate(handle_of(data), table, table->i_ts_id & 0xFF),
+      kPsiSectionMax, sectab_pat_new(table->i_ts_id, table->i_version, table->b_current_next),
+      &sectab_pat_sections_decode, Expect::kSame);
+}
+
+inline void on_pmt(void* data, sectab_pmt_t* table) {
+  Owned<sectab_pmt_t, &sectab_pmt_delete> pmt(table);
+  exercise_descriptor_list(table->p_first_descriptor);
+  for (sectab_pmt_es_t* es = table->p_first_es; es != nullptr; es = es->p_next)
+    exercise_descriptor_list(es->p_first_descriptor);
+  regenerate<sectab_pmt_t, &sectab_pmt_delete>(
+      *table, sectab_pmt_sections_generate(handle_of(data), table), kPsiSectionMax,
+      sectab_pmt_new(table->i_program_number, table->i_version, table->b_current_next,
+                     table->i_pcr_pid),
+      &sectab_pmt_sections_decode, Expect::kSame);
+}
+
+inline void on_cat(void* data, sectab_cat_t* table) {
+  Owned<sectab_cat_t, &sectab_cat_delete> cat(table);
+  exercise_descriptor_list(table->p_first_descriptor);
+  regenerate<sectab_cat_t, &sectab_cat_delete>(
+      *table, sectab_cat_sections_generate(handle_of(data), table), kPsiSectionMax,
+      sectab_cat_new(table->i_version, table->b_current_next), &sectab_cat_sections_decode,
+      Expect::kSame);
+}
+
+inline void on_rst(void* data, sectab_rst_t* table) {
+  Owned<sectab_rst_t, &sectab_rst_delete> rst(table);
+  regenerate<sectab_rst_t, &sectab_rst_delete>(
+      *table, sectab_rst_sections_generate(handle_of(data), table), kPsiSectionMax,
+      sectab_rst_new(), &sectab_rst_sections_decode, Expect::kSame);
+}
+
+// --- Tables under the demultiplexer ---------------------------------------------------------
+
+inline void on_sdt(void* data, sectab_sdt_t* table) {
+  Owned<sectab_sdt_t, &sectab_sdt_delete> sdt(table);
+  for (sectab_sdt_service_t* sv = table->p_first_service; sv != nullptr; sv = sv->p_next)
+    exercise_descriptor_list(sv->p_first_descriptor);
+  regenerate<sectab_sdt_t, &sectab_sdt_delete>(
+      *table, sectab_sdt_sections_generate(handle_of(data), table), kPsiSectionMax,
+      sectab_sdt_new(table->i_table_id, table->i_extension, table->i_version, table->b_current_next,
+                     table->i_orig_network_id),
+      &sectab_sdt_sections_decode, Expect::kSame);
+}
+
+// The EIT is generated under its own table_id. Its sections may reach 4096 bytes on the wire
+// and in generation alike, but generation keeps 6 bytes of room that a received section need
+// not leave, so an event that fills a received section may lose descriptors: no comparison.
+inline void on_eit(void* data, sectab_eit_t* table) {
+  Owned<sectab_eit_t, &sectab_eit_delete> eit(table);
+  for (sectab_eit_event_t* e = table->p_first_event; e != nullptr; e = e->p_next)
+    exercise_descriptor_list(e->p_first_descriptor);
+  regenerate<sectab_eit_t, &sectab_eit_delete>(
+      *table, sectab_eit_sections_generate(handle_of(data), table, table->i_table_id),
+      kLongSectionMax,
+      sectab_eit_new(table->i_table_id, table->i_extension, table->i_version, table->b_current_next,
+                     table->i_ts_id, table->i_orig_network_id, table->i_segment_last_section_number,
+                     table->i_last_table_id),
+      &sectab_eit_sections_decode, Expect::kDecodes);
+}
+
+inline void on_nit(void* data, sectab_nit_t* table) {
+  Owned<sectab_nit_t, &sectab_nit_delete> nit(table);
+  exercise_descriptor_list(table->p_first_descriptor);
+  for (sectab_nit_ts_t* ts = table->p_first_ts; ts != nullptr; ts = ts->p_next)
+    exercise_descriptor_list(ts->p_first_descriptor);
+  regenerate<sectab_nit_t, &sectab_nit_delete>(
+      *table, sectab_nit_sections_generate(handle_of(data), table, table->i_table_id),
+      kPsiSectionMax,
+      sectab_nit_new(table->i_table_id, table->i_network_id, table->i_network_id, table->i_version,
+                     table->b_current_next),
+      &sectab_nit_sections_decode, Expect::kSame);
+}
+
+inline void on_bat(void* data, sectab_bat_t* table) {
+  Owned<sectab_bat_t, &sectab_bat_delete> bat(table);
+  exercise_descriptor_list(table->p_first_descriptor);
+  for (sectab_bat_ts_t* ts = table->p_first_ts; ts != nullptr; ts = ts->p_next)
+    exercise_descriptor_list(ts->p_first_descriptor);
+  regenerate<sectab_bat_t, &sectab_bat_delete>(
+      *table, sectab_bat_sections_generate(handle_of(data), table), kPsiSectionMax,
+      sectab_bat_new(table->i_table_id, table->i_extension, table->i_version,
+                     table->b_current_next),
+      &sectab_bat_sections_decode, Expect::kSame);
+}
+
+// A TDT or TOT: one section either way (a TOT without descriptors comes back as a TDT).
+inline void on_tot(void* data, sectab_tot_t* table) {
+  Owned<sectab_tot_t, &sectab_tot_delete> tot(table);
+  exercise_descriptor_list(table->p_first_descriptor);
+  sectab_t* h = handle_of(data);
+  regenerate<sectab_tot_t, &sectab_tot_delete>(
+      *table, sectab_tot_sections_generate(h, table), kLongSectionMax,
+      sectab_tot_new(0, 0, 0, true, 0),
+      [h](sectab_tot_t* t, sectab_psi_section_t* s) { sectab_tot_sections_decode(h, t, s); },
+      Expect::kSame);
+}
+
+// A splice information section. Its descriptor_loop_length is the caller's to keep equal to
+// the descriptors it carries (the generator asserts it), and a command with descriptors that
+// do not fit in 1024 bytes is refused, so a delivered section from a 4096-byte PID may not
+// generate.
+inline void on_sis(void* data, sectab_sis_t* table) {
+  Owned<sectab_sis_t, &sectab_sis_delete> sis(table);
+  exercise_descriptor_list(table->p_first_descriptor);
+  unsigned loop = 0;
+  for (const sectab_descriptor_t* d = table->p_first_descriptor; d != nullptr; d = d->p_next)
+    loop += 2u + d->i_length;
+  table->i_descriptors_length = static_cast<uint16_t>(loop);
+  sectab_t* h = handle_of(data);
+  regenerate<sectab_sis_t, &sectab_sis_delete>(
+      *table, sectab_sis_sections_generate(h, table), kPsiSectionMax,
+      sectab_sis_new(table->i_table_id, table->i_extension, table->i_version, table->b_current_next,
+                     0),
+      [h](sectab_sis_t* t, sectab_psi_section_t* s) { sectab_sis_sections_decode(h, t, s); },
+      Expect::kMayRefuse);
+}
+
+// The ATSC tables have no generators: their descriptors, and every byte they hold.
+inline void on_atsc_mgt(void*, sectab_atsc_mgt_t* table) {
+  Owned<sectab_atsc_mgt_t, &sectab_atsc_DeleteMGT> mgt(table);
+  for (sectab_atsc_mgt_table_t* t = table->p_first_table; t != nullptr; t = t->p_next)
+    exercise_descriptor_list(t->p_first_descriptor);
+  exercise_descriptor_list(table->p_first_descriptor);
+}
+
+inline void on_atsc_vct(void*, sectab_atsc_vct_t* table) {
+  Owned<sectab_atsc_vct_t, &sectab_atsc_DeleteVCT> vct(table);
+  for (sectab_atsc_vct_channel_t* c = table->p_first_channel; c != nullptr; c = c->p_next)
+    exercise_descriptor_list(c->p_first_descriptor);
+  exercise_descriptor_list(table->p_first_descriptor);
+}
+
+inline void on_atsc_stt(void*, sectab_atsc_stt_t* table) {
+  Owned<sectab_atsc_stt_t, &sectab_atsc_DeleteSTT> stt(table);
+  exercise_descriptor_list(table->p_first_descriptor);
+}
+
+inline void on_atsc_eit(void*, sectab_atsc_eit_t* table) {
+  Owned<sectab_atsc_eit_t, &sectab_atsc_DeleteEIT> eit(table);
+  for (sectab_atsc_eit_event_t* e = table->p_first_event; e != nullptr; e = e->p_next)
+    exercise_descriptor_list(e->p_first_descriptor);
+}
+
+inline void on_atsc_ett(void*, sectab_atsc_ett_t* table) {
+  Owned<sectab_atsc_ett_t, &sectab_atsc_DeleteETT> ett(table);
+  require(table->i_etm_length == 0 || table->p_etm_data != nullptr, "an ETT text without bytes");
+  unsigned sum = 0;  // every byte is read, so a short text buffer shows under ASan
+  for (uint32_t i = 0; i < table->i_etm_length; ++i) sum += table->p_etm_data[i];
+  static_cast<void>(sum);
+}
+
+}  // namespace zdfuzz

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs the whole test suite of the debug preset under valgrind memcheck: every test that CTest
+# registers and that runs a program of the build (the test binaries, the corpus replays, the C
+# header check), with its own arguments, with full leak checking. Any memory error or leak
+# fails the run.
+#
+#   bash scripts/valgrind.sh            (VALGRIND_JOBS=n tests at a time, default 8)
+#
+# Reports land in build/debug/valgrind/<test>.log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
+jobs=${VALGRIND_JOBS:-8}
+
+cmake --preset debug >/dev/null
+cmake --build --preset debug -j8
+build=build/debug
+logs=$(pwd)/$build/valgrind
+rm -rf "$logs"
+mkdir -p "$logs"
+
+# One line per test: name, working directory, then the command, separated by tabs. Tests whose
+# command is not a program of the build (the shell scripts that check the exported symbols and
+# install the library) are left out: they run no library code of their own.
+ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
+import json, os, sys
+build = os.path.realpath(sys.argv[1])
+for test in json.load(sys.stdin)["tests"]:
+    command = test.get("command") or []
+    if not command or not os.path.realpath(command[0]).startswith(build + os.sep):
+        continue
+    cwd = build
+    for p in test.get("properties", []):
+        if p["name"] == "WORKING_DIRECTORY":
+            cwd = p["value"]
+    print("\t".join([test["name"], cwd] + command))
+' "$build" >"$logs/tests.tsv"
+
+run_one() {
+  local logs=$1 line=$2
+  IFS=$'\t' read -r -a fields <<<"$line"
+  local name=${fields[0]} cwd=${fields[1]}
+  local command=("${fields[@]:2}")
+  if (cd "$cwd" && valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+      --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
+      --track-origins=yes --num-callers=30 --log-file="$logs/$name.log" \
+      "${command[@]}" >"$logs/$name.out" 2>&1); then
+    echo "ok      $name"
+  else
+    echo "FAILED  $name (see $logs/$name.log)"
+    return 1
+  fi
+}
+export -f run_one
+
+start=$(date +%s)
+status=0
+xargs -d '\n' -P "$jobs" -I{} bash -c 'run_one "$1" "$2"' _ "$logs" {} <"$logs/tests.tsv" || status=1
+echo "valgrind: $(wc -l <"$logs/tests.tsv") tests in $(( $(date +%s) - start )) s"
+exit $status
