@@ -145,6 +145,8 @@ struct Placement {
   const char* name;
   int used_before;  // bytes of section 0 before the service
   size_t sections;
+  // Printed by name: the padding bytes of the struct are never read.
+  friend void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
 };
 class SdtGenerateBigService : public ::testing::TestWithParam<Placement> {};
 
