@@ -105,7 +105,12 @@ TEST(CoreDescriptorList, DuplicateCopiesTheDecodedRecord) {
     uint32_t i_b;
     char s[5];
   };
-  const Record original{7, 0xDEADBEEF, "abcd"};
+  // Every byte defined, the padding too, so that the whole record compares.
+  Record original;
+  std::memset(&original, 0, sizeof original);
+  original.i_a = 7;
+  original.i_b = 0xDEADBEEF;
+  std::memcpy(original.s, "abcd", 5);
   auto* copy = static_cast<Record*>(sectab_DuplicateDecodedDescriptor(&original, sizeof original));
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy, &original);

@@ -146,6 +146,8 @@ struct Placement {
   int used_before;  // bytes of section 0 before the service
   size_t sections;
 };
+// GoogleTest shows a parameter without a printer byte by byte, padding included.
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
 class SdtGenerateBigService : public ::testing::TestWithParam<Placement> {};
 
 // Above 1015 bytes not even the service's own 5 bytes fit; at 900 its descriptor would cross the
