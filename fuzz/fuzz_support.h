@@ -93,8 +93,15 @@ class ReportTrap {
 
 // Every message is formatted from a format string that carries its own prefix: level 0 with
 // "ravizeduz error (", level 2 with "ravizeduz debug (". Anything else is a wrong message.
+// The number of errors (level 0 messages) the library has reported through check_message.
+inline size_t& reported_errors() {
+  static size_t count = 0;
+  return count;
+}
+
 inline void check_message(sectab_t*, int level, const char* text) {
   require(text != nullptr, "a message without text");
+  if (level == SECTAB_MSG_ERROR) ++reported_errors();
   static constexpr char kError[] = "ravizeduz error (";
   static constexpr char kDebug[] = "ravizeduz debug (";
   if (level == SECTAB_MSG_ERROR)

@@ -231,8 +231,9 @@ void generate_pat(sectab_t* h, Input& in) {
   }
   const int per_section = static_cast<int16_t>(in.u16());
   zdfuzz::regenerate<sectab_pat_t, &sectab_pat_delete>(
-      *pat.get(), sectab_pat_sections_generate(h, pat.get(), per_section), zdfuzz::kPsiSectionMax,
-      sectab_pat_new(0, 0, true), &sectab_pat_sections_decode, zdfuzz::Expect::kSameOrRefuse);
+      *pat.get(), [&] { return sectab_pat_sections_generate(h, pat.get(), per_section); },
+      zdfuzz::kPsiSectionMax, sectab_pat_new(0, 0, true), &sectab_pat_sections_decode,
+      zdfuzz::Expect::kSameOrRefuse);
 }
 
 void generate_pmt(sectab_t* h, Input& in) {
@@ -254,8 +255,9 @@ void generate_pmt(sectab_t* h, Input& in) {
     });
   }
   zdfuzz::regenerate<sectab_pmt_t, &sectab_pmt_delete>(
-      *pmt.get(), sectab_pmt_sections_generate(h, pmt.get()), zdfuzz::kPsiSectionMax,
-      sectab_pmt_new(0, 0, true, 0), &sectab_pmt_sections_decode, zdfuzz::Expect::kMayRefuse);
+      *pmt.get(), [&] { return sectab_pmt_sections_generate(h, pmt.get()); },
+      zdfuzz::kPsiSectionMax, sectab_pmt_new(0, 0, true, 0), &sectab_pmt_sections_decode,
+      zdfuzz::Expect::kMayRefuse);
 }
 
 void generate_cat(sectab_t* h, Input& in) {
@@ -266,8 +268,9 @@ void generate_cat(sectab_t* h, Input& in) {
     sectab_cat_descriptor_add(cat.get(), tag, length, data);
   });
   zdfuzz::regenerate<sectab_cat_t, &sectab_cat_delete>(
-      *cat.get(), sectab_cat_sections_generate(h, cat.get()), zdfuzz::kPsiSectionMax,
-      sectab_cat_new(0, true), &sectab_cat_sections_decode, zdfuzz::Expect::kSameOrRefuse);
+      *cat.get(), [&] { return sectab_cat_sections_generate(h, cat.get()); },
+      zdfuzz::kPsiSectionMax, sectab_cat_new(0, true), &sectab_cat_sections_decode,
+      zdfuzz::Expect::kSameOrRefuse);
 }
 
 void generate_rst(sectab_t* h, Input& in) {
@@ -280,8 +283,9 @@ void generate_rst(sectab_t* h, Input& in) {
     sectab_rst_event_add(rst.get(), ts_id, network, service, event, status);
   }
   zdfuzz::regenerate<sectab_rst_t, &sectab_rst_delete>(
-      *rst.get(), sectab_rst_sections_generate(h, rst.get()), zdfuzz::kPsiSectionMax,
-      sectab_rst_new(), &sectab_rst_sections_decode, zdfuzz::Expect::kMayRefuse);
+      *rst.get(), [&] { return sectab_rst_sections_generate(h, rst.get()); },
+      zdfuzz::kPsiSectionMax, sectab_rst_new(), &sectab_rst_sections_decode,
+      zdfuzz::Expect::kMayRefuse);
 }
 
 void generate_sdt(sectab_t* h, Input& in) {
@@ -302,8 +306,9 @@ void generate_sdt(sectab_t* h, Input& in) {
     });
   }
   zdfuzz::regenerate<sectab_sdt_t, &sectab_sdt_delete>(
-      *sdt.get(), sectab_sdt_sections_generate(h, sdt.get()), zdfuzz::kPsiSectionMax,
-      sectab_sdt_new(0x42, 0, 0, true, 0), &sectab_sdt_sections_decode, zdfuzz::Expect::kMayRefuse);
+      *sdt.get(), [&] { return sectab_sdt_sections_generate(h, sdt.get()); },
+      zdfuzz::kPsiSectionMax, sectab_sdt_new(0x42, 0, 0, true, 0), &sectab_sdt_sections_decode,
+      zdfuzz::Expect::kMayRefuse);
 }
 
 void generate_eit(sectab_t* h, Input& in) {
@@ -330,9 +335,9 @@ void generate_eit(sectab_t* h, Input& in) {
     });
   }
   zdfuzz::regenerate<sectab_eit_t, &sectab_eit_delete>(
-      *eit.get(), sectab_eit_sections_generate(h, eit.get(), table_id), zdfuzz::kLongSectionMax,
-      sectab_eit_new(table_id, 0, 0, true, 0, 0, 0, 0), &sectab_eit_sections_decode,
-      zdfuzz::Expect::kMayRefuse);
+      *eit.get(), [&] { return sectab_eit_sections_generate(h, eit.get(), table_id); },
+      zdfuzz::kLongSectionMax, sectab_eit_new(table_id, 0, 0, true, 0, 0, 0, 0),
+      &sectab_eit_sections_decode, zdfuzz::Expect::kMayRefuse);
 }
 
 // The NIT and the BAT share their two loops.
@@ -363,8 +368,8 @@ void generate_nit(sectab_t* h, Input& in) {
   fill_two_loops(in, nit.get(), &sectab_nit_descriptor_add, &sectab_nit_ts_add,
                  &sectab_nit_ts_descriptor_add);
   zdfuzz::regenerate<sectab_nit_t, &sectab_nit_delete>(
-      *nit.get(), sectab_nit_sections_generate(h, nit.get(), table_id), zdfuzz::kPsiSectionMax,
-      sectab_nit_new(table_id, 0, 0, 0, true), &sectab_nit_sections_decode,
+      *nit.get(), [&] { return sectab_nit_sections_generate(h, nit.get(), table_id); },
+      zdfuzz::kPsiSectionMax, sectab_nit_new(table_id, 0, 0, 0, true), &sectab_nit_sections_decode,
       zdfuzz::Expect::kMayRefuse);
 }
 
@@ -377,8 +382,9 @@ void generate_bat(sectab_t* h, Input& in) {
   fill_two_loops(in, bat.get(), &sectab_bat_bouquet_descriptor_add, &sectab_bat_ts_add,
                  &sectab_bat_ts_descriptor_add);
   zdfuzz::regenerate<sectab_bat_t, &sectab_bat_delete>(
-      *bat.get(), sectab_bat_sections_generate(h, bat.get()), zdfuzz::kPsiSectionMax,
-      sectab_bat_new(0x4A, 0, 0, true), &sectab_bat_sections_decode, zdfuzz::Expect::kMayRefuse);
+      *bat.get(), [&] { return sectab_bat_sections_generate(h, bat.get()); },
+      zdfuzz::kPsiSectionMax, sectab_bat_new(0x4A, 0, 0, true), &sectab_bat_sections_decode,
+      zdfuzz::Expect::kMayRefuse);
 }
 
 void generate_tot(sectab_t* h, Input& in) {
@@ -391,8 +397,8 @@ void generate_tot(sectab_t* h, Input& in) {
     sectab_tot_descriptor_add(tot.get(), tag, length, data);
   });
   zdfuzz::regenerate<sectab_tot_t, &sectab_tot_delete>(
-      *tot.get(), sectab_tot_sections_generate(h, tot.get()), zdfuzz::kLongSectionMax,
-      sectab_tot_new(0, 0, 0, true, 0),
+      *tot.get(), [&] { return sectab_tot_sections_generate(h, tot.get()); },
+      zdfuzz::kLongSectionMax, sectab_tot_new(0, 0, 0, true, 0),
       [h](sectab_tot_t* t, sectab_psi_section_t* s) { sectab_tot_sections_decode(h, t, s); },
       zdfuzz::Expect::kMayRefuse);
 }
@@ -418,8 +424,8 @@ void generate_sis(sectab_t* h, Input& in) {
   });
   r.i_descriptors_length = static_cast<uint16_t>(loop);
   zdfuzz::regenerate<sectab_sis_t, &sectab_sis_delete>(
-      *sis.get(), sectab_sis_sections_generate(h, sis.get()), zdfuzz::kPsiSectionMax,
-      sectab_sis_new(0xFC, 0, 0, true, 0),
+      *sis.get(), [&] { return sectab_sis_sections_generate(h, sis.get()); },
+      zdfuzz::kPsiSectionMax, sectab_sis_new(0xFC, 0, 0, true, 0),
       [h](sectab_sis_t* t, sectab_psi_section_t* s) { sectab_sis_sections_decode(h, t, s); },
       zdfuzz::Expect::kMayRefuse);
 }

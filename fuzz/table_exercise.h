@@ -141,19 +141,24 @@ enum class Expect {
   kSameOrRefuse,  // null, or a chain that decodes to what the table holds
 };
 
-// A table generated again: the chain is checked, decoded into `fresh` (owned from here on) and
-// compared as `expect` says.
-template <class Table, void (*Delete)(Table*), class Decode>
-void regenerate(const Table& table, sectab_psi_section_t* generated, size_t max_size, Table* fresh,
+// A table generated again (`generate` makes the chain): the chain is checked, decoded into
+// `fresh` (owned from here on) and compared as `expect` says. The comparison is made when the
+// generation reported no error: the generators report every descriptor they leave out, which
+// they must where a table decoded from the demultiplexer's sections of up to 4096 bytes holds
+// more than their 1024-byte sections carry.
+template <class Table, void (*Delete)(Table*), class Generate, class Decode>
+void regenerate(const Table& table, Generate&& generate, size_t max_size, Table* fresh,
                 Decode&& decode, Expect expect) {
-  Generated chain(generated, max_size);
   Owned<Table, Delete> again(fresh);
+  const size_t errors = reported_errors();
+  Generated chain(generate(), max_size);
+  const bool whole = reported_errors() == errors;
   require(chain.get() != nullptr || expect == Expect::kMayRefuse || expect == Expect::kSameOrRefuse,
           "a delivered table does not generate");
   if (chain.get() == nullptr || again.get() == nullptr) return;
   decode(again.get(), chain.get());
   if constexpr (requires { picture(table); }) {
-    if (expect == Expect::kSame || expect == Expect::kSameOrRefuse)
+    if (whole && (expect == Expect::kSame || expect == Expect::kSameOrRefuse))
       require(picture(table) == picture(*again.get()),
               "a generated table decodes to another table");
   }
@@ -168,7 +173,8 @@ inline sectab_t* handle_of(void* data) { return static_cast<sectab_t*>(data); }
 inline void on_pat(void* data, sectab_pat_t* table) {
   Owned<sectab_pat_t, &sectab_pat_delete> pat(table);
   regenerate<sectab_pat_t, &sectab_pat_delete>(
-      *table, sectab_pat_sections_generate(handle_of(data), table, table->i_ts_id & 0xFF),
+      *table,
+      [&] { return sectab_pat_sections_generate(handle_of(data), table, table->i_ts_id & 0xFF); },
       kPsiSectionMax, sectab_pat_new(table->i_ts_id, table->i_version, table->b_current_next),
       &sectab_pat_sections_decode, Expect::kSame);
 }
@@ -179,7 +185,7 @@ inline void on_pmt(void* data, sectab_pmt_t* table) {
   for (sectab_pmt_es_t* es = table->p_first_es; es != nullptr; es = es->p_next)
     exercise_descriptor_list(es->p_first_descriptor);
   regenerate<sectab_pmt_t, &sectab_pmt_delete>(
-      *table, sectab_pmt_sections_generate(handle_of(data), table), kPsiSectionMax,
+      *table, [&] { return sectab_pmt_sections_generate(handle_of(data), table); }, kPsiSectionMax,
       sectab_pmt_new(table->i_program_number, table->i_version, table->b_current_next,
                      table->i_pcr_pid),
       &sectab_pmt_sections_decode, Expect::kSame);
@@ -189,7 +195,7 @@ inline void on_cat(void* data, sectab_cat_t* table) {
   Owned<sectab_cat_t, &sectab_cat_delete> cat(table);
   exercise_descriptor_list(table->p_first_descriptor);
   regenerate<sectab_cat_t, &sectab_cat_delete>(
-      *table, sectab_cat_sections_generate(handle_of(data), table), kPsiSectionMax,
+      *table, [&] { return sectab_cat_sections_generate(handle_of(data), table); }, kPsiSectionMax,
       sectab_cat_new(table->i_version, table->b_current_next), &sectab_cat_sections_decode,
       Expect::kSame);
 }
@@ -197,7 +203,7 @@ inline void on_cat(void* data, sectab_cat_t* table) {
 inline void on_rst(void* data, sectab_rst_t* table) {
   Owned<sectab_rst_t, &sectab_rst_delete> rst(table);
   regenerate<sectab_rst_t, &sectab_rst_delete>(
-      *table, sectab_rst_sections_generate(handle_of(data), table), kPsiSectionMax,
+      *table, [&] { return sectab_rst_sections_generate(handle_of(data), table); }, kPsiSectionMax,
       sectab_rst_new(), &sectab_rst_sections_decode, Expect::kSame);
 }
 
@@ -208,7 +214,7 @@ inline void on_sdt(void* data, sectab_sdt_t* table) {
   for (sectab_sdt_service_t* sv = table->p_first_service; sv != nullptr; sv = sv->p_next)
     exercise_descriptor_list(sv->p_first_descriptor);
   regenerate<sectab_sdt_t, &sectab_sdt_delete>(
-      *table, sectab_sdt_sections_generate(handle_of(data), table), kPsiSectionMax,
+      *table, [&] { return sectab_sdt_sections_generate(handle_of(data), table); }, kPsiSectionMax,
       sectab_sdt_new(table->i_table_id, table->i_extension, table->i_version, table->b_current_next,
                      table->i_orig_network_id),
       &sectab_sdt_sections_decode, Expect::kSame);
@@ -222,7 +228,8 @@ inline void on_eit(void* data, sectab_eit_t* table) {
   for (sectab_eit_event_t* e = table->p_first_event; e != nullptr; e = e->p_next)
     exercise_descriptor_list(e->p_first_descriptor);
   regenerate<sectab_eit_t, &sectab_eit_delete>(
-      *table, sectab_eit_sections_generate(handle_of(data), table, table->i_table_id),
+      *table,
+      [&] { return sectab_eit_sections_generate(handle_of(data), table, table->i_table_id); },
       kLongSectionMax,
       sectab_eit_new(table->i_table_id, table->i_extension, table->i_version, table->b_current_next,
                      table->i_ts_id, table->i_orig_network_id, table->i_segment_last_section_number,
@@ -236,7 +243,8 @@ inline void on_nit(void* data, sectab_nit_t* table) {
   for (sectab_nit_ts_t* ts = table->p_first_ts; ts != nullptr; ts = ts->p_next)
     exercise_descriptor_list(ts->p_first_descriptor);
   regenerate<sectab_nit_t, &sectab_nit_delete>(
-      *table, sectab_nit_sections_generate(handle_of(data), table, table->i_table_id),
+      *table,
+      [&] { return sectab_nit_sections_generate(handle_of(data), table, table->i_table_id); },
       kPsiSectionMax,
       sectab_nit_new(table->i_table_id, table->i_network_id, table->i_network_id, table->i_version,
                      table->b_current_next),
@@ -249,7 +257,7 @@ inline void on_bat(void* data, sectab_bat_t* table) {
   for (sectab_bat_ts_t* ts = table->p_first_ts; ts != nullptr; ts = ts->p_next)
     exercise_descriptor_list(ts->p_first_descriptor);
   regenerate<sectab_bat_t, &sectab_bat_delete>(
-      *table, sectab_bat_sections_generate(handle_of(data), table), kPsiSectionMax,
+      *table, [&] { return sectab_bat_sections_generate(handle_of(data), table); }, kPsiSectionMax,
       sectab_bat_new(table->i_table_id, table->i_extension, table->i_version,
                      table->b_current_next),
       &sectab_bat_sections_decode, Expect::kSame);
@@ -261,7 +269,7 @@ inline void on_tot(void* data, sectab_tot_t* table) {
   exercise_descriptor_list(table->p_first_descriptor);
   sectab_t* h = handle_of(data);
   regenerate<sectab_tot_t, &sectab_tot_delete>(
-      *table, sectab_tot_sections_generate(h, table), kLongSectionMax,
+      *table, [&] { return sectab_tot_sections_generate(h, table); }, kLongSectionMax,
       sectab_tot_new(0, 0, 0, true, 0),
       [h](sectab_tot_t* t, sectab_psi_section_t* s) { sectab_tot_sections_decode(h, t, s); },
       Expect::kSame);
@@ -280,7 +288,7 @@ inline void on_sis(void* data, sectab_sis_t* table) {
   table->i_descriptors_length = static_cast<uint16_t>(loop);
   sectab_t* h = handle_of(data);
   regenerate<sectab_sis_t, &sectab_sis_delete>(
-      *table, sectab_sis_sections_generate(h, table), kPsiSectionMax,
+      *table, [&] { return sectab_sis_sections_generate(h, table); }, kPsiSectionMax,
       sectab_sis_new(table->i_table_id, table->i_extension, table->i_version, table->b_current_next,
                      0),
       [h](sectab_sis_t* t, sectab_psi_section_t* s) { sectab_sis_sections_decode(h, t, s); },

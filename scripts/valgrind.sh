@@ -42,13 +42,14 @@ run_one() {
   IFS=$'\t' read -r -a fields <<<"$line"
   local name=${fields[0]} cwd=${fields[1]}
   local command=("${fields[@]:2}")
+  local began=$SECONDS
   if (cd "$cwd" && valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
       --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
       --track-origins=yes --num-callers=30 --log-file="$logs/$name.log" \
       "${command[@]}" >"$logs/$name.out" 2>&1); then
-    echo "ok      $name"
+    echo "ok      $name ($((SECONDS - began)) s)"
   else
-    echo "FAILED  $name (see $logs/$name.log)"
+    echo "FAILED  $name ($((SECONDS - began)) s, see $logs/$name.log)"
     return 1
   fi
 }

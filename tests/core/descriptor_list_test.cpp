@@ -105,9 +105,9 @@ TEST(CoreDescriptorList, DuplicateCopiesTheDecodedRecord) {
     uint32_t i_b;
     char s[5];
   };
-  // Every byte set, padding included, so the whole record can be compared.
+  // Every byte defined, the padding too, so that the whole record compares.
   Record original;
-  std::memset(&original, 0x5A, sizeof original);
+  std::memset(&original, 0, sizeof original);
   original.i_a = 7;
   original.i_b = 0xDEADBEEF;
   std::memcpy(original.s, "abcd", 5);

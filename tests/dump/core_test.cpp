@@ -146,6 +146,8 @@ struct CaptureRow {
   const char* file;
   std::map<std::string, uint64_t> shown;
 };
+// GoogleTest shows a parameter without a printer byte by byte, padding included.
+void PrintTo(const CaptureRow& row, std::ostream* os) { *os << row.file; }
 
 class DumpCoreCapture : public testing::TestWithParam<CaptureRow> {};
 

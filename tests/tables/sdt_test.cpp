@@ -145,9 +145,9 @@ struct Placement {
   const char* name;
   int used_before;  // bytes of section 0 before the service
   size_t sections;
-  // Printed by name: the padding bytes of the struct are never read.
-  friend void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
 };
+// GoogleTest shows a parameter without a printer byte by byte, padding included.
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
 class SdtGenerateBigService : public ::testing::TestWithParam<Placement> {};
 
 // Above 1015 bytes not even the service's own 5 bytes fit; at 900 its descriptor would cross the
