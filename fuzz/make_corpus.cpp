@@ -326,6 +326,22 @@ void regression_seeds() {
     last[3] = static_cast<uint8_t>((last[3] & 0xF0) | 2);
     write_packets("regress-adaptation-past-packet", {a[0], inserted.packet(false, {}), last});
   }
+  {
+    // The dump target: an SDT on PID 0x0011 whose service name, in UCS-2, holds CSI U+009B;
+    // the text view must not print it.
+    const Bytes name = {0x11, 0x00, 'N', 0x00, 0x9B, 0x00, '2', 0x00, 'J'};
+    const Bytes descriptor = Bytes{0x48, static_cast<uint8_t>(3 + name.size()), 0x01, 0x00,
+                                   static_cast<uint8_t>(name.size())} +
+                             name;
+    Packetizer p;
+    p.pid = 0x0011;
+    Bytes b = {0x00};
+    for (const Packet& packet : p.packetize(
+             section(0x42, 1, 0, 0, 0,
+                     be16(0x22) + Bytes{0xFF} + be16(1) + Bytes{0xFD} + loop12(descriptor))))
+      b.insert(b.end(), packet.begin(), packet.end());
+    write("dump", "regress-c1-control-in-text", b);
+  }
 }
 
 void descriptor_seeds() {
@@ -409,7 +425,45 @@ void dump_seeds() {
       {0x0111,
        {atsc(0xCC, 3, Bytes{0x00, 0x03, 0x04, 0x8E, 1, 'e', 'n', 'g', 1, 0, 0, 2, 'h', 'i'})}},
   };
+  // Service names in every character table of EN 300 468 annex A, and one without a
+  // selector, each behind a service descriptor of its own service.
+  Bytes services = be16(0x22) + Bytes{0xFF};
+  const std::vector<Bytes> selectors = {{},
+                                        {0x01},
+                                        {0x02},
+                                        {0x03},
+                                        {0x04},
+                                        {0x05},
+                                        {0x06},
+                                        {0x07},
+                                        {0x08},
+                                        {0x09},
+                                        {0x0A},
+                                        {0x0B},
+                                        {0x10, 0x00, 0x02},
+                                        {0x10, 0x00, 0x0F},
+                                        {0x11},
+                                        {0x12},
+                                        {0x13},
+                                        {0x14},
+                                        {0x15},
+                                        {0x1F, 0x01}};
+  uint16_t service_id = 1;
+  for (const Bytes& selector : selectors) {
+    const Bytes name = selector + Bytes{'N', 0xE9, 0x86, 0xB1, 0x80, 0xC3, 0xA9, 0x8A, 'x'};
+    const Bytes descriptor = Bytes{0x48, static_cast<uint8_t>(3 + name.size()), 0x01, 0x00,
+                                   static_cast<uint8_t>(name.size())} +
+                             name;
+    services = services + be16(service_id++) + Bytes{0xFD} + loop12(descriptor);
+  }
   Bytes ts;
+  {
+    Packetizer p;
+    p.pid = 0x0011;
+    p.cc = 5;
+    for (const Packet& packet : p.packetize(section(0x42, 2, 0, 0, 0, services)))
+      ts.insert(ts.end(), packet.begin(), packet.end());
+  }
   for (const OnPid& on : stream) {
     Packetizer p;
     p.pid = on.pid;

@@ -1,7 +1,9 @@
 // The text and JSON renderings of a dump record.
+#include "render.h"
+
 #include <gtest/gtest.h>
 
-#include "render.h"
+#include "descriptors_json.h"
 
 namespace {
 
@@ -16,8 +18,10 @@ TEST(DumpRender, TextShowsFieldsListsAndDescriptorNames) {
       {"fields",
        {{"service_type", {{"value", 1}, {"label", "digital television service"}}},
         {"service_name", {{"text", "TV 1"}, {"charset", "ISO 6937"}}}}}};
-  Json private_descriptor = {{"tag", 95},   {"name", "private_data_specifier_descriptor"},
-                             {"length", 4}, {"raw", "00000028"},
+  Json private_descriptor = {{"tag", 95},
+                             {"name", "private_data_specifier_descriptor"},
+                             {"length", 4},
+                             {"raw", "00000028"},
                              {"decoded", false}};
   Json r = {{"table", "sdt"},
             {"pid", 17},
@@ -52,6 +56,22 @@ TEST(DumpRender, ControlBytesNeverReachTheTerminal) {
   zddump::Json r = {{"table", "EIT"}, {"title", "a\x1b[2Jb\nc"}};
   EXPECT_EQ(zddump::render_text(r), "EIT\n  title: a\xEF\xBF\xBD[2Jb\nc\n");
   EXPECT_NE(zddump::render_json(r).find("\\u001b"), std::string::npos);
+}
+
+// Found by fuzzing the dump core: a service name in UCS-2, UTF-8 or a two-byte table may hold
+// C1 controls (U+0080-U+009F), CSI U+009B among them, which the text view printed as they
+// stood. Other characters of two bytes stay.
+TEST(DumpRender, C1ControlsNeverReachTheTerminal) {
+  zddump::Json r = {{"table", "SDT"},
+                    {"name",
+                     "a\xC2\x9B"
+                     "2Jb\xC2\x80\xC2\x9F\xC2\xA0\xC3\xA9"}};
+  EXPECT_EQ(zddump::render_text(r),
+            "SDT\n  name: a\xEF\xBF\xBD"
+            "2Jb\xEF\xBF\xBD\xEF\xBF\xBD\xC2\xA0\xC3\xA9\n");
+  const uint8_t ucs2[] = {0x11, 0x00, 'N', 0x00, 0x9B, 0x00, 'x'};
+  zddump::Json s = {{"table", "SDT"}, {"name", zddump::dvb_string_json(ucs2, sizeof ucs2)}};
+  EXPECT_EQ(zddump::render_text(s), "SDT\n  name: N\xEF\xBF\xBDx\n");
 }
 
 }  // namespace

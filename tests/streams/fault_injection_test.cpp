@@ -1,10 +1,10 @@
-// Real captures and the sample stream, decoded clean and then again with seeded damage: dropped and
-// duplicated packets, bit flips in payloads and in headers, continuity counter jumps, sections cut
-// short by stuffing, garbage bytes between packets (read back the way the dump tool's packet reader
-// resynchronises: a packet wherever a sync byte stands, and after lost sync the next place
-// where sync bytes stand at packet spacing five times) and whole bogus packets. Expected:
-// every message is one of the library's own forms, and every table that the clean run
-// delivers and that no damage came near is delivered again, identical.
+// Real captures and the sample stream, decoded clean and then again with seeded damage:
+// dropped and duplicated packets, bit flips in payloads and in headers, continuity counter
+// jumps, sections cut short by stuffing, garbage bytes between packets (read back the way the
+// dump tool's packet reader resynchronises: a packet wherever a sync byte stands, and after
+// lost sync the next place where sync bytes stand at packet spacing five times) and whole
+// bogus packets. Expected: every message is one of the library's own forms, and every table
+// that the clean run delivers and that no damage came near is delivered again, identical.
 //
 // The receiver: the PAT on PID 0x0000, the CAT on 0x0001, a PMT decoder per program that a
 // clean PAT lists, the RST on 0x0013, and a demultiplexer on every other PID that carries

@@ -24,22 +24,26 @@ bool ends_with(const std::string& s, const char* suffix) {
 // PIDs, table_ids, tags and types read best in hexadecimal, as the standards print them.
 int hex_digits(const std::string& key) {
   if (key == "pid" || ends_with(key, "_pid") || key == "table_type") return 4;
-  if (key == "table_id" || key == "last_table_id" || key == "tag" || key == "stream_type")
-    return 2;
+  if (key == "table_id" || key == "last_table_id" || key == "tag" || key == "stream_type") return 2;
   return 0;
 }
 
-// Broadcast text may hold control bytes (ESC and the like): a terminal must never receive
-// them, so they are shown as U+FFFD; line feeds stay.
+// Broadcast text may hold control characters (ESC and the like, and the C1 controls
+// U+0080-U+009F that a UCS-2, UTF-8 or two-byte table string can carry, CSI U+009B among
+// them): a terminal must never receive them, so they are shown as U+FFFD; line feeds stay.
 std::string printable(const std::string& s) {
   std::string out;
   out.reserve(s.size());
-  for (char c : s) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if ((u < 0x20 && u != '\n') || u == 0x7F)
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto u = static_cast<unsigned char>(s[i]);
+    const bool c1 = u == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+    if ((u < 0x20 && u != '\n') || u == 0x7F || c1) {
       out += "\xEF\xBF\xBD";
-    else
-      out += c;
+      if (c1) ++i;  // the second byte of its UTF-8 form
+    } else {
+      out += s[i];
+    }
   }
   return out;
 }
@@ -124,7 +128,8 @@ void render_descriptor(std::string& out, const std::string& label, const Json& d
   std::string line = label + " " + scalar("name", d["name"]) + " (tag " + scalar("tag", d["tag"]) +
                      ", length " + scalar("length", d["length"]) + ")";
   const bool decoded = d["decoded"].is_boolean() && d["decoded"].get<bool>();
-  if (!decoded && d["raw"].is_string() && !d["raw"].get<std::string>().empty()) line += ": " + scalar("raw", d["raw"]);
+  if (!decoded && d["raw"].is_string() && !d["raw"].get<std::string>().empty())
+    line += ": " + scalar("raw", d["raw"]);
   out += line + "\n";
   if (decoded && d.contains("fields")) render_members(out, d["fields"], depth + 1);
 }
