@@ -20,22 +20,24 @@ logs=$(pwd)/$build/valgrind
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# One line per test: name, working directory, then the command, separated by tabs. Tests whose
+# One line per test: name, working directory, then the command, separated by tabs; the tests
+# that set up a fixture (files other tests read) go to setup.tsv, to run first. Tests whose
 # command is not a program of the build (the shell scripts that check the exported symbols and
 # install the library) are left out: they run no library code of their own.
 ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
 import json, os, sys
-build = os.path.realpath(sys.argv[1])
-for test in json.load(sys.stdin)["tests"]:
-    command = test.get("command") or []
-    if not command or not os.path.realpath(command[0]).startswith(build + os.sep):
-        continue
-    cwd = build
-    for p in test.get("properties", []):
-        if p["name"] == "WORKING_DIRECTORY":
-            cwd = p["value"]
-    print("\t".join([test["name"], cwd] + command))
-' "$build" >"$logs/tests.tsv"
+build, logs = os.path.realpath(sys.argv[1]), sys.argv[2]
+with open(os.path.join(logs, "setup.tsv"), "w") as setup, \
+     open(os.path.join(logs, "tests.tsv"), "w") as tests:
+    for test in json.load(sys.stdin)["tests"]:
+        command = test.get("command") or []
+        if not command or not os.path.realpath(command[0]).startswith(build + os.sep):
+            continue
+        props = {p["name"]: p["value"] for p in test.get("properties", [])}
+        cwd = props.get("WORKING_DIRECTORY", build)
+        out = setup if "FIXTURES_SETUP" in props else tests
+        print("\t".join([test["name"], cwd] + command), file=out)
+' "$build" "$logs"
 
 run_one() {
   local logs=$1 line=$2
@@ -57,6 +59,8 @@ export -f run_one
 
 start=$(date +%s)
 status=0
+xargs -d '\n' -P 1 -I{} bash -c 'run_one "$1" "$2"' _ "$logs" {} <"$logs/setup.tsv" || status=1
 xargs -d '\n' -P "$jobs" -I{} bash -c 'run_one "$1" "$2"' _ "$logs" {} <"$logs/tests.tsv" || status=1
-echo "valgrind: $(wc -l <"$logs/tests.tsv") tests in $(( $(date +%s) - start )) s"
+count=$(( $(wc -l <"$logs/setup.tsv") + $(wc -l <"$logs/tests.tsv") ))
+echo "valgrind: $count tests in $(( $(date +%s) - start )) s"
 exit $status
