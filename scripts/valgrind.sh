@@ -12,6 +12,8 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
 jobs=${VALGRIND_JOBS:-8}
+# What the C library's own code does and memcheck mistakes for our faults.
+export suppressions=$(pwd)/scripts/valgrind.supp
 
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j8
@@ -47,7 +49,7 @@ run_one() {
   local began=$SECONDS
   if (cd "$cwd" && valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
       --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
-      --track-origins=yes --num-callers=30 --log-file="$logs/$name.log" \
+      --track-origins=yes --num-callers=30 --suppressions="$suppressions" --log-file="$logs/$name.log" \
       "${command[@]}" >"$logs/$name.out" 2>&1); then
     echo "ok      $name ($((SECONDS - began)) s)"
   else
