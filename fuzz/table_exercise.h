@@ -263,7 +263,7 @@ inline void on_bat(void* data, sectab_bat_t* table) {
       &sectab_bat_sections_decode, Expect::kSame);
 }
 
-// A TDT or TOT: one section either way (a TOT without descriptors comes back as a TDT).
+// A TDT or TOT: one section either way, of the table_id it came with.
 inline void on_tot(void* data, sectab_tot_t* table) {
   Owned<sectab_tot_t, &sectab_tot_delete> tot(table);
   exercise_descriptor_list(table->p_first_descriptor);

@@ -220,7 +220,10 @@ extern "C" SECTAB_API bool sectab_packet_push(sectab_t* p_sectab, const uint8_t*
     const uint8_t previous = d->i_continuity_counter;
     const uint8_t expected = static_cast<uint8_t>((previous + 1) & 0x0F);
     d->i_continuity_counter = counter;
-    if (counter == previous && !d->b_discontinuity) {
+    // Once a packet has been accepted, the next one with its counter is the duplicate that
+    // ISO/IEC 13818-1 allows, whether or not a discontinuity is still waiting for a decoder
+    // (decoders that never consult the flag leave it set on their PID).
+    if (counter == previous) {
       ZD_ERROR(p_sectab, kPsiSpeaker, "TS duplicate (received %d, expected %d) for PID %d",
                counter, expected, pid);
       return false;

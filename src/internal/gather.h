@@ -35,11 +35,13 @@
 //     kDiscontinuity                            Discontinuity::own or ::demux (default by attachment)
 //     kHeaderChecks                             G4: the comparisons, in order, with their messages
 //     kCurrent                                  &Decoder::current_pat: G5 and the G7.2 copy
+//     kExtension                                &Table::i_ts_id: the field holding
+//                                               table_id_extension, compared by the repeat test
 //     static bool is_repeat(const Decoder&, const sectab_psi_section_t&)
 //                                               G5 replaced (see RepeatsByteIdentical)
 //     static void on_start(Decoder&, const sectab_psi_section_t&)
 //                                               G6: extra decoder fields of a new table
-//     static bool complete(const Decoder&, uint8_t stored_number)
+//     static bool complete(sectab_t*, Decoder&, uint8_t stored_number)
 //                                               G7: a completion rule of the table's own
 //     static void on_delivered(Decoder&, const sectab_psi_section_t* chain)
 //     static void on_detach(Decoder&)           releases extra decoder fields that own memory
@@ -334,8 +336,13 @@ bool repeats_delivered(const typename T::Decoder& d, const sectab_psi_section_t&
     return T::is_repeat(d, s);
   } else {
     const typename T::Table& current = d.*T::kCurrent;
-    return d.b_current_valid && s.i_version == current.i_version &&
-           s.b_current_next == current.b_current_next;
+    bool same = d.b_current_valid && s.i_version == current.i_version &&
+                s.b_current_next == current.b_current_next;
+    // A directly attached decoder sees one table per PID whatever its table_id_extension: a
+    // section of another extension (a PAT after a retune to another multiplex) is a new table
+    // even when its version is the delivered one.
+    if constexpr (requires { T::kExtension; }) same = same && s.i_extension == current.*T::kExtension;
+    return same;
   }
 }
 
@@ -399,7 +406,8 @@ void deliver(sectab_t* h, typename T::Decoder& d) noexcept {
 template <GatherTraits T>
 void complete_step(sectab_t* h, typename T::Decoder& d, uint8_t stored_number) noexcept {
   bool complete;
-  if constexpr (requires { T::complete(d, stored_number); }) complete = T::complete(d, stored_number);
+  if constexpr (requires { T::complete(h, d, stored_number); })
+    complete = T::complete(h, d, stored_number);
   else complete = sectab_decoder_psi_sections_completed(base(d));
   (void)stored_number;
   if (complete) deliver<T>(h, d);

@@ -2,6 +2,7 @@
 // completion rule of segmented schedules, and generator.
 #include <zederi9/tables/eit.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "internal/byte_reader.h"
@@ -23,6 +24,9 @@ constexpr size_t kEventHeader = 12;
 constexpr size_t kSegmentLastOffset = 4;
 // A schedule is divided into segments of 8 sections.
 constexpr unsigned kSegmentSize = 8;
+// table_ids from this one on carry schedules; below it, present/following.
+constexpr uint8_t kFirstScheduleTableId = 0x50;
+constexpr const char* kSpeaker = "EIT decoder";
 
 unsigned segment_last_of(const sectab_psi_section_t& s) {
   zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
@@ -30,12 +34,73 @@ unsigned segment_last_of(const sectab_psi_section_t& s) {
   return in.u8();
 }
 
+// A schedule's segments leave section numbers untransmitted, so gaps alone do not keep a table
+// open: the carousel closes on the section just stored when section L is among the gathered
+// ones. A table started at section 0 closes on section L. One joined at section F closes on the
+// section transmitted just before F: F - 1, or, when F opens a segment, the last section of the
+// segment before, which names itself in segment_last_section_number (ETSI EN 300 468); or on F
+// itself coming round again after other sections. F alone is no table, even when it is section
+// L: the sections before it would then be ignored as already delivered.
+bool carousel_closes(const sectab_eit_decoder_t& d, uint8_t stored) {
+  const unsigned first = d.i_first_received_section_number;
+  const unsigned last = d.i_last_section_number;
+  const sectab_psi_section_t* closing = nullptr;
+  bool has_last = false;
+  for (const sectab_psi_section_t* s = d.p_sections; s != nullptr; s = s->p_next) {
+    if (s->i_number == stored) closing = s;
+    if (s->i_number == last) has_last = true;
+  }
+  if (!has_last || closing == nullptr) return false;
+  if (first == 0) return stored == last;
+  if (stored == first) return d.p_sections->p_next != nullptr;
+  if (stored + 1u == first) return true;
+  return first % kSegmentSize == 0 && stored / kSegmentSize + 1 == first / kSegmentSize &&
+         stored == segment_last_of(*closing);
+}
+
+struct Missing {
+  uint8_t numbers[256];
+  size_t count = 0;
+};
+
+// The section numbers known to be missing: within each segment from which a section arrived,
+// every number from the segment's first up to its segment_last_section_number (no further than
+// last_section_number) is transmitted. Segments from which nothing arrived say nothing.
+void missing_sections(const sectab_eit_decoder_t& d, Missing& missing) {
+  const sectab_psi_section_t* s = d.p_sections;  // in ascending section_number order
+  while (s != nullptr) {
+    const unsigned segment_first = s->i_number / kSegmentSize * kSegmentSize;
+    unsigned end = segment_last_of(*s);
+    if (end > segment_first + kSegmentSize - 1) end = segment_first + kSegmentSize - 1;
+    if (end > d.i_last_section_number) end = d.i_last_section_number;
+    for (unsigned n = segment_first; n <= end; ++n) {
+      while (s != nullptr && s->i_number < n) s = s->p_next;
+      if (s == nullptr || s->i_number != n) missing.numbers[missing.count++] = static_cast<uint8_t>(n);
+    }
+    while (s != nullptr && s->i_number < segment_first + kSegmentSize) s = s->p_next;
+  }
+}
+
+void report_missing(sectab_t* h, const sectab_eit_decoder_t& d, const Missing& missing) {
+  char list[256 * 4 + 1] = "";
+  size_t used = 0;
+  for (size_t i = 0; i < missing.count; ++i) {
+    const int n = std::snprintf(list + used, sizeof list - used, i == 0 ? "%u" : " %u",
+                                static_cast<unsigned>(missing.numbers[i]));
+    if (n < 0) break;
+    used += static_cast<size_t>(n);
+  }
+  ZD_ERROR(h, kSpeaker, "table_id 0x%02x service_id 0x%04x delivered without sections %s",
+           static_cast<unsigned>(d.p_sections->i_table_id),
+           static_cast<unsigned>(d.p_sections->i_extension), list);
+}
+
 struct EitTraits {
   using Table = sectab_eit_t;
   using Decoder = sectab_eit_decoder_t;
   static constexpr zd::Attachment kAttachment = zd::Attachment::demux;
   static constexpr const char* kSource = ::kSource;
-  static constexpr const char* kSpeaker = "EIT decoder";
+  static constexpr const char* kSpeaker = ::kSpeaker;
   static constexpr const char* kDetachSpeaker = "EIT Decoder";
   static constexpr const char* kNoSuchMessage =
       "ravizeduz error (%s): No such EIT decoder (table_id == 0x%02x,extension == 0x%02x)";
@@ -67,29 +132,25 @@ struct EitTraits {
   }
   static void on_start(Decoder& d, const sectab_psi_section_t& s) {
     d.i_first_received_section_number = s.i_number;
+    d.b_held_back = false;
   }
-  // A schedule's segments leave section numbers untransmitted, so gaps are not looked for: the
-  // table is complete when the carousel closes on the section just stored and section L is among
-  // the gathered ones. A table started at section 0 closes on section L. One joined at section F
-  // closes on the section transmitted just before F: F - 1, or, when F opens a segment, the last
-  // section of the segment before, which names itself in segment_last_section_number (ETSI EN
-  // 300 468); or on F itself coming round again after other sections. F alone is no table, even
-  // when it is section L: the sections before it would then be ignored as already delivered.
-  static bool complete(const Decoder& d, uint8_t stored) {
-    const unsigned first = d.i_first_received_section_number;
-    const unsigned last = d.i_last_section_number;
-    const sectab_psi_section_t* closing = nullptr;
-    bool has_last = false;
-    for (const sectab_psi_section_t* s = d.p_sections; s != nullptr; s = s->p_next) {
-      if (s->i_number == stored) closing = s;
-      if (s->i_number == last) has_last = true;
+  // A schedule's carousel closing with a section missing inside a segment (lost to a bad CRC or
+  // a lost packet) holds the table back: it goes out whole when the section comes round, or as
+  // it stands, with a message, when the carousel closes a second time without it.
+  static bool complete(sectab_t* h, Decoder& d, uint8_t stored) {
+    const bool closes = carousel_closes(d, stored);
+    if (!closes && !d.b_held_back) return false;
+    if (d.p_sections->i_table_id < kFirstScheduleTableId) return closes;
+    Missing missing;
+    missing_sections(d, missing);
+    if (missing.count == 0) return true;
+    if (!closes) return false;
+    if (!d.b_held_back) {
+      d.b_held_back = true;
+      return false;
     }
-    if (!has_last || closing == nullptr) return false;
-    if (first == 0) return stored == last;
-    if (stored == first) return d.p_sections->p_next != nullptr;
-    if (stored + 1u == first) return true;
-    return first % kSegmentSize == 0 && stored / kSegmentSize + 1 == first / kSegmentSize &&
-           stored == segment_last_of(*closing);
+    report_missing(h, d, missing);
+    return true;
   }
   static void release(Table* eit) { sectab_eit_delete(eit); }
   static bool decode(sectab_t*, Table* eit, sectab_psi_section_t* chain) {

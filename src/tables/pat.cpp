@@ -33,6 +33,7 @@ struct PatTraits {
   static constexpr zd::Validity kValidity = zd::Validity::when_decoded;
   static constexpr auto kCallback = &Decoder::pf_pat_callback;
   static constexpr auto kCurrent = &Decoder::current_pat;
+  static constexpr auto kExtension = &Table::i_ts_id;
   static constexpr auto kBuilding = &Decoder::p_building_pat;
   static constexpr const char* kCallbackAssert = "p_pat_decoder->pf_pat_callback";
   static constexpr const char* kSectionsAssert = "p_pat_decoder->p_sections == NULL";

@@ -38,6 +38,7 @@ struct PmtTraits {
   };
   static constexpr auto kCallback = &Decoder::pf_pmt_callback;
   static constexpr auto kCurrent = &Decoder::current_pmt;
+  static constexpr auto kExtension = &Table::i_program_number;
   static constexpr auto kBuilding = &Decoder::p_building_pmt;
   static constexpr const char* kCallbackAssert = "p_pmt_decoder->pf_pmt_callback";
   static constexpr const char* kSectionsAssert = "p_pmt_decoder->p_sections == NULL";

@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kSource = "tables/sdt";
 constexpr const char* kGenerator = "SDT generator";
-constexpr uint8_t kGeneratedTableId = 0x42;
+constexpr uint8_t kActualTableId = 0x42;
+constexpr uint8_t kOtherTableId = 0x46;
 constexpr int kSectionSize = 1024;
 // A section's fixed part: the 8-byte header, original_network_id and a reserved byte.
 constexpr size_t kFixedPart = 11;
@@ -26,6 +27,11 @@ constexpr size_t kDescriptorLimit = 1018;
 // The largest service (its 5 bytes and descriptors) that an empty section can carry.
 constexpr size_t kLargestService = kPayloadLimit - kFixedPart;
 constexpr size_t kServiceHeader = 5;
+
+// An SDT of another transport stream is written as one; any other table_id gives the actual one.
+uint8_t generated_table_id(const sectab_sdt_t& sdt) {
+  return sdt.i_table_id == kOtherTableId ? kOtherTableId : kActualTableId;
+}
 
 struct SdtTraits {
   using Table = sectab_sdt_t;
@@ -170,7 +176,8 @@ SECTAB_API sectab_psi_section_t* sectab_sdt_sections_generate(sectab_t* p_sectab
   if (!ZD_CHECK(kSource, p_sdt)) return nullptr;
   zd::SectionChain chain(
       p_sectab, kGenerator,
-      {kGeneratedTableId, true, true, p_sdt->i_extension, p_sdt->i_version, p_sdt->b_current_next},
+      {generated_table_id(*p_sdt), true, true, p_sdt->i_extension, p_sdt->i_version,
+       p_sdt->b_current_next},
       kSectionSize);
   auto open = [&] {
     return chain.open([&](zd::SectionWriter& out) {

@@ -145,13 +145,14 @@ SECTAB_API void sectab_tot_sections_decode(sectab_t* p_sectab, sectab_tot_t* p_t
 }
 
 // ---------------------------------------------------------------------------------------------
-// Generation: a TDT when the record has no descriptors, a TOT otherwise. Descriptors that do not
-// fit into the one section are left out after one message.
+// Generation: a TOT when the record says so (table_id 0x73, whose descriptor loop may well be
+// empty) or has descriptors, a TDT otherwise. Descriptors that do not fit into the one section
+// are left out after one message.
 
 SECTAB_API sectab_psi_section_t* sectab_tot_sections_generate(sectab_t* p_sectab,
                                                               sectab_tot_t* p_tot) {
   if (!ZD_CHECK(kSource, p_tot)) return nullptr;
-  const bool is_tot = p_tot->p_first_descriptor != nullptr;
+  const bool is_tot = p_tot->i_table_id == kTot || p_tot->p_first_descriptor != nullptr;
   zd::SectionChain chain(p_sectab, kGenerator, {is_tot ? kTot : kTdt, false, false, 0, 0, true},
                          is_tot ? kTotSize : kTdtSize);
   if (!chain.open()) return nullptr;

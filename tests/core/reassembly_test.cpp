@@ -223,14 +223,15 @@ TEST_F(CoreReassembly, CounterGapDropsTheSectionInProgressAndReadsTheNewOne) {
   EXPECT_EQ(got.size(), 1u);
 }
 
-TEST_F(CoreReassembly, RepeatedCounterWhileADiscontinuityIsPendingIsADiscontinuity) {
-  dec->b_discontinuity = true;  // as at creation, until a gather function handles it
+TEST_F(CoreReassembly, RepeatedCounterWhileADiscontinuityIsPendingIsStillADuplicate) {
+  dec->b_discontinuity = true;  // as at creation, or on a PID whose decoders never clear it
   pk.cc = 5;
   const Packet p = pk.packetize(long_section(0x42, 20))[0];
   EXPECT_TRUE(push(p));
-  EXPECT_TRUE(push(p));  // reported, then processed like any other packet
-  EXPECT_EQ(msgs.texts(), std::vector<std::string>{message("TS discontinuity", 5, 6)});
-  EXPECT_EQ(got.size(), 2u);
+  EXPECT_FALSE(push(p));  // ignored, not processed a second time
+  EXPECT_EQ(msgs.texts(), std::vector<std::string>{message("TS duplicate", 5, 6)});
+  EXPECT_EQ(got.size(), 1u);
+  EXPECT_TRUE(dec->b_discontinuity);  // the duplicate neither raises nor clears the flag
 }
 
 TEST_F(CoreReassembly, PacketWithoutPayloadStillCountsInTheContinuity) {

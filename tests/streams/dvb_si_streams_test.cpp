@@ -216,22 +216,10 @@ void expect_regenerates(const Table& table, Generate generate, Attach attach,
   EXPECT_TRUE(f.messages.errors().empty()) << ::testing::PrintToString(f.messages.errors());
 }
 
-// The generator writes every SDT as the actual transport stream's and every EIT as one segment.
-sectab_sdt_t as_actual(const sectab_sdt_t& t) {
-  sectab_sdt_t copy = t;
-  copy.i_table_id = 0x42;
-  return copy;
-}
+// The generator writes every EIT as one segment.
 sectab_eit_t as_one_segment(const sectab_eit_t& t) {
   sectab_eit_t copy = t;
   copy.i_segment_last_section_number = 0;
-  return copy;
-}
-
-// A TOT without descriptors (some broadcasters send them) is generated as a TDT.
-sectab_tot_t as_generated(const sectab_tot_t& t) {
-  sectab_tot_t copy = t;
-  copy.i_table_id = t.p_first_descriptor != nullptr ? 0x73 : 0x70;
   return copy;
 }
 
@@ -245,9 +233,8 @@ void expect_all_regenerate(const Received& r) {
   for (const auto& t : r.sdts)
     expect_regenerates<sectab_sdt_t, sectab_sdt_delete>(
         *t, sectab_sdt_sections_generate,
-        attacher<zdsi::Feed<sectab_sdt_t, sectab_sdt_delete>>(sectab_sdt_attach, 0x42,
-                                                              t->i_extension),
-        as_actual);
+        attacher<zdsi::Feed<sectab_sdt_t, sectab_sdt_delete>>(sectab_sdt_attach, t->i_table_id,
+                                                              t->i_extension));
   for (const auto& t : r.eits)
     expect_regenerates<sectab_eit_t, sectab_eit_delete>(
         *t,
@@ -273,9 +260,8 @@ void expect_all_regenerate(const Received& r) {
   for (const auto& t : r.tots)
     expect_regenerates<sectab_tot_t, sectab_tot_delete>(
         *t, sectab_tot_sections_generate,
-        attacher<zdsi::Feed<sectab_tot_t, sectab_tot_delete>>(sectab_tot_attach,
-                                                              as_generated(*t).i_table_id, 0),
-        as_generated);
+        attacher<zdsi::Feed<sectab_tot_t, sectab_tot_delete>>(sectab_tot_attach, t->i_table_id,
+                                                              0));
 }
 
 // Feeds one PID's packets or sections through a demultiplexer; checks what was delivered

@@ -182,3 +182,51 @@ TEST(DvbSiDemux, TablesLeaveADirectlyAttachedDecoderAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A packet sent twice with the same counter is the duplicate ISO/IEC 13818-1 allows, also on a
+// PID whose only decoders never look at the discontinuity flag (the NIT's own PID, the time
+// tables' PID): it is ignored, never taken for a discontinuity nor read a second time.
+TEST(DvbSiDemux, ADuplicatePacketIsIgnoredOnANitOnlyPid) {
+  Pid pid;
+  pid.packets.pid = 0x0010;
+  ASSERT_TRUE(sectab_nit_attach(pid.h(), 0x40, 1, &Counter::on_nit, &pid.counter));
+  // A NIT of two packets: its network descriptors carry 200 bytes.
+  std::string loop = "F0CA 40C8";
+  for (int i = 0; i < 200; ++i) loop += "41";
+  const std::vector<zdtest::Packet> packets =
+      pid.packets.packetize(zdsi::long_section(0x40, 1, loop + " F000"));
+  ASSERT_EQ(packets.size(), 2u);
+  for (const zdtest::Packet& p : {packets[0], packets[0], packets[1], packets[1]})
+    sectab_packet_push(pid.h(), p.data());
+  EXPECT_EQ(pid.counter.nit, 1);
+  EXPECT_EQ(pid.messages.errors(),
+            (std::vector<std::string>{
+                "ravizeduz error (PSI decoder): TS duplicate (received 0, expected 1) for PID 16",
+                "ravizeduz error (PSI decoder): TS duplicate (received 1, expected 2) for PID 16"}));
+}
+
+TEST(DvbSiDemux, ADuplicatePacketIsIgnoredOnATimeTablesPid) {
+  Pid pid;
+  pid.packets.pid = 0x0014;
+  int tables = 0;
+  ASSERT_TRUE(sectab_tot_attach(
+      pid.h(), 0x70, 0,
+      [](void* n, sectab_tot_t* t) {
+        ++*static_cast<int*>(n);
+        sectab_tot_delete(t);
+      },
+      &tables));
+  const zdtest::Bytes tdt = zdtest::hex("70 70 05 E4 C7 12 45 00");
+  pid.packets.cc = 3;
+  const zdtest::Packet first = pid.packets.packetize(tdt)[0];  // counter 3
+  const zdtest::Packet second = pid.packets.packetize(tdt)[0];  // counter 4
+  for (const zdtest::Packet& p : {first, second, second}) sectab_packet_push(pid.h(), p.data());
+  EXPECT_EQ(tables, 2);
+  EXPECT_EQ(pid.messages.errors(),
+            (std::vector<std::string>{
+                "ravizeduz error (PSI decoder): TS duplicate (received 4, expected 5) for PID 20"}));
+}
+
+}  // namespace

@@ -69,14 +69,63 @@ TEST(EitGather, JoiningMidCarouselCompletesWhenTheCarouselCloses) {
   EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
-TEST(EitGather, ALostSectionIsPassedOverWhenTheFirstSectionComesAgain) {
+// Joined at section 3 with section 2 lost: the carousel closing on section 3 again holds the
+// table back, and section 2 coming round completes it.
+TEST(EitGather, ALostSectionHoldsTheTableBackUntilItComesRound) {
   Carousel c;
-  for (uint8_t n : {3, 4, 5, 0, 1}) EXPECT_FALSE(c.feed_section(n, 5, 5)) << int(n);
+  for (uint8_t n : {3, 4, 5, 0, 1, 3, 4, 5, 0, 1}) EXPECT_FALSE(c.feed_section(n, 5, 5)) << int(n);
+  EXPECT_TRUE(c.feed_section(2, 5, 5));
+  EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_TRUE(c.feed.messages.errors().empty());
+}
+
+// Section 2 fails its CRC in the first carousel: the table is not delivered short, and its good
+// copy in the second carousel is taken, not ignored as already decoded.
+TEST(EitGather, ASectionWithABadCrcIsTakenWhenItsGoodCopyComesRound) {
+  Carousel c;
+  const auto feed_carousel = [&](bool corrupt_2) {
+    size_t delivered_at = 0;
+    for (uint8_t n = 0; n <= 9; ++n) {
+      if (n > 2 && n < 8) continue;  // segment 0 holds 0..2, segment 1 holds 8..9
+      Bytes section = schedule_section(0x50, n, 9, n < 8 ? 2 : 9);
+      if (n == 2 && corrupt_2) section.back() ^= 0x01;
+      c.feed.push(section);
+      if (delivered_at == 0 && !c.feed.tables.empty()) delivered_at = n + 1u;
+    }
+    return delivered_at;
+  };
+  EXPECT_EQ(feed_carousel(true), 0u);
+  EXPECT_EQ(feed_carousel(false), 3u);  // delivered on section 2
+  ASSERT_EQ(c.feed.tables.size(), 1u);
+  EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{0, 1, 2, 8, 9}));
   c.feed.messages.clear();
-  EXPECT_TRUE(c.feed_section(3, 5, 5));
-  EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{0, 1, 3, 4, 5}));
-  EXPECT_TRUE(
-      c.feed.messages.contains("ravizeduz debug (EIT decoder): overwrite section number 3"));
+  EXPECT_FALSE(c.feed_section(8, 9, 9));
+  EXPECT_TRUE(c.feed.messages.contains(
+      "ravizeduz debug (EIT decoder): ignoring already decoded section 8"));
+}
+
+// A section that never arrives whole holds its table back for one carousel only: at the second
+// close the table goes out as it stands, and the message names what it lacks.
+TEST(EitGather, ASectionThatNeverArrivesLetsTheTableGoAtTheSecondClose) {
+  Carousel c;
+  for (int round = 0; round < 2; ++round) {
+    for (uint8_t n : {0, 1, 3, 8}) EXPECT_FALSE(c.feed_section(n, 9, n < 8 ? 3 : 9));
+    EXPECT_EQ(c.feed_section(9, 9, 9), round == 1);
+  }
+  ASSERT_EQ(c.feed.tables.size(), 1u);
+  EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{0, 1, 3, 8, 9}));
+  EXPECT_EQ(c.feed.messages.errors(),
+            (std::vector<std::string>{"ravizeduz error (EIT decoder): table_id 0x50 service_id "
+                                      "0x0001 delivered without sections 2"}));
+}
+
+// Present/following tables complete as before: a section missing there holds nothing back.
+TEST(EitGather, PresentFollowingTablesAreNeverHeldBack) {
+  Carousel c(0x4E);
+  EXPECT_FALSE(c.feed_section(0, 2, 2));
+  EXPECT_TRUE(c.feed_section(2, 2, 2));  // section 1 lost
+  EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{0, 2}));
+  EXPECT_TRUE(c.feed.messages.errors().empty());
 }
 
 // Segments 0..7, 8..15 and 16 transmit sections 0-1, 8 and 16. Joined at section 8, which opens
@@ -112,19 +161,24 @@ TEST(EitGather, TheFirstSectionRepeatedAloneIsNoTable) {
   EXPECT_FALSE(c.feed_section(5, 5, 5));
   EXPECT_FALSE(c.feed_section(5, 5, 5));
   EXPECT_FALSE(c.feed_section(0, 5, 5));
-  EXPECT_TRUE(c.feed_section(5, 5, 5));
+  EXPECT_FALSE(c.feed_section(5, 5, 5));  // the first close: sections 1 to 4 are missing
+  EXPECT_TRUE(c.feed_section(5, 5, 5));   // the second
   EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{0, 5}));
+  EXPECT_EQ(c.feed.messages.errors(),
+            (std::vector<std::string>{"ravizeduz error (EIT decoder): table_id 0x50 service_id "
+                                      "0x0001 delivered without sections 1 2 3 4"}));
 }
 
 // The closing section alone is not enough: the last section must be among those gathered.
 TEST(EitGather, TheCarouselDoesNotCloseWithoutTheLastSection) {
   Carousel c;
-  EXPECT_FALSE(c.feed_section(2, 5, 5));
-  EXPECT_FALSE(c.feed_section(3, 5, 5));
-  EXPECT_FALSE(c.feed_section(1, 5, 5));  // closes the carousel, but section 5 is missing
-  EXPECT_FALSE(c.feed_section(5, 5, 5));
-  EXPECT_TRUE(c.feed_section(2, 5, 5));
-  EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{1, 2, 3, 5}));
+  EXPECT_FALSE(c.feed_section(2, 4, 4));
+  EXPECT_FALSE(c.feed_section(3, 4, 4));
+  EXPECT_FALSE(c.feed_section(0, 4, 4));
+  EXPECT_FALSE(c.feed_section(1, 4, 4));  // closes the carousel, but section 4 is missing
+  EXPECT_FALSE(c.feed_section(4, 4, 4));
+  EXPECT_TRUE(c.feed_section(2, 4, 4));
+  EXPECT_EQ(event_ids(*c.feed.tables[0]), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 TEST(EitGather, EveryTableIdOfTheRangeIsAccepted) {

@@ -46,10 +46,10 @@ struct Delivered {
   }
 };
 
-Bytes pat_section(const Bytes& payload, uint8_t version = 1) {
+Bytes pat_section(const Bytes& payload, uint8_t version = 1, uint16_t ts_id = 0x0001) {
   zdtest::SectionSpec spec;
   spec.table_id = 0x00;
-  spec.extension = 0x0001;
+  spec.extension = ts_id;
   spec.version = version;
   spec.payload = payload;
   return zdtest::build_section(spec);
@@ -194,6 +194,28 @@ TEST(PatGather, AnEmptyPatIsDeliveredOnlyAfterAPatWasDelivered) {
   ASSERT_EQ(delivered.tables.size(), 2u);
   EXPECT_EQ(delivered.tables[0], (Programs{{1, 0x100}}));
   EXPECT_TRUE(delivered.tables[1].empty());
+}
+
+// A receiver retuned to another multiplex (or a stream switched without a continuity break)
+// sees a PAT of another transport_stream_id, perhaps with the version of the one delivered: it
+// is a new table, not a repeat of the delivered one.
+TEST(PatGather, APatOfAnotherTransportStreamWithTheSameVersionIsANewTable) {
+  zdtest::Messages messages;
+  std::vector<int> ts_ids;
+  sectab_pat_attach(
+      messages.handle(),
+      [](void* data, sectab_pat_t* pat) {
+        static_cast<std::vector<int>*>(data)->push_back(pat->i_ts_id);
+        sectab_pat_delete(pat);
+      },
+      &ts_ids);
+  zdtest::Packetizer packets{0x0000};
+  for (int ts_id : {1, 1, 2, 2})
+    zdtest::push_all(messages.handle(), packets.packetize(pat_section(
+                                            zdtest::hex("0001 E100"), 4, static_cast<uint16_t>(ts_id))));
+  sectab_pat_detach(messages.handle());
+  EXPECT_EQ(ts_ids, (std::vector<int>{1, 2}));  // each delivered once, the repeats ignored
+  EXPECT_TRUE(messages.errors().empty());
 }
 
 // A detach names its table: another table's decoder on the handle is left in place.

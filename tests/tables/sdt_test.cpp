@@ -32,11 +32,13 @@ void add_service_with(sectab_sdt_t* sdt, uint16_t id, uint8_t length) {
 // Generates, pushes the sections through a demultiplexer and compares the pictures.
 void expect_round_trip(sectab_sdt_t* sdt) {
   SdtFeed f(0x11);
-  ASSERT_TRUE(sectab_sdt_attach(f.h(), 0x42, sdt->i_extension, &SdtFeed::on_table, &f));
+  // An SDT of another transport stream is written as one; anything else as the actual one's.
+  const uint8_t table_id = sdt->i_table_id == 0x46 ? 0x46 : 0x42;
+  ASSERT_TRUE(sectab_sdt_attach(f.h(), table_id, sdt->i_extension, &SdtFeed::on_table, &f));
   f.push(sectab_sdt_sections_generate(f.h(), sdt));
   ASSERT_EQ(f.tables.size(), 1u);
   sectab_sdt_t expected = *sdt;
-  expected.i_table_id = 0x42;  // the generator always writes the actual transport stream's id
+  expected.i_table_id = table_id;
   EXPECT_EQ(zdsi::describe(*f.tables[0]), zdsi::describe(expected));
 }
 
@@ -53,6 +55,27 @@ TEST(SdtDecode, ReadsServicesFlagsAndDescriptors) {
   ASSERT_EQ(f.tables.size(), 1u);
   EXPECT_EQ(zdsi::describe(*f.tables[0]),
             "t46 ts0007 v3 c1 on0022 | 0101 s0 p1 r4 f1 48:01 | 0102 s1 p0 r1 f0");
+}
+
+// Decoded and generated again, an SDT of the actual and of another transport stream each come
+// back as the same bytes, table_id included.
+TEST(SdtGenerate, ADecodedSdtIsRegeneratedWithItsOwnTableId) {
+  for (uint8_t table_id : {uint8_t{0x42}, uint8_t{0x46}}) {
+    SdtFeed f(0x11);
+    ASSERT_TRUE(sectab_sdt_attach(f.h(), table_id, 0x0007, &SdtFeed::on_table, &f));
+    zdtest::SectionSpec spec;
+    spec.table_id = table_id;
+    spec.private_bit = true;  // reserved_future_use and reserved bits set, as broadcast
+    spec.extension = 0x0007;
+    spec.version = 3;
+    spec.payload = zdtest::hex("0022 FF 0101 FD 9003 480101");
+    const Bytes section = zdtest::build_section(spec);
+    f.push(section);
+    ASSERT_EQ(f.tables.size(), 1u);
+    zdsi::Generated g = generate(f.tables[0].get());
+    ASSERT_EQ(g.sections.size(), 1u);
+    EXPECT_EQ(zdtest::to_hex(g.sections[0]), zdtest::to_hex(section));
+  }
 }
 
 TEST(SdtDecode, ALoopPastTheSectionKeepsItsServiceWithoutDescriptors) {
@@ -109,7 +132,7 @@ TEST(SdtGenerate, AnEmptySdtIsOne15ByteSection) {
   EXPECT_TRUE(g.messages.empty());
 }
 
-TEST(SdtGenerate, WritesEveryServiceFieldWithTableId0x42) {
+TEST(SdtGenerate, WritesEveryServiceFieldAndTheRecordsTableId) {
   SdtPtr sdt(sectab_sdt_new(0x46, 0x0203, 1, false, 0x0405));
   sectab_sdt_service_add(sdt.get(), 0x0607, true, true, 4, true);
   Bytes name = zdtest::hex("0101");
@@ -117,7 +140,7 @@ TEST(SdtGenerate, WritesEveryServiceFieldWithTableId0x42) {
       sectab_sdt_service_add(sdt.get(), 0x0809, false, false, 9, false), 0x48, 2, name.data());
   zdsi::Generated g = generate(sdt.get());
   zdtest::SectionSpec spec;
-  spec.table_id = 0x42;
+  spec.table_id = 0x46;
   spec.private_bit = true;
   spec.extension = 0x0203;
   spec.version = 1;

@@ -45,8 +45,8 @@ TotPtr tot_with(std::vector<uint8_t> lengths) {
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(TotGenerate, ARecordWithoutDescriptorsIsThe8ByteTdt) {
-  TotPtr tot(sectab_tot_new(0x73, 9, 3, false, kExampleTime));
+TEST(TotGenerate, ATdtRecordWithoutDescriptorsIsThe8ByteTdt) {
+  TotPtr tot(sectab_tot_new(0x70, 9, 3, false, kExampleTime));
   zdtest::Messages messages;
   sectab_psi_section_t* s = sectab_tot_sections_generate(messages.handle(), tot.get());
   ASSERT_NE(s, nullptr);
@@ -55,6 +55,21 @@ TEST(TotGenerate, ARecordWithoutDescriptorsIsThe8ByteTdt) {
   EXPECT_EQ(s->p_next, nullptr);
   EXPECT_TRUE(messages.all().empty());
   sectab_DeletePSISections(s);
+}
+
+// A TOT whose descriptor loop is empty is a valid TOT, not a TDT: decoded and generated again it
+// gives back its own 14 bytes.
+TEST(TotGenerate, ATotWithAnEmptyLoopIsRegeneratedAsItself) {
+  const Bytes section = short_section(0x73, "C0 79 12 45 00 F0 00");
+  ASSERT_EQ(section.size(), 14u);
+  TotReceiver r;
+  r.push(section);
+  ASSERT_EQ(r.tables.size(), 1u);
+  EXPECT_EQ(r.tables[0]->i_table_id, 0x73);
+  zdsi::Generated g = generate(r.tables[0].get());
+  ASSERT_EQ(g.sections.size(), 1u);
+  EXPECT_EQ(zdtest::to_hex(g.sections[0]), zdtest::to_hex(section));
+  EXPECT_TRUE(g.messages.empty());
 }
 
 TEST(TotGenerate, OneLocalTimeOffsetDescriptorMakesThe29ByteTot) {

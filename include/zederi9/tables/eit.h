@@ -47,7 +47,10 @@ typedef struct sectab_eit_s {
 /** Receives each new complete EIT sub-table (a repetition of the version already delivered is not
  * delivered again), with the p_cb_data given at attach. A schedule counts as complete when its
  * carousel has gone round once: the section numbers that a segment does not fill are never
- * transmitted. The callee owns the table and releases it with sectab_eit_delete. Runs inside
+ * transmitted. A schedule whose carousel closes with a section missing inside a segment (every
+ * number from the segment's first up to its segment_last_section_number is transmitted) is held
+ * back until that section arrives, or until the carousel closes a second time: it is then
+ * delivered as it stands, with a level 0 message naming the missing sections. The callee owns the table and releases it with sectab_eit_delete. Runs inside
  * sectab_packet_push; it may attach other subtable decoders and use other handles, but must not
  * detach this decoder or the demultiplexer. */
 typedef void (*sectab_eit_callback)(void* p_cb_data, sectab_eit_t* p_new_eit);
@@ -61,6 +64,10 @@ typedef struct sectab_eit_decoder_s {
   sectab_eit_t current_eit;                /**< header of the last EIT delivered */
   sectab_eit_t* p_building_eit;            /**< the EIT being gathered, or null */
   uint8_t i_first_received_section_number; /**< section that started the table being gathered */
+  bool b_held_back; /**< a schedule's carousel closed once on the table being gathered with a
+                         section missing inside a segment: the table goes out when the section
+                         arrives, or as it stands (with a level 0 message naming the missing
+                         sections) when the carousel closes again */
 } sectab_eit_decoder_t;
 
 /** Attaches an EIT decoder under the demultiplexer of the handle (which must be attached) for

@@ -80,8 +80,9 @@ SECTAB_API void sectab_tot_sections_gather(sectab_t* p_sectab, sectab_decoder_t*
  * The handle serves only for messages. */
 SECTAB_API void sectab_tot_sections_decode(sectab_t* p_sectab, sectab_tot_t* p_tot,
                                            sectab_psi_section_t* p_section);
-/** Generates one section from i_utc_time and the descriptors: a TDT when the record has no
- * descriptors, a TOT (with its CRC_32) otherwise. The caller owns it (release it with
+/** Generates one section from i_utc_time and the descriptors: a TOT (with its CRC_32) when
+ * i_table_id is 0x73 (with descriptors_loop_length 0 when there are none) or the record has
+ * descriptors, a TDT otherwise. The caller owns it (release it with
  * sectab_DeletePSISections). Null when it cannot be allocated. The handle serves only for
  * messages. */
 SECTAB_API sectab_psi_section_t* sectab_tot_sections_generate(sectab_t* p_sectab,
