@@ -85,7 +85,7 @@ inline constexpr DescriptorCodec kDescriptorCodecs[] = {
     codec<&sectab_DecodePrivateDataDr, &sectab_GenPrivateDataDr>(0x0F),
     // DVB data carousels and ETSI EN 300 468: networks and services
     decoder_only<&sectab_DecodeCarouselIdDr>(0x13),
-    decoder_only<&sectab_DecodeAssociationTagDr>(0x14),
+    codec<&sectab_DecodeAssociationTagDr, &sectab_GenAssociationTagDr>(0x14),
     codec<&sectab_DecodeNetworkNameDr, &sectab_GenNetworkNameDr>(0x40),
     codec<&sectab_DecodeServiceListDr, &sectab_GenServiceListDr>(0x41),
     codec<&sectab_DecodeStuffingDr, &sectab_GenStuffingDr>(0x42),
@@ -120,7 +120,7 @@ inline constexpr DescriptorCodec kDescriptorCodecs[] = {
     codec<&sectab_DecodeTerrDelivSysDr, &sectab_GenTerrDelivSysDr>(0x5A),
     decoder_only<&sectab_DecodeFrequencyListDr>(0x62),
     // ETSI EN 300 468: later descriptors
-    decoder_only<&sectab_DecodeDataBroadcastIdDr>(0x66),
+    codec<&sectab_DecodeDataBroadcastIdDr, &sectab_GenDataBroadcastIdDr>(0x66),
     codec<&sectab_DecodePDCDr, &sectab_GenPDCDr>(0x69),
     decoder_only<&sectab_DecodeDefaultAuthorityDr>(0x73),
     decoder_only<&sectab_DecodeContentIdDr>(0x76),

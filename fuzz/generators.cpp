@@ -118,12 +118,21 @@ void fix_record(sectab_extended_event_dr_t& r, Input& in) {
   r.i_text = const_cast<uint8_t*>(in.bytes());
 }
 void fix_record(sectab_component_dr_t& r, Input& in) {
+  fix(r.b_stream_content_ext);
   fix(r.i_text_length, 255);
   r.i_text = r.i_text_length == 0 && in.flag() ? nullptr : const_cast<uint8_t*>(in.bytes());
 }
 void fix_record(sectab_aac_dr_t& r, Input& in) {
   fix(r.b_type);
+  fix(r.b_saoc_de);
   r.p_additional_info = const_cast<uint8_t*>(in.bytes());
+}
+void fix_record(sectab_data_broadcast_id_dr_t& r, Input& in) {
+  r.p_id_selector = r.i_id_selector_len == 0 && in.flag() ? nullptr : const_cast<uint8_t*>(in.bytes());
+}
+void fix_record(sectab_association_tag_dr_t& r, Input& in) {
+  r.p_selector = const_cast<uint8_t*>(in.bytes());
+  r.p_private_data = const_cast<uint8_t*>(in.bytes());
 }
 
 struct FreeRecord {
@@ -203,6 +212,8 @@ constexpr DescriptorGenerator kDescriptorGenerators[] = {
     {0x69, &generate_descriptor<sectab_pdc_dr_t, &sectab_GenPDCDr>},
     {0x7C, &generate_descriptor<sectab_aac_dr_t, &sectab_GenAACDr>},
     {0x8A, &generate_descriptor<sectab_cuei_dr_t, &sectab_GenCUEIDr>},
+    {0x66, &generate_descriptor<sectab_data_broadcast_id_dr_t, &sectab_GenDataBroadcastIdDr>},
+    {0x14, &generate_descriptor<sectab_association_tag_dr_t, &sectab_GenAssociationTagDr>},
 };
 
 // --- Table records ------------------------------------------------------------------------------

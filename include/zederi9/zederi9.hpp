@@ -690,7 +690,7 @@ struct codec {
 // clang-format off
 template <> struct descriptor_traits<sectab_aac_dr_t> : detail::codec<sectab_aac_dr_t, &sectab_DecodeAACDr, &sectab_GenAACDr> {};
 template <> struct descriptor_traits<sectab_ac3_audio_dr_t> : detail::codec<sectab_ac3_audio_dr_t, &sectab_DecodeAc3AudioDr> {};
-template <> struct descriptor_traits<sectab_association_tag_dr_t> : detail::codec<sectab_association_tag_dr_t, &sectab_DecodeAssociationTagDr> {};
+template <> struct descriptor_traits<sectab_association_tag_dr_t> : detail::codec<sectab_association_tag_dr_t, &sectab_DecodeAssociationTagDr, &sectab_GenAssociationTagDr> {};
 template <> struct descriptor_traits<sectab_astream_dr_t> : detail::codec<sectab_astream_dr_t, &sectab_DecodeAStreamDr, &sectab_GenAStreamDr> {};
 template <> struct descriptor_traits<sectab_bouquet_name_dr_t> : detail::codec<sectab_bouquet_name_dr_t, &sectab_DecodeBouquetNameDr, &sectab_GenBouquetNameDr> {};
 template <> struct descriptor_traits<sectab_ca_identifier_dr_t> : detail::codec<sectab_ca_identifier_dr_t, &sectab_DecodeCAIdentifierDr, &sectab_GenCAIdentifierDr> {};
@@ -704,7 +704,7 @@ template <> struct descriptor_traits<sectab_content_id_dr_t> : detail::codec<sec
 template <> struct descriptor_traits<sectab_copyright_dr_t> : detail::codec<sectab_copyright_dr_t, &sectab_DecodeCopyrightDr, &sectab_GenCopyrightDr> {};
 template <> struct descriptor_traits<sectab_country_availability_dr_t> : detail::codec<sectab_country_availability_dr_t, &sectab_DecodeCountryAvailability, &sectab_GenCountryAvailabilityDr> {};
 template <> struct descriptor_traits<sectab_cuei_dr_t> : detail::codec<sectab_cuei_dr_t, &sectab_DecodeCUEIDr, &sectab_GenCUEIDr> {};
-template <> struct descriptor_traits<sectab_data_broadcast_id_dr_t> : detail::codec<sectab_data_broadcast_id_dr_t, &sectab_DecodeDataBroadcastIdDr> {};
+template <> struct descriptor_traits<sectab_data_broadcast_id_dr_t> : detail::codec<sectab_data_broadcast_id_dr_t, &sectab_DecodeDataBroadcastIdDr, &sectab_GenDataBroadcastIdDr> {};
 template <> struct descriptor_traits<sectab_ds_alignment_dr_t> : detail::codec<sectab_ds_alignment_dr_t, &sectab_DecodeDSAlignmentDr, &sectab_GenDSAlignmentDr> {};
 template <> struct descriptor_traits<sectab_default_authority_dr_t> : detail::codec<sectab_default_authority_dr_t, &sectab_DecodeDefaultAuthorityDr> {};
 template <> struct descriptor_traits<sectab_extended_channel_name_dr_t> : detail::codec<sectab_extended_channel_name_dr_t, &sectab_ExtendedChannelNameDr> {};

@@ -37,6 +37,7 @@ constexpr uint8_t type_to_byte(uint32_t v) noexcept {
 }
 
 constexpr uint8_t kTypeFlag = 0x80;
+constexpr uint8_t kSaocDeFlag = 0x40;
 
 struct Aac {
   static constexpr uint8_t kTag = 0x7C;
@@ -59,23 +60,31 @@ struct Aac {
   static bool parse(zd::Reader& in, Record& r) noexcept {
     r.i_profile_and_level = profile_from_byte(in.u8());
     if (in.empty()) return true;  // profile and level alone: no type, no additional info
-    r.b_type = (in.u8() & kTypeFlag) != 0;
+    const uint8_t flags = in.u8();
+    r.b_type = (flags & kTypeFlag) != 0;
+    r.b_saoc_de = (flags & kSaocDeFlag) != 0;
     if (r.b_type) r.i_type = type_from_byte(in.u8());
     r.i_additional_info_length = static_cast<uint8_t>(in.remaining());
     r.p_additional_info = zd::bytes_behind(r);  // also when there are none
     return in.copy(r.p_additional_info, in.remaining());
   }
 
+  // The flag byte is written whenever something follows the profile: a type, the SAOC_DE flag
+  // or additional info (which a flag byte without AAC_type_flag may carry on its own).
+  static bool has_flags(const Record& r) noexcept {
+    return r.b_type || r.b_saoc_de || r.i_additional_info_length != 0;
+  }
   static int length(const Record& r) noexcept {
-    if (!r.b_type) return 1;
+    if (!has_flags(r)) return 1;
     if (r.p_additional_info == nullptr && r.i_additional_info_length != 0) return -1;
-    return 3 + r.i_additional_info_length;  // above 255 is refused
+    return (r.b_type ? 3 : 2) + r.i_additional_info_length;  // above 255 is refused
   }
   static void write(zd::Writer& out, const Record& r) noexcept {
     out.put8(profile_to_byte(r.i_profile_and_level));
-    if (!r.b_type) return;
-    out.put8(kTypeFlag);  // the reserved bits are written as 0
-    out.put8(type_to_byte(r.i_type));
+    if (!has_flags(r)) return;
+    // The reserved bits are written as 0.
+    out.put8((r.b_type ? kTypeFlag : 0u) | (r.b_saoc_de ? kSaocDeFlag : 0u));
+    if (r.b_type) out.put8(type_to_byte(r.i_type));
     out.put_bytes(r.p_additional_info, r.i_additional_info_length);
   }
 

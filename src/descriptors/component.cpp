@@ -12,13 +12,15 @@ struct Component {
   using Record = sectab_component_dr_t;
   static constexpr size_t kFixed = 6;
 
-
   static bool accepts(zd::Reader payload) { return payload.size() >= kFixed; }
   static size_t allocation_size(zd::Reader payload) {
     return sizeof(Record) + (payload.size() - kFixed);
   }
   static bool parse(zd::Reader& in, Record& r) {
-    r.i_stream_content = static_cast<uint8_t>(in.u8() & 0x0F);  // the high nibble is ignored
+    const uint8_t kinds = in.u8();
+    r.i_stream_content = static_cast<uint8_t>(kinds & 0x0F);
+    r.i_stream_content_ext = static_cast<uint8_t>(kinds >> 4);
+    r.b_stream_content_ext = true;
     r.i_component_type = in.u8();
     r.i_component_tag = in.u8();
     in.copy(r.i_iso_639_code, 3);
@@ -38,8 +40,11 @@ struct Component {
     return static_cast<int>(kFixed) + text_length(r);           // above 255 is refused
   }
   static void write(zd::Writer& out, const Record& r) {
-    // stream_content minus 0x10, modulo 256: 0xF0 OR the value for every 4-bit value.
-    out.put8(static_cast<uint32_t>(r.i_stream_content) - 0x10u);
+    if (r.b_stream_content_ext)
+      out.put8(static_cast<uint32_t>(r.i_stream_content_ext & 0x0Fu) << 4 |
+               (r.i_stream_content & 0x0Fu));
+    else  // stream_content minus 0x10, modulo 256: 0xF0 OR the value for every 4-bit value
+      out.put8(static_cast<uint32_t>(r.i_stream_content) - 0x10u);
     out.put8(r.i_component_type);
     out.put8(r.i_component_tag);
     out.put_bytes(r.i_iso_639_code, 3);

@@ -68,8 +68,13 @@ std::string describe(const sectab_time_shifted_event_dr_t& r) {
   return "service=" + num(r.i_ref_service_id, 4) + " event=" + num(r.i_ref_event_id, 4);
 }
 std::string describe(const sectab_component_dr_t& r) {
-  return "content=" + num(r.i_stream_content, 1) + " type=" + num(r.i_component_type, 2) +
-         " tag=" + num(r.i_component_tag, 2) + " " + lang(r.i_iso_639_code) +
+  return "content=" + num(r.i_stream_content, 1) +
+         // stream_content_ext shown when it is not the 0xF of a record made without it
+         (r.b_stream_content_ext && r.i_stream_content_ext != 0xF
+              ? " ext=" + num(r.i_stream_content_ext, 1)
+              : std::string()) +
+         " type=" + num(r.i_component_type, 2) + " tag=" + num(r.i_component_tag, 2) + " " +
+         lang(r.i_iso_639_code) +
          " text=" + (r.i_text ? len_bytes(r.i_text, r.i_text_length) : "null");
 }
 std::string describe(const sectab_stream_identifier_dr_t& r) {
@@ -417,8 +422,10 @@ std::vector<DecodeRow> decode_rows() {
        "content=5 type=0b tag=01 deu text=null"},
       {"component, 9 bytes", 0x50, "f5 0b 01" + kDeu + "414243", kComponent,
        "content=5 type=0b tag=01 deu text=414243"},
-      {"component, the high nibble of byte 0 ignored", 0x50, "35 0b 01" + kDeu, kComponent,
-       "content=5 type=0b tag=01 deu text=null"},
+      {"component, the high nibble of byte 0 is stream_content_ext", 0x50, "35 0b 01" + kDeu,
+       kComponent, "content=5 ext=3 type=0b tag=01 deu text=null"},
+      {"component, HEVC: stream_content 9, stream_content_ext 0", 0x50, "09 00 01" + kDeu,
+       kComponent, "content=9 ext=0 type=00 tag=01 deu text=null"},
       {"component, 5 bytes", 0x50, "f5 0b 01 6465", kComponent, "refused"},
       // stream identifier
       {"stream identifier, 1 byte", 0x52, "2a", kStreamIdentifier, "tag=2a"},
@@ -870,8 +877,10 @@ TEST(DvbEventRoundTrip, DecodedDescriptorsRegenerate) {
        regenerated<sectab_DecodeTimeShiftedEventDr, sectab_GenTimeShiftedEventDr>, ""},
       {"component with text", 0x50, "f5 0b 01" + kDeu + "414243",
        regenerated<sectab_DecodeComponentDr, sectab_GenComponentDr>, ""},
-      {"component, high nibble written as f", 0x50, "35 0b 01" + kDeu,
-       regenerated<sectab_DecodeComponentDr, sectab_GenComponentDr>, "50 f5 0b 01" + kDeu},
+      {"component, stream_content_ext kept", 0x50, "35 0b 01" + kDeu,
+       regenerated<sectab_DecodeComponentDr, sectab_GenComponentDr>, ""},
+      {"component, HEVC with stream_content_ext 0", 0x50, "09 00 01" + kDeu,
+       regenerated<sectab_DecodeComponentDr, sectab_GenComponentDr>, ""},
       {"stream identifier", 0x52, "2a",
        regenerated<sectab_DecodeStreamIdentifierDr, sectab_GenStreamIdentifierDr>, ""},
       {"CA identifier, odd byte dropped", 0x53, "0100 0b00 ff",

@@ -218,8 +218,6 @@ TEST(DvbNetDecode, RefusedPayloadsGiveNullAndStoreNothing) {
       {0x13, "", "empty"},
       {0x13, "00000001", "carousel_id alone, no FormatID"},
       {0x14, "0001 0002", "four bytes"},
-      {0x14, "0001 0002 00 aa", "selector length 0, private bytes behind"},
-      {0x14, "0001 0002 02 aa bb", "selector length 2, no private bytes"},
       {0x14, "0001 0002 05 aa bb", "selector runs past the descriptor"},
       {0x41, "", "empty"},
       {0x41, "0001", "not a multiple of 3"},
@@ -295,6 +293,50 @@ TEST(DvbNetAssociationTag, SelectorThenPrivateBytesFollowTheRecord) {
   ASSERT_EQ(r->i_private_data_len, 3);
   EXPECT_EQ(r->p_private_data, r->p_selector + 2);
   EXPECT_EQ(to_hex(r->p_private_data, 3), norm("ccddee"));
+}
+
+// An empty selector and no private bytes are valid (ISO/IEC 13818-6) and common in object
+// carousels: such descriptors decode, and every decoded one generates its own bytes again.
+TEST(DvbNetAssociationTag, EmptyRunsDecodeAndEveryPayloadRegenerates) {
+  const struct {
+    const char* payload;
+    uint8_t selector, private_bytes;
+  } rows[] = {
+      {"000b 0001 00", 0, 0},
+      {"000b 0001 00 aa", 0, 1},
+      {"000b 0001 02 aabb", 2, 0},
+      {"000b 0001 02 aabb ccdd ee", 2, 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.payload);
+    auto got = decode_hex(kAssociationTag, row.payload);
+    const sectab_association_tag_dr_t* r = got.record;
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->i_selector_len, row.selector);
+    EXPECT_EQ(r->i_private_data_len, row.private_bytes);
+    DescriptorPtr plain(sectab_GenAssociationTagDr(const_cast<sectab_association_tag_dr_t*>(r), false));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(to_hex(plain->p_data, plain->i_length), norm(row.payload));
+    DescriptorPtr copy(sectab_GenAssociationTagDr(const_cast<sectab_association_tag_dr_t*>(r), true));
+    ASSERT_TRUE(copy);
+    const auto* dup = static_cast<const sectab_association_tag_dr_t*>(copy->p_decoded);
+    ASSERT_NE(dup, nullptr);
+    EXPECT_EQ(dup->p_selector, reinterpret_cast<const uint8_t*>(dup + 1));
+    EXPECT_EQ(to_hex(dup->p_private_data, dup->i_private_data_len),
+              to_hex(r->p_private_data, r->i_private_data_len));
+  }
+}
+
+TEST(DvbNetAssociationTag, GeneratorRefusesWhatADescriptorCannotCarry) {
+  uint8_t bytes[255] = {};
+  sectab_association_tag_dr_t r{1, 2, 201, bytes, 50, bytes};
+  EXPECT_EQ(sectab_GenAssociationTagDr(&r, false), nullptr);  // 5 + 251 bytes
+  r.i_private_data_len = 49;
+  DescriptorPtr g(sectab_GenAssociationTagDr(&r, false));
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->i_length, 255);
+  r.p_selector = nullptr;
+  EXPECT_EQ(sectab_GenAssociationTagDr(&r, false), nullptr);
 }
 
 TEST(DvbNetNames, WholePayloadIsTheNameAtEveryLength) {

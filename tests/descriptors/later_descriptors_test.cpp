@@ -144,13 +144,49 @@ TEST(LaterDataBroadcastId, DecodeRows) {
   check_rows(0x66, sectab_DecodeDataBroadcastIdDr,
              {
                  {"empty", hex(""), ""},
-                 {"id without selector", hex("01 23"), ""},
+                 {"one byte", hex("01"), ""},
+                 {"id without selector", hex("01 23"), "id=291 selector= behind"},
+                 {"HbbTV, no selector", hex("00 f0"), "id=240 selector= behind"},
                  {"one selector byte", hex("00 05 ff"), "id=5 selector=ff behind"},
                  {"two selector bytes", hex("01 23 ab cd"), "id=291 selector=ab cd behind"},
                  {"longest", hex("ff ff") + counting(253),
                   "id=65535 selector=" + to_hex(counting(253)) + " behind"},
              },
              describe_dbid);
+}
+
+// The payloads that HbbTV and object carousel components carry (no selector at all), and ones
+// with a selector, generate their own bytes again.
+TEST(LaterDataBroadcastId, DecodedPayloadsRegenerate) {
+  for (const char* bytes : {"00 f0", "01 23", "00 05 ff", "01 23 ab cd"}) {
+    SCOPED_TRACE(bytes);
+    DescriptorPtr d = descriptor(0x66, bytes);
+    sectab_data_broadcast_id_dr_t* r = sectab_DecodeDataBroadcastIdDr(d.get());
+    ASSERT_NE(r, nullptr);
+    DescriptorPtr g(sectab_GenDataBroadcastIdDr(r, false));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(payload(g.get()), hex(bytes));
+    DescriptorPtr copy(sectab_GenDataBroadcastIdDr(r, true));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(describe_dbid(*static_cast<sectab_data_broadcast_id_dr_t*>(copy->p_decoded)),
+              describe_dbid(*r));
+  }
+}
+
+TEST(LaterDataBroadcastId, GeneratorRefusesWhatADescriptorCannotCarry) {
+  uint8_t selector[254] = {};
+  sectab_data_broadcast_id_dr_t r{0x0123, 254, selector};
+  EXPECT_EQ(sectab_GenDataBroadcastIdDr(&r, false), nullptr);
+  r.i_id_selector_len = 253;
+  DescriptorPtr g(sectab_GenDataBroadcastIdDr(&r, false));
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->i_length, 255);
+  r.p_id_selector = nullptr;
+  EXPECT_EQ(sectab_GenDataBroadcastIdDr(&r, false), nullptr);
+  r.i_id_selector_len = 0;
+  DescriptorPtr bare(sectab_GenDataBroadcastIdDr(&r, false));
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(payload(bare.get()), hex("01 23"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -445,14 +481,20 @@ TEST(LaterAac, GeneratorRows) {
     const char* expected;  // null: refused
   };
   const GenRow rows[] = {
-      {"profile 0 without type", {0, false, 0, 0, nullptr}, "56"},
-      {"no type ignores the info", {0x51, false, 0x41, 200, nullptr}, "51"},
-      {"type and info", {0x58, true, 0x41, 1, info + 0xAA}, "58 80 41 aa"},
-      {"type, no info, null pointer", {0x58, true, 0x02, 0, nullptr}, "58 80 02"},
-      {"info behind a null pointer", {0x58, true, 0x02, 3, nullptr}, nullptr},
-      {"252 info bytes fill 255", {0x58, true, 0x02, 252, info}, ""},
-      {"253 info bytes exceed 255", {0x58, true, 0x02, 253, info}, nullptr},
-      {"255 info bytes exceed 255", {0x58, true, 0x02, 255, info}, nullptr},
+      {"profile 0 without type", {0, false, 0, 0, nullptr, false}, "56"},
+      {"no type, no info: the profile alone", {0x51, false, 0x41, 0, nullptr, false}, "51"},
+      {"info without type keeps its flag byte", {0x51, false, 0x41, 2, info + 0xAA, false},
+       "51 00 aa ab"},
+      {"SAOC_DE alone", {0x58, false, 0, 0, nullptr, true}, "58 40"},
+      {"type and SAOC_DE", {0x58, true, 0x41, 0, nullptr, true}, "58 c0 41"},
+      {"type and info", {0x58, true, 0x41, 1, info + 0xAA, false}, "58 80 41 aa"},
+      {"type, no info, null pointer", {0x58, true, 0x02, 0, nullptr, false}, "58 80 02"},
+      {"info behind a null pointer", {0x58, true, 0x02, 3, nullptr, false}, nullptr},
+      {"info without type behind a null pointer", {0x51, false, 0, 200, nullptr, false}, nullptr},
+      {"252 info bytes fill 255", {0x58, true, 0x02, 252, info, false}, ""},
+      {"253 info bytes exceed 255", {0x58, true, 0x02, 253, info, false}, nullptr},
+      {"253 info bytes without type fill 255", {0x58, false, 0, 253, info, false}, "*"},
+      {"255 info bytes exceed 255", {0x58, true, 0x02, 255, info, false}, nullptr},
   };
   for (GenRow row : rows) {
     SCOPED_TRACE(row.name);
@@ -463,7 +505,9 @@ TEST(LaterAac, GeneratorRows) {
     }
     ASSERT_TRUE(g);
     EXPECT_EQ(g->i_tag, 0x7C);
-    if (*row.expected != '\0') {
+    if (*row.expected == '*') {
+      EXPECT_EQ(payload(g.get()), hex("58 00") + Bytes(info, info + 253));
+    } else if (*row.expected != '\0') {
       EXPECT_EQ(payload(g.get()), hex(row.expected));
     } else {
       EXPECT_EQ(payload(g.get()), hex("58 80 02") + Bytes(info, info + 252));
@@ -481,9 +525,11 @@ TEST(LaterAac, BytesRegenerateExceptWhereTheTablesChangeThem) {
       {"56", "56"},
       {"00", "56"},
       {"14", "56"},
-      {"58 ff 41", "58 80 41"},
+      {"58 ff 41", "58 c0 41"},  // the reserved bits go, SAOC_DE stays
       {"58 80 20 01 02", "58 80 06 01 02"},
-      {"58 00 aa bb", "58"},
+      {"58 00 aa bb", "58 00 aa bb"},  // additional info without a type
+      {"58 40", "58 40"},
+      {"58 00", "58"},  // a flag byte announcing nothing
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.in);
@@ -502,7 +548,7 @@ TEST(LaterAac, RecordsSurviveARoundTrip) {
   for (unsigned profile : listed_profiles()) {
     if (profile == 0) continue;  // 0 generates 0x56, which decodes to 0 again: covered above
     for (uint32_t type : types) {
-      sectab_aac_dr_t record{profile, true, type, sizeof info, const_cast<uint8_t*>(info)};
+      sectab_aac_dr_t record{profile, true, type, sizeof info, const_cast<uint8_t*>(info), false};
       SCOPED_TRACE(describe_aac(record));
       DescriptorPtr g(sectab_GenAACDr(&record, false));
       ASSERT_TRUE(g);
@@ -535,7 +581,7 @@ TEST(LaterAac, CopyOfADecodedRecordCarriesItsOwnInfo) {
 
 TEST(LaterAac, CopyOfACallersRecordKeepsItsPointer) {
   uint8_t info[] = {0x01, 0x02};
-  sectab_aac_dr_t record{0x51, true, 0x01, sizeof info, info};
+  sectab_aac_dr_t record{0x51, true, 0x01, sizeof info, info, false};
   DescriptorPtr g(sectab_GenAACDr(&record, true));
   ASSERT_TRUE(g);
   auto* copy = static_cast<sectab_aac_dr_t*>(g->p_decoded);

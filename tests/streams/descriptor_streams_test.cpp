@@ -83,9 +83,7 @@ bool video_stream_rule(const Bytes& p) {
   return !p.empty() && p.size() == ((p[0] & 0x04) ? 1u : 3u);
 }
 // Association tag: a selector that is not empty, followed by at least one private byte.
-bool association_tag_rule(const Bytes& p) {
-  return p.size() >= 5 && p[4] != 0 && 5u + p[4] < p.size();
-}
+bool association_tag_rule(const Bytes& p) { return p.size() >= 5 && 5u + p[4] <= p.size(); }
 // VBI data: services of id, length and that many bytes, none running past the end.
 bool vbi_data_rule(const Bytes& p) {
   if (p.size() < 3) return false;
@@ -214,7 +212,7 @@ const Codec kCodecs[] = {
     ZD_CODEC(0x0E, kMpeg, "maximum_bitrate", exactly<3>, MaxBitrate),
     ZD_CODEC(0x0F, kMpeg, "private_data_indicator", exactly<4>, PrivateData),
     ZD_DECODER(0x13, kMpeg, "carousel_identifier", at_least<5>, sectab_DecodeCarouselIdDr),
-    ZD_DECODER(0x14, kMpeg, "association_tag", association_tag_rule, sectab_DecodeAssociationTagDr),
+    ZD_CODEC(0x14, kMpeg, "association_tag", association_tag_rule, AssociationTag),
     ZD_CODEC(0x40, kDvb, "network_name", any_length, NetworkName),
     ZD_CODEC(0x41, kDvb, "service_list", (entries<0, 3, 1, 63>), ServiceList),
     ZD_CODEC(0x42, kDvb, "stuffing", any_length, Stuffing),
@@ -242,7 +240,7 @@ const Codec kCodecs[] = {
     ZD_CODEC(0x59, kDvb, "subtitling", (entries<0, 8, 1>), Subtitling),
     ZD_CODEC(0x5A, kDvb, "terrestrial_delivery", at_least<7>, TerrDelivSys),
     ZD_DECODER(0x62, kDvb, "frequency_list", (entries<1, 4, 0>), sectab_DecodeFrequencyListDr),
-    ZD_DECODER(0x66, kDvb, "data_broadcast_id", at_least<3>, sectab_DecodeDataBroadcastIdDr),
+    ZD_CODEC(0x66, kDvb, "data_broadcast_id", at_least<2>, DataBroadcastId),
     ZD_CODEC(0x69, kDvb, "pdc", exactly<3>, PDC),
     ZD_DECODER(0x73, kDvb, "default_authority", any_length, sectab_DecodeDefaultAuthorityDr),
     ZD_DECODER(0x76, kDvb, "content_identifier", content_identifier_rule, sectab_DecodeContentIdDr),

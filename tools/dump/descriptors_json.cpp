@@ -664,6 +664,7 @@ const char* component_type_label(unsigned stream_content, unsigned component_typ
 Json component(const sectab_component_dr_t& r, const sectab_descriptor_t&) {
   Json f;
   f["stream_content"] = enumerated(r.i_stream_content, kStreamContent);
+  f["stream_content_ext"] = r.i_stream_content_ext;
   f["component_type"] =
       enum_json(r.i_component_type, component_type_label(r.i_stream_content, r.i_component_type));
   f["component_tag"] = r.i_component_tag;
@@ -865,6 +866,7 @@ Json aac(const sectab_aac_dr_t& r, const sectab_descriptor_t&) {
   f["profile_and_level"] = r.i_profile_and_level;
   f["aac_type_flag"] = r.b_type;
   if (r.b_type) f["aac_type"] = r.i_type;
+  f["saoc_de_flag"] = r.b_saoc_de;
   f["additional_info"] = hex_json(r.p_additional_info, r.i_additional_info_length);
   return f;
 }

@@ -20,6 +20,8 @@ typedef struct sectab_aac_dr_s {
   uint8_t i_additional_info_length; /**< bytes of additional_info_byte */
   uint8_t* p_additional_info;       /**< the additional info bytes, right behind the record in a
                                          decoded one; null for a one-byte descriptor */
+  bool b_saoc_de;                   /**< SAOC_DE_flag (bit 6 of the flag byte); false in records
+                                         made without it */
 } sectab_aac_dr_t;
 
 /** The decoded record of a descriptor with tag 0x7C, cached in p_descriptor and owned by it; null
@@ -27,8 +29,9 @@ typedef struct sectab_aac_dr_s {
  * byte that is not there, or out of memory. */
 SECTAB_API sectab_aac_dr_t* sectab_DecodeAACDr(sectab_descriptor_t* p_descriptor);
 /** A new descriptor, owned by the caller until it is added to a table: the profile byte alone when
- * b_type is false, otherwise profile, 0x80, type and the i_additional_info_length bytes at
- * p_additional_info. Null when 3 + that length exceeds 255, p_additional_info is null behind a
+ * the record has no type, no SAOC_DE flag and no additional info; otherwise profile, the flag byte
+ * (0x80 with a type, 0x40 with b_saoc_de, the other bits 0), the type byte when b_type, and the
+ * i_additional_info_length bytes at p_additional_info. Null when the length exceeds 255, p_additional_info is null behind a
  * non-zero length, or out of memory. A copy attached with b_duplicate from a record whose
  * additional info lies behind it carries the bytes behind itself. */
 SECTAB_API sectab_descriptor_t* sectab_GenAACDr(sectab_aac_dr_t* p_decoded, bool b_duplicate);
