@@ -39,7 +39,8 @@ constexpr uint8_t type_to_byte(uint32_t v) noexcept {
 constexpr uint8_t kTypeFlag = 0x80;
 constexpr uint8_t kSaocDeFlag = 0x40;
 
-struct Aac {
+struct Aac : zd::RunBehind<&sectab_aac_dr_t::p_additional_info,
+                           &sectab_aac_dr_t::i_additional_info_length> {
   static constexpr uint8_t kTag = 0x7C;
   using Record = sectab_aac_dr_t;
 
@@ -86,18 +87,6 @@ struct Aac {
     out.put8((r.b_type ? kTypeFlag : 0u) | (r.b_saoc_de ? kSaocDeFlag : 0u));
     if (r.b_type) out.put8(type_to_byte(r.i_type));
     out.put_bytes(r.p_additional_info, r.i_additional_info_length);
-  }
-
-  // A record whose additional info lies behind it (a decoded one) is copied with the bytes, and
-  // the copy points behind itself; additional info elsewhere stays where it is.
-  static bool info_behind(const Record& r) noexcept {
-    return r.p_additional_info != nullptr && r.p_additional_info == zd::bytes_behind(r);
-  }
-  static size_t duplicate_size(const Record& r) noexcept {
-    return sizeof(Record) + (info_behind(r) ? r.i_additional_info_length : 0u);
-  }
-  static void rebase_duplicate(Record& copy, const Record& original) noexcept {
-    if (info_behind(original)) copy.p_additional_info = zd::bytes_behind(copy);
   }
 };
 

@@ -7,7 +7,8 @@
 
 namespace {
 
-struct Component {
+struct Component
+    : zd::RunBehind<&sectab_component_dr_t::i_text, &sectab_component_dr_t::i_text_length> {
   static constexpr uint8_t kTag = 0x50;
   using Record = sectab_component_dr_t;
   static constexpr size_t kFixed = 6;
@@ -49,16 +50,6 @@ struct Component {
     out.put8(r.i_component_tag);
     out.put_bytes(r.i_iso_639_code, 3);
     out.put_bytes(r.i_text, text_length(r));
-  }
-
-  // A record whose text lies behind it (a decoded one) is copied with its text, and the copy
-  // points behind itself; a caller's text elsewhere stays where it is.
-  static bool text_behind(const Record& r) { return text_length(r) != 0 && r.i_text == zd::bytes_behind(r); }
-  static size_t duplicate_size(const Record& r) {
-    return sizeof(Record) + (text_behind(r) ? text_length(r) : 0u);
-  }
-  static void rebase_duplicate(Record& copy, const Record& original) {
-    if (text_behind(original)) copy.i_text = zd::bytes_behind(copy);
   }
 };
 

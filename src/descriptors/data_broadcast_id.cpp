@@ -8,7 +8,8 @@
 
 namespace {
 
-struct DataBroadcastId {
+struct DataBroadcastId : zd::RunBehind<&sectab_data_broadcast_id_dr_t::p_id_selector,
+                                       &sectab_data_broadcast_id_dr_t::i_id_selector_len> {
   static constexpr uint8_t kTag = 0x66;
   using Record = sectab_data_broadcast_id_dr_t;
   static constexpr size_t kFixed = 2;  // data_broadcast_id
@@ -31,18 +32,6 @@ struct DataBroadcastId {
   static void write(zd::Writer& out, const Record& r) noexcept {
     out.put16(r.i_data_broadcast_id);
     out.put_bytes(r.p_id_selector, r.i_id_selector_len);
-  }
-
-  // A record whose selector lies behind it (a decoded one) is copied with the bytes, and the
-  // copy points behind itself; a selector elsewhere stays where it is.
-  static bool selector_behind(const Record& r) noexcept {
-    return r.p_id_selector != nullptr && r.p_id_selector == zd::bytes_behind(r);
-  }
-  static size_t duplicate_size(const Record& r) noexcept {
-    return sizeof(Record) + (selector_behind(r) ? r.i_id_selector_len : 0u);
-  }
-  static void rebase_duplicate(Record& copy, const Record& original) noexcept {
-    if (selector_behind(original)) copy.p_id_selector = zd::bytes_behind(copy);
   }
 };
 

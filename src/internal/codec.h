@@ -47,6 +47,26 @@ const uint8_t* bytes_behind(const R& record) noexcept {
   return reinterpret_cast<const uint8_t*>(&record + 1);
 }
 
+// The duplicate rule of records that carry one run of bytes behind themselves (a decoded
+// record's text, info or selector): a copy made with b_duplicate takes the run along and points
+// behind itself; a run elsewhere (a caller's) stays where it is. The run's length is the low byte
+// of its length field, as the generators write it. Codecs inherit it.
+template <auto Pointer, auto Length>
+struct RunBehind {
+  template <class R>
+  static bool run_behind(const R& r) noexcept {
+    return r.*Pointer != nullptr && r.*Pointer == bytes_behind(r);
+  }
+  template <class R>
+  static size_t duplicate_size(const R& r) noexcept {
+    return sizeof(R) + (run_behind(r) ? static_cast<uint8_t>(r.*Length) : 0u);
+  }
+  template <class R>
+  static void rebase_duplicate(R& copy, const R& original) noexcept {
+    if (run_behind(original)) copy.*Pointer = bytes_behind(copy);
+  }
+};
+
 template <class C>
 concept DescriptorDecoder = requires(Reader r, typename C::Record& rec) {
   { C::kTag } -> std::convertible_to<uint8_t>;
