@@ -3,8 +3,9 @@
 // jumps, sections cut short by stuffing, garbage bytes between packets (read back the way the
 // dump tool's packet reader resynchronises: a packet wherever a sync byte stands, and after
 // lost sync the next place where sync bytes stand at packet spacing five times) and whole
-// bogus packets. Expected: every message is one of the library's own forms, and every table
-// that the clean run delivers and that no damage came near is delivered again, identical.
+// bogus packets. Expected: every message is one of the library's own forms, every table that
+// the clean run delivers and that no damage came near is delivered again, identical, and no
+// table is delivered short (from only some of the sections the clean run gathered it from).
 //
 // The receiver: the PAT on PID 0x0000, the CAT on 0x0001, a PMT decoder per program that a
 // clean PAT lists, the RST on 0x0013, and a demultiplexer on every other PID that carries
@@ -188,6 +189,7 @@ struct Delivery {
   std::string picture;
   int first;
   int last;
+  std::set<int> sections;  // the section_numbers the table was gathered from
 };
 
 // Which decoders the receiver puts on which PID.
@@ -379,8 +381,10 @@ class Receiver {
       d = entry != nullptr ? entry->p_decoder : nullptr;
     }
     int first = d != nullptr && d->p_sections != nullptr ? feed->ordinal : 0;
+    std::set<int> numbers;
     for (const sectab_psi_section_t* s = d != nullptr ? d->p_sections : nullptr; s != nullptr;
          s = s->p_next) {
+      numbers.insert(s->i_number);
       auto at = feed->completed_at.find(s);
       const int end = at != feed->completed_at.end() ? at->second : 0;
       first = std::min(first, end - static_cast<int>((3u + s->i_length) / 184u) - 1);
@@ -389,7 +393,7 @@ class Receiver {
     if (tap->since_last_delivery) first = std::min(first, feed->first_since_delivery[key]);
     feed->first_since_delivery.erase(key);
     feed->receiver->deliveries.push_back(
-        Delivery{feed->pid, picture(*table), first, feed->ordinal});
+        Delivery{feed->pid, picture(*table), first, feed->ordinal, std::move(numbers)});
     Delete(table);
   }
 
@@ -718,6 +722,10 @@ const std::vector<std::regex>& known_forms() {
         "invalid SIS Command found",
     };
     std::vector<std::regex> out;
+    // An EIT schedule held back for a lost section and let go at its carousel's second close.
+    out.emplace_back(
+        "ravizeduz error \\(EIT decoder\\): table_id 0x[0-9a-f]+ service_id 0x[0-9a-f]+ "
+        "delivered without sections [0-9]+( [0-9]+)*");
     for (const char* body : bodies) {
       std::string pattern = "ravizeduz error \\([A-Za-z_/ ]+\\): ";
       for (const char* c = body; *c != '\0'; ++c) {
@@ -739,6 +747,35 @@ const std::vector<std::regex>& known_forms() {
     return out;
   }();
   return forms;
+}
+
+// The table a picture shows: its name and header fields.
+std::string table_of(const std::string& picture) {
+  size_t end = 0;
+  for (int token = 0; token < 5 && end != std::string::npos; ++token)
+    end = picture.find(' ', end == 0 ? 0 : end + 1);
+  return picture.substr(0, end);
+}
+
+// Whether every section that `part` lacks of `whole` lies in a segment of 8 sections from which
+// `part` holds none.
+bool lacks_whole_segments_only(const std::set<int>& part, const std::set<int>& whole) {
+  std::set<int> segments;
+  for (int n : part) segments.insert(n / 8);
+  return std::all_of(whole.begin(), whole.end(),
+                     [&](int n) { return part.count(n) != 0 || segments.count(n / 8) == 0; });
+}
+
+// Whether a message says that this EIT (its picture's table) went out without some sections.
+bool reported_short(const std::string& table, const std::vector<std::string>& errors) {
+  unsigned table_id = 0, extension = 0;
+  if (std::sscanf(table.c_str(), "EIT t%x x%x", &table_id, &extension) != 2) return false;
+  char prefix[96];
+  std::snprintf(prefix, sizeof prefix,
+                "ravizeduz error (EIT decoder): table_id 0x%02x service_id 0x%04x delivered",
+                table_id, extension);
+  return std::any_of(errors.begin(), errors.end(),
+                     [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
 }
 
 bool known(const std::string& message) {
@@ -798,6 +835,26 @@ TEST_P(FaultInjection, UntouchedTablesSurviveAndEveryMessageNamesTheFault) {
       for (const std::string& e : damaged.errors) EXPECT_TRUE(known(e)) << e;
       std::set<std::pair<uint16_t, std::string>> delivered;
       for (const Delivery& d : damaged.deliveries) delivered.insert({d.pid, d.picture});
+      // Nothing goes out short: no table comes out of the damaged run gathered from only some of
+      // the sections that the clean run gathered the same table (and version) from, unless it
+      // says so (an EIT schedule whose section was lost in two carousels goes out as it stands)
+      // or all it lacks are whole segments of a schedule, of which nothing tells the receiver.
+      std::map<std::pair<uint16_t, std::string>, std::vector<const std::set<int>*>> clean_sections;
+      for (const Delivery& d : reference.deliveries)
+        clean_sections[{d.pid, table_of(d.picture)}].push_back(&d.sections);
+      for (const Delivery& d : damaged.deliveries) {
+        const std::string table = table_of(d.picture);
+        auto found = clean_sections.find({d.pid, table});
+        if (found == clean_sections.end() || reported_short(table, damaged.errors)) continue;
+        for (const std::set<int>* whole : found->second) {
+          const bool part = d.sections.size() < whole->size() &&
+                            std::includes(whole->begin(), whole->end(), d.sections.begin(),
+                                          d.sections.end()) &&
+                            !lacks_whole_segments_only(d.sections, *whole);
+          EXPECT_FALSE(part) << "PID " << d.pid << " delivered " << table << " from "
+                             << d.sections.size() << " of its " << whole->size() << " sections";
+        }
+      }
       for (const Delivery& d : reference.deliveries) {
         if (touched(d, marks)) continue;
         ++checked;
