@@ -17,7 +17,7 @@
 //   static void rebase_duplicate(Record& copy, const Record& original);
 //                                                         moves pointers that pointed into the
 //                                                         original's own block onto the copy
-//   static bool claims(const sectab_descriptor_t& d);     replaces the tag test of D1, for
+//   static bool claims(const sectab_descriptor_t& d);     replaces the tag test, for
 //                                                         codecs that accept a second tag or
 //                                                         test the length with the tag,
 //                                                         before the cached record
@@ -61,7 +61,8 @@ concept DescriptorGenerator =
       { C::write(w, rec) };
     };
 
-// D1 to D6: tag, cached record, length rule, allocation, parse, attach.
+// Decoding: the tag test, the cached record, the length rule, allocation, parsing, then the record
+// is attached to the descriptor.
 template <DescriptorDecoder C>
 typename C::Record* decode(sectab_descriptor_t* descriptor) noexcept {
   using Record = typename C::Record;
@@ -86,7 +87,8 @@ typename C::Record* decode(sectab_descriptor_t* descriptor) noexcept {
   return record;
 }
 
-// E1 to E6: clamp, length, new descriptor, write, duplicate.
+// Generation: the clamp, the length, a new descriptor, the write, then the duplicate of the record
+// when asked for.
 template <DescriptorGenerator C>
 sectab_descriptor_t* generate(typename C::Record* record, bool duplicate) noexcept {
   using Record = typename C::Record;

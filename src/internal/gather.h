@@ -13,11 +13,12 @@
 //                                               "p_pat_decoder->p_sections == NULL"
 //     kGather                                   the exported gather function
 //     static Table* make(const sectab_psi_section_t&, const Decoder&)
-//                                               G6: a new table from the first section
+//                                               the store step: a new table from the first
+//                                               section
 //     static void release(Table*)               the table's delete function
 //     static bool decode(sectab_t*, Table*, sectab_psi_section_t* chain)
-//                                               G7.3: whether anything was found (read only when
-//                                               kValidity is when_decoded)
+//                                               delivery: whether anything was found (read only
+//                                               when kValidity is when_decoded)
 //   attachment
 //     kAttachment                               Attachment::direct or Attachment::demux
 //     demux only: kDetach (the exported detach), kDetachSpeaker ("SDT Decoder"), kNoSuchMessage
@@ -26,21 +27,27 @@
 //                 messages take the table_id alone), kMissingSubdecoder, kAttachAsserts,
 //                 kDetachAsserts, kGatherAsserts, kReportsMissingDecoder ("No decoder specified")
 //   gathering, optional
-//     kTableIds                                 TableIds{0x42, 0x46}: G2 checks a section with its
-//                                               own table_id when accepted, else with the first
+//     kTableIds                                 TableIds{0x42, 0x46}: the header check tests a
+//                                               section with its own table_id when accepted,
+//                                               else with the first
 //     static bool check(sectab_t*, sectab_psi_section_t*)
-//                                               G2 replaced (the RST and SIS checks)
+//                                               replaces the header check (the RST and SIS)
 //     static bool check_keys(sectab_t*, const Decoder&, const sectab_psi_section_t&)
-//                                               G2 continued (the PMT's program_number)
+//                                               follows the header check (the PMT's
+//                                               program_number)
 //     kDiscontinuity                            Discontinuity::own or ::demux (default by attachment)
-//     kHeaderChecks                             G4: the comparisons, in order, with their messages
-//     kCurrent                                  &Decoder::current_pat: G5 and the G7.2 copy
+//     kHeaderChecks                             the comparisons with the table under
+//                                               construction, in order, with their messages
+//     kCurrent                                  &Decoder::current_pat: the repeat test, and the
+//                                               copy of the header made on delivery
 //     static bool is_repeat(const Decoder&, const sectab_psi_section_t&)
-//                                               G5 replaced (see RepeatsByteIdentical)
+//                                               replaces the repeat test (see
+//                                               RepeatsByteIdentical)
 //     static void on_start(Decoder&, const sectab_psi_section_t&)
-//                                               G6: extra decoder fields of a new table
+//                                               the store step: extra decoder fields of a new
+//                                               table
 //     static bool complete(const Decoder&, uint8_t stored_number)
-//                                               G7: a completion rule of the table's own
+//                                               a completion rule of the table's own
 //     static void on_delivered(Decoder&, const sectab_psi_section_t* chain)
 //     static void on_detach(Decoder&)           releases extra decoder fields that own memory
 //     kValidity                                 Validity::always (default) or ::when_decoded
@@ -91,10 +98,11 @@ inline constexpr const char kNoDecoderSpecified[] = "ravizeduz error (%s): No de
 // Vocabulary
 
 enum class Attachment { direct, demux };
-// Which discontinuity flag G3 consults: the table decoder's own, or the demultiplexer's (then
-// both flags are cleared, so only the first subtable decoder to see a section restarts).
+// Which discontinuity flag the discontinuity step consults: the table decoder's own, or the
+// demultiplexer's (then both flags are cleared, so only the first subtable decoder to see a
+// section restarts).
 enum class Discontinuity { own, demux };
-// G7.4: every complete table is delivered, or only one whose decode found something (the PAT;
+// Validity: every complete table is delivered, or only one whose decode found something (the PAT;
 // once a table has been delivered, later ones are delivered whatever they hold).
 enum class Validity { always, when_decoded };
 // Detach under the demultiplexer, for an entry that has no decoder.
@@ -130,7 +138,7 @@ class TableIds {
   uint8_t first_ = 0;
 };
 
-// G4: one comparison of a section with the table under construction, and its message.
+// One comparison of a section with the table under construction, and its message.
 template <class Table>
 struct HeaderCheck {
   bool (*differs)(const sectab_psi_section_t& section, const Table& building,
@@ -260,7 +268,7 @@ constexpr const char* failed_decoding_speaker() noexcept {
   }()
 
 // ---------------------------------------------------------------------------------------------
-// R(force): the gathered sections are always released (and with force b_current_valid is
+// The reset: the gathered sections are always released (and with force b_current_valid is
 // cleared); with force a table under construction is released too; without force it has just
 // been handed to the caller and is only forgotten.
 
@@ -275,7 +283,7 @@ void reset(typename T::Decoder& d, bool force) noexcept {
 // ---------------------------------------------------------------------------------------------
 // The gathering steps
 
-// G2: the header check (the table's own, or sectab_CheckPSISection against the accepted
+// The header check (the table's own, or sectab_CheckPSISection against the accepted
 // table_ids), then the table's key checks. The caller releases the section on false.
 template <GatherTraits T>
 bool check_step(sectab_t* h, const typename T::Decoder* d, sectab_psi_section_t* s) noexcept {
@@ -291,8 +299,8 @@ bool check_step(sectab_t* h, const typename T::Decoder* d, sectab_psi_section_t*
   return ok;
 }
 
-// G3: true when a discontinuity was pending: the decoder was reset and the section starts a new
-// table.
+// The discontinuity step: true when a discontinuity was pending: the decoder was reset and the
+// section starts a new table.
 template <GatherTraits T>
 bool discontinuity_step(sectab_t* h, typename T::Decoder& d) noexcept {
   if constexpr (discontinuity_of<T>() == Discontinuity::demux) {
@@ -310,8 +318,8 @@ bool discontinuity_step(sectab_t* h, typename T::Decoder& d) noexcept {
   }
 }
 
-// G4: compares the section with the table under construction, in the table's order; the first
-// difference is reported and the partial table dropped.
+// The header comparison: compares the section with the table under construction, in the table's
+// order; the first difference is reported and the partial table dropped.
 template <GatherTraits T>
 void header_step(sectab_t* h, typename T::Decoder& d, const sectab_psi_section_t& s) noexcept {
   if constexpr (requires { T::kHeaderChecks; }) {
@@ -339,7 +347,7 @@ bool repeats_delivered(const typename T::Decoder& d, const sectab_psi_section_t&
   }
 }
 
-// G5: true when the section was ignored (and released) as part of the delivered table.
+// The repeat test: true when the section was ignored (and released) as part of the delivered table.
 template <GatherTraits T>
 bool repeat_step(sectab_t* h, const typename T::Decoder& d, sectab_psi_section_t* s) noexcept {
   if (!repeats_delivered<T>(d, *s)) return false;
@@ -348,8 +356,8 @@ bool repeat_step(sectab_t* h, const typename T::Decoder& d, sectab_psi_section_t
   return true;
 }
 
-// G6: stores the section, first creating the table when none is under construction. False when
-// the table could not be created (the section is then released).
+// The store step: stores the section, first creating the table when none is under construction.
+// False when the table could not be created (the section is then released).
 template <GatherTraits T>
 bool store_step(sectab_t* h, typename T::Decoder& d, sectab_psi_section_t* s) noexcept {
   typename T::Table*& building = d.*T::kBuilding;
@@ -370,7 +378,8 @@ bool store_step(sectab_t* h, typename T::Decoder& d, sectab_psi_section_t* s) no
   return true;
 }
 
-// G7.1 to G7.7 on a complete table: copy, decode, validity, delivery, reset.
+// Delivery of a complete table: callback check, header copy, decode, validity, callback,
+// reset, sections check.
 template <GatherTraits T>
 void deliver(sectab_t* h, typename T::Decoder& d) noexcept {
   CallbackOf<T> callback = d.*T::kCallback;
@@ -394,8 +403,8 @@ void deliver(sectab_t* h, typename T::Decoder& d) noexcept {
   ZD_CHECK_AS(T::kSource, d.p_sections == nullptr, T::kSectionsAssert);
 }
 
-// G7: delivers the table when its sections are complete. stored_number is the section_number of
-// the section just stored (the EIT closes its carousel on it).
+// Completion: delivers the table when its sections are complete. stored_number is the
+// section_number of the section just stored (the EIT closes its carousel on it).
 template <GatherTraits T>
 void complete_step(sectab_t* h, typename T::Decoder& d, uint8_t stored_number) noexcept {
   bool complete;
@@ -405,7 +414,7 @@ void complete_step(sectab_t* h, typename T::Decoder& d, uint8_t stored_number) n
   if (complete) deliver<T>(h, d);
 }
 
-// G3 to G7 for a section that passed G2.
+// Every step after the header check, for a section that passed it.
 template <GatherTraits T>
 void gather_checked(sectab_t* h, typename T::Decoder& d, sectab_psi_section_t* s) noexcept {
   if (!discontinuity_step<T>(h, d)) {
@@ -427,7 +436,8 @@ struct NoKeys {
   void operator()(D&) const noexcept {}
 };
 
-// The handle's decoder as this table's decoder (G1, D1), or null after the reports.
+// The handle's decoder as this table's decoder (the preconditions of gathering and of
+// detachment), or null after the reports.
 template <DirectTraits T>
 typename T::Decoder* direct_decoder(sectab_t* h) noexcept {
   if (!ZD_CHECK_AS(T::kSource, h != nullptr, "p_sectab")) return nullptr;
@@ -439,7 +449,8 @@ typename T::Decoder* direct_decoder(sectab_t* h) noexcept {
   return reinterpret_cast<typename T::Decoder*>(h->p_decoder);
 }
 
-// A1 to A4. store_keys(decoder) stores the table-specific keys (A3).
+// Attachment to the handle: preconditions, a new decoder, its callback and keys, then the handle
+// holds it. store_keys(decoder) stores the table-specific keys.
 template <DirectTraits T, class StoreKeys = NoKeys>
 bool attach_direct(sectab_t* h, CallbackOf<T> callback, void* cb_data,
                    StoreKeys&& store_keys = {}) noexcept {
@@ -457,7 +468,8 @@ bool attach_direct(sectab_t* h, CallbackOf<T> callback, void* cb_data,
   return true;
 }
 
-// D1 to D3.
+// Detachment from the handle: preconditions, release of the table under construction, deletion
+// of the decoder.
 template <DirectTraits T>
 void detach_direct(sectab_t* h) noexcept {
   typename T::Decoder* d = direct_decoder<T>(h);
@@ -470,7 +482,8 @@ void detach_direct(sectab_t* h) noexcept {
   h->p_decoder = nullptr;
 }
 
-// G1 to G8 for a directly attached table.
+// The whole gathering of a directly attached table: preconditions, header check, then the steps
+// above.
 template <DirectTraits T>
 void gather_direct(sectab_t* h, sectab_psi_section_t* s) noexcept {
   typename T::Decoder* d = direct_decoder<T>(h);

@@ -11,7 +11,7 @@
 //   kDemux                                         attached through the demultiplexer
 //   kPid, kTableId, kExtension                     where its sections travel and its key
 //   kForeignTableId                                a table_id that its decoder rejects
-//   kVersionDiffers, kLastSectionDiffers           its G4 messages, exactly
+//   kVersionDiffers, kLastSectionDiffers           its header comparison messages, exactly
 //   static bool attach(h, sink, with_callback, table_id, extension)
 //   static void detach(h, table_id, extension)
 //   static Bytes section(const Section&)           a valid section of the table
@@ -296,7 +296,8 @@ constexpr bool completes_each_section() {
   else return false;
 }
 
-// Tables that gather by versions (G1 to G8): every scenario of the versioned suite.
+// Tables that gather by versions (the full gathering, repeat test included): every scenario of
+// the versioned suite.
 using VersionedCases =
     ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase, SdtCase, EitCase, NitCase, BatCase,
                      AtscMgtCase, AtscVctCase, AtscEitCase>;
