@@ -55,7 +55,8 @@ SECTAB_API void sectab_message(sectab_t* p_sectab, int level, const char* format
     }
   }
   va_end(args);
-  if (text != nullptr && p_sectab->pf_message != nullptr) p_sectab->pf_message(p_sectab, level, text);
+  if (text != nullptr && p_sectab->pf_message != nullptr)
+    p_sectab->pf_message(p_sectab, level, text);
   std::free(text);
 }
 
@@ -221,8 +222,8 @@ extern "C" SECTAB_API bool sectab_packet_push(sectab_t* p_sectab, const uint8_t*
     const uint8_t expected = static_cast<uint8_t>((previous + 1) & 0x0F);
     d->i_continuity_counter = counter;
     if (counter == previous && !d->b_discontinuity) {
-      ZD_ERROR(p_sectab, kPsiSpeaker, "TS duplicate (received %d, expected %d) for PID %d",
-               counter, expected, pid);
+      ZD_ERROR(p_sectab, kPsiSpeaker, "TS duplicate (received %d, expected %d) for PID %d", counter,
+               expected, pid);
       return false;
     }
     if (counter != expected) {

@@ -12,7 +12,6 @@ struct Component {
   using Record = sectab_component_dr_t;
   static constexpr size_t kFixed = 6;
 
-
   static bool accepts(zd::Reader payload) { return payload.size() >= kFixed; }
   static size_t allocation_size(zd::Reader payload) {
     return sizeof(Record) + (payload.size() - kFixed);
@@ -48,7 +47,9 @@ struct Component {
 
   // A record whose text lies behind it (a decoded one) is copied with its text, and the copy
   // points behind itself; a caller's text elsewhere stays where it is.
-  static bool text_behind(const Record& r) { return text_length(r) != 0 && r.i_text == zd::bytes_behind(r); }
+  static bool text_behind(const Record& r) {
+    return text_length(r) != 0 && r.i_text == zd::bytes_behind(r);
+  }
   static size_t duplicate_size(const Record& r) {
     return sizeof(Record) + (text_behind(r) ? text_length(r) : 0u);
   }

@@ -55,11 +55,11 @@ concept DescriptorDecoder = requires(Reader r, typename C::Record& rec) {
 };
 
 template <class C>
-concept DescriptorGenerator =
-    DescriptorDecoder<C> && requires(Writer& w, const typename C::Record& rec) {
-      { C::length(rec) } -> std::convertible_to<int>;
-      { C::write(w, rec) };
-    };
+concept DescriptorGenerator = DescriptorDecoder<C> &&
+    requires(Writer& w, const typename C::Record& rec) {
+  { C::length(rec) } -> std::convertible_to<int>;
+  {C::write(w, rec)};
+};
 
 // Decoding: the tag test, the cached record, the length rule, allocation, parsing, then the record
 // is attached to the descriptor.
@@ -76,7 +76,8 @@ typename C::Record* decode(sectab_descriptor_t* descriptor) noexcept {
   if (!C::accepts(payload)) return nullptr;
   size_t size = sizeof(Record);
   if constexpr (requires { C::allocation_size(payload); }) size = C::allocation_size(payload);
-  auto* record = static_cast<Record*>(std::calloc(1, size < sizeof(Record) ? sizeof(Record) : size));
+  auto* record =
+      static_cast<Record*>(std::calloc(1, size < sizeof(Record) ? sizeof(Record) : size));
   if (record == nullptr) return nullptr;
   Reader in = payload;
   if (!C::parse(in, *record)) {

@@ -35,8 +35,8 @@
 //     static bool check_keys(sectab_t*, const Decoder&, const sectab_psi_section_t&)
 //                                               follows the header check (the PMT's
 //                                               program_number)
-//     kDiscontinuity                            Discontinuity::own or ::demux (default by attachment)
-//     kHeaderChecks                             the comparisons with the table under
+//     kDiscontinuity                            Discontinuity::own or ::demux (default by
+//     attachment) kHeaderChecks                             the comparisons with the table under
 //                                               construction, in order, with their messages
 //     kCurrent                                  &Decoder::current_pat: the repeat test, and the
 //                                               copy of the header made on delivery
@@ -86,7 +86,8 @@ inline constexpr const char kVersionDiffers[] =
     "ravizeduz error (%s): 'version_number' differs whereas no discontinuity has occured";
 inline constexpr const char kLastSectionDiffers[] =
     "ravizeduz error (%s): 'last_section_number' differs whereas no discontinuity has occured";
-inline constexpr const char kIgnoring[] = "ravizeduz debug (%s): ignoring already decoded section %d";
+inline constexpr const char kIgnoring[] =
+    "ravizeduz debug (%s): ignoring already decoded section %d";
 inline constexpr const char kFailedDecoding[] = "ravizeduz error (%s): failed decoding section %d";
 inline constexpr const char kOverwrite[] = "ravizeduz debug (%s): overwrite section number %d";
 inline constexpr const char kAlreadyDecoder[] =
@@ -112,8 +113,12 @@ enum class MissingSubdecoder {
   keep_entry,                // return silently, changing nothing
 };
 // Which preconditions a function asserts about the handle.
-enum Asserts : unsigned { kAssertNothing = 0, kAssertHandle = 1, kAssertDecoder = 2,
-                          kAssertBoth = kAssertHandle | kAssertDecoder };
+enum Asserts : unsigned {
+  kAssertNothing = 0,
+  kAssertHandle = 1,
+  kAssertDecoder = 2,
+  kAssertBoth = kAssertHandle | kAssertDecoder
+};
 
 // A set of table_ids; the first listed is the expected value for any other.
 class TableIds {
@@ -213,58 +218,69 @@ const sectab_decoder_t& base_of(const D& decoder) noexcept {
 // Concepts
 
 template <class T>
-using CallbackOf = std::remove_cvref_t<decltype(std::declval<typename T::Decoder&>().*T::kCallback)>;
+using CallbackOf =
+    std::remove_cvref_t<decltype(std::declval<typename T::Decoder&>().*T::kCallback)>;
 
 template <class T>
-concept GatherTraits =
-    std::is_standard_layout_v<typename T::Decoder> && same_base_layout<typename T::Decoder>() &&
+concept GatherTraits = std::is_standard_layout_v<typename T::Decoder> &&
+    same_base_layout<typename T::Decoder>() &&
     requires(sectab_t* h, typename T::Table* table, sectab_psi_section_t* section,
              const typename T::Decoder& decoder) {
-      { T::kSource } -> std::convertible_to<const char*>;
-      { T::kSpeaker } -> std::convertible_to<const char*>;
-      { T::kCallbackAssert } -> std::convertible_to<const char*>;
-      { T::kSectionsAssert } -> std::convertible_to<const char*>;
-      { std::declval<typename T::Decoder&>().*T::kBuilding } -> std::same_as<typename T::Table*&>;
-      { std::declval<typename T::Decoder&>().*T::kCallback };
-      { std::declval<typename T::Decoder&>().p_cb_data } -> std::same_as<void*&>;
-      { T::make(*section, decoder) } -> std::same_as<typename T::Table*>;
-      { T::release(table) };
-      { T::decode(h, table, section) } -> std::same_as<bool>;
-    };
+  { T::kSource } -> std::convertible_to<const char*>;
+  { T::kSpeaker } -> std::convertible_to<const char*>;
+  { T::kCallbackAssert } -> std::convertible_to<const char*>;
+  { T::kSectionsAssert } -> std::convertible_to<const char*>;
+  { std::declval<typename T::Decoder&>().*T::kBuilding } -> std::same_as<typename T::Table*&>;
+  {std::declval<typename T::Decoder&>().*T::kCallback};
+  { std::declval<typename T::Decoder&>().p_cb_data } -> std::same_as<void*&>;
+  { T::make(*section, decoder) } -> std::same_as<typename T::Table*>;
+  {T::release(table)};
+  { T::decode(h, table, section) } -> std::same_as<bool>;
+};
 
 template <class T>
-concept DirectTraits = GatherTraits<T> && T::kAttachment == Attachment::direct &&
-                       std::same_as<std::remove_cv_t<decltype(T::kGather)>, sectab_gather_cb>;
+concept DirectTraits =
+    GatherTraits<T> && T::kAttachment ==
+    Attachment::direct&& std::same_as<std::remove_cv_t<decltype(T::kGather)>, sectab_gather_cb>;
 
 template <class T>
-concept DemuxTraits = GatherTraits<T> && T::kAttachment == Attachment::demux &&
-                      std::same_as<std::remove_cv_t<decltype(T::kGather)>, sectab_demux_gather_cb> &&
-                      std::same_as<std::remove_cv_t<decltype(T::kDetach)>, sectab_demux_detach_cb> &&
-                      requires {
-                        { T::kDetachSpeaker } -> std::convertible_to<const char*>;
-                        { T::kNoSuchMessage } -> std::convertible_to<const char*>;
-                      };
+concept DemuxTraits =
+    GatherTraits<T> && T::kAttachment ==
+    Attachment::demux&& std::same_as<std::remove_cv_t<decltype(T::kGather)>,
+                                     sectab_demux_gather_cb>&&
+        std::same_as<std::remove_cv_t<decltype(T::kDetach)>, sectab_demux_detach_cb>&& requires {
+  { T::kDetachSpeaker } -> std::convertible_to<const char*>;
+  { T::kNoSuchMessage } -> std::convertible_to<const char*>;
+};
 
 // Optional traits members, with their defaults.
 template <class T>
 constexpr Discontinuity discontinuity_of() noexcept {
-  if constexpr (requires { T::kDiscontinuity; }) return T::kDiscontinuity;
-  else return T::kAttachment == Attachment::demux ? Discontinuity::demux : Discontinuity::own;
+  if constexpr (requires { T::kDiscontinuity; })
+    return T::kDiscontinuity;
+  else
+    return T::kAttachment == Attachment::demux ? Discontinuity::demux : Discontinuity::own;
 }
 template <class T>
 constexpr Validity validity_of() noexcept {
-  if constexpr (requires { T::kValidity; }) return T::kValidity;
-  else return Validity::always;
+  if constexpr (requires { T::kValidity; })
+    return T::kValidity;
+  else
+    return Validity::always;
 }
 template <class T>
 constexpr const char* failed_decoding_speaker() noexcept {
-  if constexpr (requires { T::kFailedDecodingSpeaker; }) return T::kFailedDecodingSpeaker;
-  else return T::kSpeaker;
+  if constexpr (requires { T::kFailedDecodingSpeaker; })
+    return T::kFailedDecodingSpeaker;
+  else
+    return T::kSpeaker;
 }
-#define ZD_TRAIT_OR(T, member, fallback)             \
-  [] {                                               \
-    if constexpr (requires { T::member; }) return T::member; \
-    else return fallback;                            \
+#define ZD_TRAIT_OR(T, member, fallback)   \
+  [] {                                     \
+    if constexpr (requires { T::member; }) \
+      return T::member;                    \
+    else                                   \
+      return fallback;                     \
   }()
 
 // ---------------------------------------------------------------------------------------------
@@ -392,8 +408,10 @@ void deliver(sectab_t* h, typename T::Decoder& d) noexcept {
     if constexpr (requires { T::on_delivered(d, d.p_sections); }) T::on_delivered(d, d.p_sections);
     // With no callback the table has nobody to go to: it is released, never called through null.
     d.*T::kBuilding = nullptr;
-    if (callback != nullptr) callback(d.p_cb_data, table);
-    else T::release(table);
+    if (callback != nullptr)
+      callback(d.p_cb_data, table);
+    else
+      T::release(table);
   }
   // The sections are done with whether the table went out or not; the PID's next ones are
   // reassembled into them.
@@ -408,8 +426,10 @@ void deliver(sectab_t* h, typename T::Decoder& d) noexcept {
 template <GatherTraits T>
 void complete_step(sectab_t* h, typename T::Decoder& d, uint8_t stored_number) noexcept {
   bool complete;
-  if constexpr (requires { T::complete(d, stored_number); }) complete = T::complete(d, stored_number);
-  else complete = sectab_decoder_psi_sections_completed(base(d));
+  if constexpr (requires { T::complete(d, stored_number); })
+    complete = T::complete(d, stored_number);
+  else
+    complete = sectab_decoder_psi_sections_completed(base(d));
   (void)stored_number;
   if (complete) deliver<T>(h, d);
 }
@@ -418,8 +438,10 @@ void complete_step(sectab_t* h, typename T::Decoder& d, uint8_t stored_number) n
 template <GatherTraits T>
 void gather_checked(sectab_t* h, typename T::Decoder& d, sectab_psi_section_t* s) noexcept {
   if (!discontinuity_step<T>(h, d)) {
-    if (d.*T::kBuilding != nullptr) header_step<T>(h, d, *s);
-    else if (repeat_step<T>(h, d, s)) return;
+    if (d.*T::kBuilding != nullptr)
+      header_step<T>(h, d, *s);
+    else if (repeat_step<T>(h, d, s))
+      return;
   }
   const uint8_t number = s->i_number;
   if (!store_step<T>(h, d, s)) return;
@@ -456,7 +478,8 @@ bool attach_direct(sectab_t* h, CallbackOf<T> callback, void* cb_data,
                    StoreKeys&& store_keys = {}) noexcept {
   if (!ZD_CHECK_AS(T::kSource, h != nullptr, "p_sectab")) return false;
   // The attached decoder stays as it is: replacing it would leak it.
-  if (!ZD_CHECK_AS(T::kSource, h->p_decoder == nullptr, "p_sectab->p_decoder == NULL")) return false;
+  if (!ZD_CHECK_AS(T::kSource, h->p_decoder == nullptr, "p_sectab->p_decoder == NULL"))
+    return false;
   auto* d = static_cast<typename T::Decoder*>(
       sectab_decoder_new(T::kGather, kDirectSectionMax, true, sizeof(typename T::Decoder)));
   if (d == nullptr) return false;
@@ -500,8 +523,10 @@ void gather_direct(sectab_t* h, sectab_psi_section_t* s) noexcept {
 // The extension under which the decoder is registered, looked up and named in messages.
 template <DemuxTraits T>
 constexpr uint16_t key_extension(uint16_t extension) noexcept {
-  if constexpr (ZD_TRAIT_OR(T, kKeyedByTableIdOnly, false)) return 0;
-  else return extension;
+  if constexpr (ZD_TRAIT_OR(T, kKeyedByTableIdOnly, false))
+    return 0;
+  else
+    return extension;
 }
 
 // Reports the preconditions on the handle that the function asserts; false when a needed
@@ -510,7 +535,8 @@ template <DemuxTraits T>
 bool handle_preconditions(sectab_t* h, unsigned asserts) noexcept {
   if ((asserts & kAssertHandle) && !ZD_CHECK_AS(T::kSource, h != nullptr, "p_sectab")) return false;
   if (h == nullptr) return false;
-  if (asserts & kAssertDecoder) ZD_CHECK_AS(T::kSource, h->p_decoder != nullptr, "p_sectab->p_decoder");
+  if (asserts & kAssertDecoder)
+    ZD_CHECK_AS(T::kSource, h->p_decoder != nullptr, "p_sectab->p_decoder");
   return true;
 }
 

@@ -105,10 +105,10 @@ inline void expect_second_decode_cached(const std::vector<Codec>& codecs) {
 }  // namespace zdrows
 
 // The two tests of the frame's common behaviour over a file's list of codecs.
-#define ZD_CODEC_FRAME_TESTS(Suite, codecs)                                        \
-  TEST(Suite, NullAndOtherTagsAreRefusedAndLeaveTheDescriptorAlone) {              \
-    zdrows::expect_null_and_other_tags_refused(codecs);                            \
-  }                                                                                \
-  TEST(Suite, SecondDecodeReturnsTheCachedRecordWithoutReadingBytes) {             \
-    zdrows::expect_second_decode_cached(codecs);                                   \
+#define ZD_CODEC_FRAME_TESTS(Suite, codecs)                            \
+  TEST(Suite, NullAndOtherTagsAreRefusedAndLeaveTheDescriptorAlone) {  \
+    zdrows::expect_null_and_other_tags_refused(codecs);                \
+  }                                                                    \
+  TEST(Suite, SecondDecodeReturnsTheCachedRecordWithoutReadingBytes) { \
+    zdrows::expect_second_decode_cached(codecs);                       \
   }

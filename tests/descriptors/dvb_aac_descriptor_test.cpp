@@ -243,5 +243,4 @@ TEST(DvbAac, CopyOfACallersRecordKeepsItsPointer) {
   EXPECT_EQ(describe_aac(*copy), describe_aac(record));
 }
 
-
 }  // namespace

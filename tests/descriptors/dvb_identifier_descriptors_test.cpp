@@ -252,5 +252,4 @@ TEST(DvbLcn, DecodeRows) {
       describe_lcn);
 }
 
-
 }  // namespace

@@ -12,8 +12,8 @@ SECTAB_BEGIN_DECLS
  * same allocation, so the descriptor's single release frees both. Allocated zero-filled. */
 typedef struct sectab_data_broadcast_id_dr_s {
   uint16_t i_data_broadcast_id; /**< data_broadcast_id */
-  uint8_t i_id_selector_len; /**< at least 1 */
-  uint8_t* p_id_selector;    /**< the selector bytes, right behind the record */
+  uint8_t i_id_selector_len;    /**< at least 1 */
+  uint8_t* p_id_selector;       /**< the selector bytes, right behind the record */
 } sectab_data_broadcast_id_dr_t;
 
 /** The decoded record of a descriptor with tag 0x66, cached in p_descriptor and owned by it; null

@@ -56,8 +56,8 @@ typedef void (*sectab_eit_callback)(void* p_cb_data, sectab_eit_t* p_new_eit);
  * its fields. Begins with the base fields of SECTAB_DECODER_COMMON. */
 typedef struct sectab_eit_decoder_s {
   SECTAB_DECODER_COMMON
-  sectab_eit_callback pf_eit_callback; /**< the table callback */
-  void* p_cb_data;                     /**< handed back to the callback */
+  sectab_eit_callback pf_eit_callback;     /**< the table callback */
+  void* p_cb_data;                         /**< handed back to the callback */
   sectab_eit_t current_eit;                /**< header of the last EIT delivered */
   sectab_eit_t* p_building_eit;            /**< the EIT being gathered, or null */
   uint8_t i_first_received_section_number; /**< section that started the table being gathered */
