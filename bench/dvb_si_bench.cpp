@@ -38,8 +38,8 @@ void add_event(sectab_eit_t* eit, uint16_t id) {
     for (size_t i = 0; i < t.size(); ++i) t[i] = static_cast<uint8_t>('a' + i % 26);
     return t;
   }();
-  sectab_eit_event_t* e = sectab_eit_event_add(eit, id, 0xE4A5000000u + id * 0x100u, 0x003000, 1,
-                                               false, 0);
+  sectab_eit_event_t* e =
+      sectab_eit_event_add(eit, id, 0xE4A5000000u + id * 0x100u, 0x003000, 1, false, 0);
   sectab_eit_event_descriptor_add(e, 0x4D, 40, text.data());
   sectab_eit_event_descriptor_add(e, 0x4E, 220, text.data());
   sectab_eit_event_descriptor_add(e, 0x54, 2, text.data());
@@ -263,14 +263,15 @@ void run_generation(benchmark::State& state, Generate generate) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
   state.counters["sections/s"] =
       benchmark::Counter(static_cast<double>(sections), benchmark::Counter::kIsRate);
-  state.counters["sections"] = static_cast<double>(sections) / static_cast<double>(state.iterations());
+  state.counters["sections"] =
+      static_cast<double>(sections) / static_cast<double>(state.iterations());
 }
 
 // 300 services, each with a service descriptor and a CA identifier: about 8 sections.
 void BM_GenerateLargeSdt(benchmark::State& state) {
   sectab_sdt_t* sdt = sectab_sdt_new(0x42, 0x0001, 3, true, 0x0022);
-  const uint8_t service[] = {0x01, 0x07, 'P', 'r', 'o', 'v', 'i', 'd', 'r',
-                             0x0A, 'S', 'e', 'r', 'v', 'i', 'c', 'e', ' ', '0', '1'};
+  const uint8_t service[] = {0x01, 0x07, 'P', 'r', 'o', 'v', 'i', 'd', 'r', 0x0A,
+                             'S',  'e',  'r', 'v', 'i', 'c', 'e', ' ', '0', '1'};
   const uint8_t ca[] = {0x01, 0x00, 0x05, 0x00};
   for (uint16_t i = 0; i < 300; ++i) {
     sectab_sdt_service_t* sv = sectab_sdt_service_add(sdt, static_cast<uint16_t>(0x100 + i),

@@ -128,7 +128,8 @@ void fix_record(sectab_aac_dr_t& r, Input& in) {
   r.p_additional_info = const_cast<uint8_t*>(in.bytes());
 }
 void fix_record(sectab_data_broadcast_id_dr_t& r, Input& in) {
-  r.p_id_selector = r.i_id_selector_len == 0 && in.flag() ? nullptr : const_cast<uint8_t*>(in.bytes());
+  r.p_id_selector =
+      r.i_id_selector_len == 0 && in.flag() ? nullptr : const_cast<uint8_t*>(in.bytes());
 }
 void fix_record(sectab_association_tag_dr_t& r, Input& in) {
   r.p_selector = const_cast<uint8_t*>(in.bytes());

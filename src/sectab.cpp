@@ -55,7 +55,8 @@ SECTAB_API void sectab_message(sectab_t* p_sectab, int level, const char* format
     }
   }
   va_end(args);
-  if (text != nullptr && p_sectab->pf_message != nullptr) p_sectab->pf_message(p_sectab, level, text);
+  if (text != nullptr && p_sectab->pf_message != nullptr)
+    p_sectab->pf_message(p_sectab, level, text);
   std::free(text);
 }
 
@@ -224,8 +225,8 @@ extern "C" SECTAB_API bool sectab_packet_push(sectab_t* p_sectab, const uint8_t*
     // ISO/IEC 13818-1 allows, whether or not a discontinuity is still waiting for a decoder
     // (decoders that never consult the flag leave it set on their PID).
     if (counter == previous) {
-      ZD_ERROR(p_sectab, kPsiSpeaker, "TS duplicate (received %d, expected %d) for PID %d",
-               counter, expected, pid);
+      ZD_ERROR(p_sectab, kPsiSpeaker, "TS duplicate (received %d, expected %d) for PID %d", counter,
+               expected, pid);
       return false;
     }
     if (counter != expected) {

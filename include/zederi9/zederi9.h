@@ -4,13 +4,14 @@
 #ifndef ZEDERI9_ZEDERI9_H
 #define ZEDERI9_ZEDERI9_H
 
+#include <zederi9/version.h>
+
 #include "common.h"
+#include "demux.h"
+#include "descriptor.h"
+#include "packetizer.h"
 #include "psi.h"
 #include "sectab.h"
-#include "descriptor.h"
-#include "demux.h"
-#include "packetizer.h"
-#include <zederi9/version.h>
 
 /* tables */
 #include "tables/atsc_eit.h"

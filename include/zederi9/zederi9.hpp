@@ -12,8 +12,6 @@
 #ifndef ZEDERI9_ZEDERI9_HPP
 #define ZEDERI9_ZEDERI9_HPP
 
-#include "zederi9.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -24,6 +22,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "zederi9.h"
 
 #if __cplusplus >= 202002L && defined(__has_include)
 #if __has_include(<span>)
@@ -50,8 +50,9 @@ class bytes {
   template <std::size_t N>
   constexpr bytes(const std::uint8_t (&array)[N]) noexcept : data_(array), size_(N) {}
   // Any contiguous container of std::uint8_t: std::vector, std::array, std::span, ...
-  template <class C, class = std::enable_if_t<std::is_convertible_v<
-                         decltype(std::declval<const C&>().data()), const std::uint8_t*>>,
+  template <class C,
+            class = std::enable_if_t<std::is_convertible_v<
+                decltype(std::declval<const C&>().data()), const std::uint8_t*>>,
             class = decltype(std::declval<const C&>().size())>
   constexpr bytes(const C& container) noexcept
       : data_(container.data()), size_(static_cast<std::size_t>(container.size())) {}
@@ -297,8 +298,8 @@ enum class packetize_mode : std::uint8_t {
 
 // Appends the packets to out (sectab_PacketizeSections, sized first); on a result other than
 // SECTAB_PACKETIZE_OK, out and the counter are as they were.
-inline sectab_packetize_result_t packetize(const sectab_psi_section_t* sections,
-                                           std::uint16_t pid, std::uint8_t& continuity_counter,
+inline sectab_packetize_result_t packetize(const sectab_psi_section_t* sections, std::uint16_t pid,
+                                           std::uint8_t& continuity_counter,
                                            std::vector<std::uint8_t>& out,
                                            packetize_mode mode = packetize_mode::aligned) {
   const auto m = static_cast<sectab_packetize_mode_t>(mode);
@@ -914,7 +915,6 @@ constexpr std::uint16_t packet_pid(const std::uint8_t* packet) noexcept {
   return static_cast<std::uint16_t>(((packet[1] & 0x1F) << 8) | packet[2]);
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // The handle.
 
@@ -1323,15 +1323,15 @@ class handle : public handle_ref {
 
   // A handle whose messages up to level go to on_message(int level, const char* text); the
   // text is valid only during the call. Empty when memory runs out.
-  template <class F, class = std::enable_if_t<
-                         std::is_invocable_v<std::decay_t<F>&, int, const char*>>>
+  template <class F,
+            class = std::enable_if_t<std::is_invocable_v<std::decay_t<F>&, int, const char*>>>
   static std::optional<handle> create(F&& on_message, int level = SECTAB_MSG_ERROR) {
     using Fn = std::decay_t<F>;
     auto* st = new (std::nothrow) detail::state();
     if (st == nullptr) return std::nullopt;
     handle h(st);  // owns st from here on
-    st->message = detail::make_binding<Fn>(detail::binding::kind::message, st,
-                                           std::forward<F>(on_message));
+    st->message =
+        detail::make_binding<Fn>(detail::binding::kind::message, st, std::forward<F>(on_message));
     if (st->message == nullptr) return std::nullopt;
     if (!h.open(&detail::on_message<Fn>, level)) return std::nullopt;
     return std::optional<handle>(std::move(h));

@@ -15,7 +15,8 @@ namespace zd {
 class Reader {
  public:
   constexpr Reader() noexcept = default;
-  constexpr Reader(const uint8_t* data, size_t size) noexcept : data_(data), size_(data ? size : 0) {}
+  constexpr Reader(const uint8_t* data, size_t size) noexcept
+      : data_(data), size_(data ? size : 0) {}
   // The bytes [begin, end); empty when end is not after begin.
   static Reader between(const uint8_t* begin, const uint8_t* end) noexcept {
     if (begin == nullptr || end == nullptr || end <= begin) return Reader(begin, 0);

@@ -104,7 +104,8 @@ class SectionWriter {
   SectionWriter(sectab_psi_section_t* section, size_t buffer_size) noexcept
       : s_(section),
         w_(section->p_data,
-           buffer_size - (section_has_crc(section->i_table_id, section->b_syntax_indicator) ? 4 : 0),
+           buffer_size -
+               (section_has_crc(section->i_table_id, section->b_syntax_indicator) ? 4 : 0),
            static_cast<size_t>(section->p_payload_end - section->p_data)) {}
 
   // Bytes of the section written so far, counted from table_id.

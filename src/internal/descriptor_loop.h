@@ -48,7 +48,8 @@ size_t walk_descriptors(Reader loop, Misfit misfit, Add&& add,
 // Walks a loop of declared length cut at the end of parent, starting at parent's position, and
 // moves parent to where the walk stopped (at most its end).
 template <class Add>
-void walk_descriptors_in(Reader& parent, size_t declared_length, Misfit misfit, Add&& add) noexcept {
+void walk_descriptors_in(Reader& parent, size_t declared_length, Misfit misfit,
+                         Add&& add) noexcept {
   Reader view = parent;
   const size_t stopped = walk_descriptors(view.sub(declared_length), misfit, add);
   parent.sub(stopped);

@@ -38,14 +38,20 @@ class SectionChain {
   // when a section cannot be allocated.
   SectionChain(sectab_t* h, const char* speaker, const SectionHeader& header, int section_size,
                const char* alloc_message = nullptr) noexcept
-      : h_(h), speaker_(speaker), header_(header), size_(section_size), alloc_message_(alloc_message) {}
+      : h_(h),
+        speaker_(speaker),
+        header_(header),
+        size_(section_size),
+        alloc_message_(alloc_message) {}
   ~SectionChain() { sectab_DeletePSISections(first_); }
   SectionChain(const SectionChain&) = delete;
   SectionChain& operator=(const SectionChain&) = delete;
 
   // Opens the first or the next section and positions the writer just after its header. False
   // when it cannot: the chain is then released and stays failed.
-  bool open() noexcept { return open([](SectionWriter&) {}); }
+  bool open() noexcept {
+    return open([](SectionWriter&) {});
+  }
   // The same, then write_fixed(writer) writes the table's fixed part.
   template <class WriteFixed>
   bool open(WriteFixed&& write_fixed) noexcept {
@@ -73,8 +79,10 @@ class SectionChain {
     s->i_number = static_cast<uint8_t>(count_);
     s->p_payload_start = s->p_data + (header_.syntax_indicator ? 8 : 3);
     s->p_payload_end = s->p_payload_start;
-    if (last_ == nullptr) first_ = s;
-    else last_->p_next = s;
+    if (last_ == nullptr)
+      first_ = s;
+    else
+      last_->p_next = s;
     last_ = s;
     ++count_;
     out_.emplace(s, static_cast<size_t>(size_));

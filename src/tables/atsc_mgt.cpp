@@ -5,7 +5,7 @@
 
 #include "internal/c_alloc.h"
 #include "internal/gather.h"
-#include "tables/atsc_pattern.h"
+#include "tables/atsc_psip.h"
 
 namespace {
 

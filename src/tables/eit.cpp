@@ -75,7 +75,8 @@ void missing_sections(const sectab_eit_decoder_t& d, Missing& missing) {
     if (end > d.i_last_section_number) end = d.i_last_section_number;
     for (unsigned n = segment_first; n <= end; ++n) {
       while (s != nullptr && s->i_number < n) s = s->p_next;
-      if (s == nullptr || s->i_number != n) missing.numbers[missing.count++] = static_cast<uint8_t>(n);
+      if (s == nullptr || s->i_number != n)
+        missing.numbers[missing.count++] = static_cast<uint8_t>(n);
     }
     while (s != nullptr && s->i_number < segment_first + kSegmentSize) s = s->p_next;
   }

@@ -149,7 +149,8 @@ SECTAB_API void sectab_pmt_sections_decode(sectab_pmt_t* p_pmt, sectab_psi_secti
       // A stream that could not be allocated loses its descriptors, not its place in the loop.
       zd::walk_descriptors_in(in, es_info_length, zd::Misfit::skip,
                               [&](uint8_t tag, uint8_t length, const uint8_t* data) {
-                                if (es != nullptr) sectab_pmt_es_descriptor_add(es, tag, length, data);
+                                if (es != nullptr)
+                                  sectab_pmt_es_descriptor_add(es, tag, length, data);
                               });
     }
   }
@@ -165,10 +166,10 @@ extern "C" {
 SECTAB_API sectab_psi_section_t* sectab_pmt_sections_generate(sectab_t* p_sectab,
                                                               sectab_pmt_t* p_pmt) {
   if (!ZD_CHECK(kSource, p_pmt)) return nullptr;
-  zd::SectionChain chain(p_sectab, kGenerator,
-                         {kTableId, true, false, p_pmt->i_program_number, p_pmt->i_version,
-                          p_pmt->b_current_next},
-                         kSectionSize);
+  zd::SectionChain chain(
+      p_sectab, kGenerator,
+      {kTableId, true, false, p_pmt->i_program_number, p_pmt->i_version, p_pmt->b_current_next},
+      kSectionSize);
   size_t program_info = 0;  // offset of the current section's program_info_length
   auto open = [&] {
     return chain.open([&](zd::SectionWriter& out) {
@@ -191,8 +192,7 @@ SECTAB_API sectab_psi_section_t* sectab_pmt_sections_generate(sectab_t* p_sectab
   for (const sectab_pmt_es_t* es = p_pmt->p_first_es; es != nullptr; es = es->p_next) {
     // A stream that does not fit whole moves to a new section whenever an empty one would carry
     // it; one too large for any section stays and keeps the descriptors that fit.
-    const zd::EntryFit fit =
-        zd::fit_entry(5, es->p_first_descriptor, chain.used(), kPayloadLimit);
+    const zd::EntryFit fit = zd::fit_entry(5, es->p_first_descriptor, chain.used(), kPayloadLimit);
     if (!fit.fits && chain.used() != kFixedPart && fit.counted <= kLargestStream) {
       ZD_DEBUG(p_sectab, kGenerator, "create a new section to carry more ES descriptors");
       if (!open()) return nullptr;
@@ -221,8 +221,9 @@ SECTAB_API sectab_psi_section_t* sectab_pmt_sections_generate(sectab_t* p_sectab
 
 SECTAB_API bool sectab_pmt_attach(sectab_t* p_sectab, uint16_t i_program_number,
                                   sectab_pmt_callback pf_callback, void* p_cb_data) {
-  return zd::attach_direct<PmtTraits>(p_sectab, pf_callback, p_cb_data,
-                                      [&](sectab_pmt_decoder_t& d) { d.i_program_number = i_program_number; });
+  return zd::attach_direct<PmtTraits>(
+      p_sectab, pf_callback, p_cb_data,
+      [&](sectab_pmt_decoder_t& d) { d.i_program_number = i_program_number; });
 }
 
 SECTAB_API void sectab_pmt_detach(sectab_t* p_sectab) { zd::detach_direct<PmtTraits>(p_sectab); }

@@ -55,7 +55,9 @@ struct RstTraits {
 static_assert(zd::same_base_layout<sectab_rst_decoder_t>());
 static_assert(zd::DirectTraits<RstTraits>);
 
-// G1, G2, G3, G6 and G7: a short-form section is section 0 of 0 and completes its table at once.
+// The preconditions, the header check, the discontinuity step, the store step and completion,
+// with no comparison and no repeat test: a short-form section is section 0 of 0 and completes its
+// table at once.
 void gather(sectab_t* h, sectab_psi_section_t* s) {
   sectab_rst_decoder_t* d = zd::direct_decoder<RstTraits>(h);
   if (d == nullptr || !zd::check_step<RstTraits>(h, d, s)) {

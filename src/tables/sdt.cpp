@@ -174,11 +174,10 @@ SECTAB_API void sectab_sdt_sections_decode(sectab_sdt_t* p_sdt, sectab_psi_secti
 SECTAB_API sectab_psi_section_t* sectab_sdt_sections_generate(sectab_t* p_sectab,
                                                               sectab_sdt_t* p_sdt) {
   if (!ZD_CHECK(kSource, p_sdt)) return nullptr;
-  zd::SectionChain chain(
-      p_sectab, kGenerator,
-      {generated_table_id(*p_sdt), true, true, p_sdt->i_extension, p_sdt->i_version,
-       p_sdt->b_current_next},
-      kSectionSize);
+  zd::SectionChain chain(p_sectab, kGenerator,
+                         {generated_table_id(*p_sdt), true, true, p_sdt->i_extension,
+                          p_sdt->i_version, p_sdt->b_current_next},
+                         kSectionSize);
   auto open = [&] {
     return chain.open([&](zd::SectionWriter& out) {
       out.put16(p_sdt->i_orig_network_id);

@@ -60,7 +60,8 @@ TEST(CppDescriptors, RangesGiveTypedAccessInALoop) {
   for (const auto& stream : pmt.streams())
     for (const auto& d : stream.descriptors()) {
       if (const auto* lang = d.as<sectab_iso639_dr_t>()) languages += lang->i_code_count;
-      if (const auto* id = d.as<sectab_stream_identifier_dr_t>()) component_tag = id->i_component_tag;
+      if (const auto* id = d.as<sectab_stream_identifier_dr_t>())
+        component_tag = id->i_component_tag;
     }
   EXPECT_EQ(languages, 2);
   EXPECT_EQ(component_tag, 7);
@@ -132,9 +133,8 @@ constexpr bool kGenerated = !std::is_null_pointer_v<decltype(zd::descriptor_trai
 template <class... T>
 testing::Types<T...> types_of(std::tuple<T...>);
 template <class... T>
-auto generated_of(testing::Types<T...>)
-    -> decltype(types_of(std::tuple_cat(
-        std::declval<std::conditional_t<kGenerated<T>, std::tuple<T>, std::tuple<>>>()...)));
+auto generated_of(testing::Types<T...>) -> decltype(types_of(std::tuple_cat(
+    std::declval<std::conditional_t<kGenerated<T>, std::tuple<T>, std::tuple<>>>()...)));
 using GeneratedRecords = decltype(generated_of(AllRecords{}));
 
 template <class Dr>

@@ -11,7 +11,7 @@
 //   kDemux                                         attached through the demultiplexer
 //   kPid, kTableId, kExtension                     where its sections travel and its key
 //   kForeignTableId                                a table_id that its decoder rejects
-//   kVersionDiffers, kLastSectionDiffers           its G4 messages, exactly
+//   kVersionDiffers, kLastSectionDiffers           its header comparison messages, exactly
 //   static bool attach(h, sink, with_callback, table_id, extension)
 //   static void detach(h, table_id, extension)
 //   static Bytes section(const Section&)           a valid section of the table
@@ -106,7 +106,8 @@ struct PatCase {
   static constexpr uint16_t kExtension = 0x0001;
   static constexpr uint8_t kForeignTableId = 0x02;
   static constexpr const char* kVersionDiffers =
-      "ravizeduz error (PAT decoder): 'version_number' differs whereas no discontinuity has occured";
+      "ravizeduz error (PAT decoder): 'version_number' differs whereas no discontinuity has "
+      "occured";
   static constexpr const char* kLastSectionDiffers =
       "ravizeduz error (PAT decoder): 'last_section_number' differs whereas no discontinuity has "
       "occured";
@@ -115,7 +116,9 @@ struct PatCase {
                      uint16_t = kExtension) {
     return sectab_pat_attach(h, callback<PatCase>(with_callback), sink);
   }
-  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) { sectab_pat_detach(h); }
+  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) {
+    sectab_pat_detach(h);
+  }
   // One program: program_number = marker, PID 0x100 + marker.
   static Bytes section(const Section& s) {
     return long_form<PatCase>(
@@ -139,7 +142,8 @@ struct PmtCase {
   static constexpr uint16_t kExtension = 0x0007;  // program_number
   static constexpr uint8_t kForeignTableId = 0x00;
   static constexpr const char* kVersionDiffers =
-      "ravizeduz error (PMT decoder): 'version_number' differs whereas no discontinuity has occured";
+      "ravizeduz error (PMT decoder): 'version_number' differs whereas no discontinuity has "
+      "occured";
   static constexpr const char* kLastSectionDiffers =
       "ravizeduz error (PMT decoder): 'last_section_number' differs whereas no discontinuity has "
       "occured";
@@ -148,7 +152,9 @@ struct PmtCase {
                      uint16_t extension = kExtension) {
     return sectab_pmt_attach(h, extension, callback<PmtCase>(with_callback), sink);
   }
-  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) { sectab_pmt_detach(h); }
+  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) {
+    sectab_pmt_detach(h);
+  }
   // PCR_PID 0x100, no program descriptors, one stream whose PID is the marker.
   static Bytes section(const Section& s) {
     return long_form<PmtCase>(
@@ -172,7 +178,8 @@ struct CatCase {
   static constexpr uint16_t kExtension = 0x0000;
   static constexpr uint8_t kForeignTableId = 0x00;
   static constexpr const char* kVersionDiffers =
-      "ravizeduz error (CAT decoder): 'version_number' differs whereas no discontinuity has occured";
+      "ravizeduz error (CAT decoder): 'version_number' differs whereas no discontinuity has "
+      "occured";
   static constexpr const char* kLastSectionDiffers =
       "ravizeduz error (CAT decoder): 'last_section_number' differs whereas no discontinuity has "
       "occured";
@@ -181,7 +188,9 @@ struct CatCase {
                      uint16_t = kExtension) {
     return sectab_cat_attach(h, callback<CatCase>(with_callback), sink);
   }
-  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) { sectab_cat_detach(h); }
+  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) {
+    sectab_cat_detach(h);
+  }
   // One CA_descriptor whose first data byte is the marker.
   static Bytes section(const Section& s) {
     return long_form<CatCase>(s, {0x09, 0x04, static_cast<uint8_t>(s.marker), 0x00, 0xE1, 0x23});
@@ -209,7 +218,9 @@ struct RstCase {
                      uint16_t = kExtension) {
     return sectab_rst_attach(h, callback<RstCase>(with_callback), sink);
   }
-  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) { sectab_rst_detach(h); }
+  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) {
+    sectab_rst_detach(h);
+  }
   // A short-form section of one entry whose event_id is the marker.
   static Bytes section(const Section& s) {
     zdtest::SectionSpec spec;
@@ -285,26 +296,29 @@ namespace zdcases {
 // How a case differs from the common rules (dvb_si_cases.h lists the members).
 template <class Case>
 constexpr bool restarts_on_discontinuity() {
-  if constexpr (requires { Case::kRestartsOnDiscontinuity; }) return Case::kRestartsOnDiscontinuity;
-  else return true;
+  if constexpr (requires { Case::kRestartsOnDiscontinuity; })
+    return Case::kRestartsOnDiscontinuity;
+  else
+    return true;
 }
 // Whether every section is a complete table of its own (kCompletesEachSection): the RST's
 // sections, the splice information sections, the TDT/TOT.
 template <class Case>
 constexpr bool completes_each_section() {
-  if constexpr (requires { Case::kCompletesEachSection; }) return Case::kCompletesEachSection;
-  else return false;
+  if constexpr (requires { Case::kCompletesEachSection; })
+    return Case::kCompletesEachSection;
+  else
+    return false;
 }
 
-// Tables that gather by versions (G1 to G8): every scenario of the versioned suite.
-using VersionedCases =
-    ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase, SdtCase, EitCase, NitCase, BatCase,
-                     AtscMgtCase, AtscVctCase, AtscEitCase>;
+// Tables that gather by versions (the full gathering, repeat test included): every scenario of
+// the versioned suite.
+using VersionedCases = ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase, SdtCase, EitCase,
+                                        NitCase, BatCase, AtscMgtCase, AtscVctCase, AtscEitCase>;
 // Every table: the attachment scenarios.
-using AllCases =
-    ::testing::Types<PatCase, PmtCase, CatCase, RstCase, FakeDemuxCase, SdtCase, EitCase, NitCase,
-                     BatCase, TotCase, AtscMgtCase, AtscVctCase, AtscSttCase, AtscEitCase,
-                     AtscEttCase, SisCase>;
+using AllCases = ::testing::Types<PatCase, PmtCase, CatCase, RstCase, FakeDemuxCase, SdtCase,
+                                  EitCase, NitCase, BatCase, TotCase, AtscMgtCase, AtscVctCase,
+                                  AtscSttCase, AtscEitCase, AtscEttCase, SisCase>;
 // Tables under the demultiplexer keyed by (table_id, extension): keys, their messages, the shared
 // discontinuity flag.
 using DemuxCases = ::testing::Types<FakeDemuxCase, SdtCase, EitCase, NitCase, BatCase, AtscMgtCase,

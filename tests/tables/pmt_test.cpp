@@ -28,7 +28,8 @@ std::string describe_descriptors(const sectab_descriptor_t* d) {
 }
 std::string describe(const sectab_pmt_t& pmt) {
   char buf[48];
-  std::snprintf(buf, sizeof buf, "p%d v%d pcr=%x", pmt.i_program_number, pmt.i_version, pmt.i_pcr_pid);
+  std::snprintf(buf, sizeof buf, "p%d v%d pcr=%x", pmt.i_program_number, pmt.i_version,
+                pmt.i_pcr_pid);
   std::string s = buf + describe_descriptors(pmt.p_first_descriptor);
   for (auto* es = pmt.p_first_es; es; es = es->p_next) {
     std::snprintf(buf, sizeof buf, " | %02x@%x", es->i_type, es->i_pid);
@@ -51,7 +52,9 @@ struct PmtReceiver {
     sectab_pmt_attach(messages.handle(), program, &Delivered::on_pmt, &delivered);
   }
   ~PmtReceiver() { sectab_pmt_detach(messages.handle()); }
-  void push(const Bytes& section) { zdtest::push_all(messages.handle(), packets.packetize(section)); }
+  void push(const Bytes& section) {
+    zdtest::push_all(messages.handle(), packets.packetize(section));
+  }
   void push(sectab_psi_section_t* chain) { zdtest::push_chain(messages.handle(), packets, chain); }
   zdtest::Messages messages;
   zdtest::Packetizer packets{0x0100};
@@ -99,8 +102,9 @@ TEST(PmtGather, RefusesAnotherProgram) {
   PmtReceiver r(1);
   r.push(pmt_section("E100 F000 1BE101F000", 2));
   EXPECT_TRUE(r.delivered.tables.empty());
-  EXPECT_EQ(r.messages.errors(),
-            (std::vector<std::string>{"ravizeduz error (PMT decoder): 'program_number' don't match"}));
+  EXPECT_EQ(
+      r.messages.errors(),
+      (std::vector<std::string>{"ravizeduz error (PMT decoder): 'program_number' don't match"}));
 }
 
 TEST(PmtDecode, ReadsPcrProgramDescriptorsAndStreams) {
@@ -164,15 +168,17 @@ TEST(PmtGenerate, WritesTheLayoutByteForByte) {
 
 TEST(PmtGenerate, AStreamThatDoesNotFitStartsANewSectionWithProgramInfoZero) {
   PmtPtr pmt(sectab_pmt_new(1, 0, true, 0x100));
-  for (int i = 0; i < 8; ++i) add_descriptors(sectab_pmt_es_add(pmt.get(), 0x06, static_cast<uint16_t>(0x101 + i)), 2, 60);
+  for (int i = 0; i < 8; ++i)
+    add_descriptors(sectab_pmt_es_add(pmt.get(), 0x06, static_cast<uint16_t>(0x101 + i)), 2, 60);
   Generated g = generate(pmt.get());
   // Each stream takes 5 + 2 * 62 = 129 bytes: 7 fit after the 12 fixed bytes, the 8th moves.
   ASSERT_EQ(g.sections.size(), 2u);
   EXPECT_EQ(g.sections[0].size(), 12u + 7 * 129 + 4);
   EXPECT_EQ(program_info_length(g.sections[1]), 0);
-  EXPECT_EQ(g.messages, (std::vector<std::string>{
-                            "ravizeduz debug (PMT generator): create a new section to carry more ES "
-                            "descriptors"}));
+  EXPECT_EQ(g.messages,
+            (std::vector<std::string>{
+                "ravizeduz debug (PMT generator): create a new section to carry more ES "
+                "descriptors"}));
   expect_round_trip(pmt.get());
 }
 
@@ -207,8 +213,9 @@ TEST(PmtGenerate, AStreamTooLargeForAnySectionKeepsTheDescriptorsThatFit) {
   Generated g = generate(pmt.get());
   ASSERT_EQ(g.sections.size(), 1u);
   EXPECT_EQ(g.sections[0].size(), 12u + 5 + 3 * 252 + 4);
-  EXPECT_EQ(g.messages, (std::vector<std::string>{
-                            "ravizeduz error (PMT generator): unable to carry all the ES descriptors"}));
+  EXPECT_EQ(g.messages,
+            (std::vector<std::string>{
+                "ravizeduz error (PMT generator): unable to carry all the ES descriptors"}));
 }
 
 TEST(PmtGenerate, ProgramDescriptorsSpreadOverSectionsEachWithPcrAndItsOwnLength) {
@@ -233,8 +240,10 @@ TEST(PmtRoundTrip, ManyStreamsWithDescriptors) {
   Bytes d(255, 0x42);
   sectab_pmt_descriptor_add(pmt.get(), 0x05, 4, d.data());
   for (int i = 0; i < 40; ++i) {
-    sectab_pmt_es_t* es = sectab_pmt_es_add(pmt.get(), static_cast<uint8_t>(i), static_cast<uint16_t>(0x100 + i));
-    for (int k = 0; k < i % 4; ++k) sectab_pmt_es_descriptor_add(es, 0x0A, static_cast<uint8_t>(k * 20), d.data());
+    sectab_pmt_es_t* es =
+        sectab_pmt_es_add(pmt.get(), static_cast<uint8_t>(i), static_cast<uint16_t>(0x100 + i));
+    for (int k = 0; k < i % 4; ++k)
+      sectab_pmt_es_descriptor_add(es, 0x0A, static_cast<uint8_t>(k * 20), d.data());
   }
   expect_round_trip(pmt.get());
 }

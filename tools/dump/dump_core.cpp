@@ -1,12 +1,11 @@
 #include "dump_core.h"
 
-#include <zederi9/zederi9.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
+#include <zederi9/zederi9.hpp>
 
 #include "forward.h"
 
@@ -25,7 +24,7 @@ enum Role : uint32_t {
   kRoleAtscEit = 1u << 6,  // an EIT-k PID of the MGT
   kRoleAtscEtt = 1u << 7,  // a channel or event ETT PID of the MGT
 };
-constexpr std::array<const char*, 8> kRoleNames = {"pat", "cat",      "dvb-si", "pmt",
+constexpr std::array<const char*, 8> kRoleNames = {"pat",     "cat",  "dvb-si",   "pmt",
                                                    "scte-35", "psip", "atsc-eit", "ett"};
 
 constexpr uint16_t kNullPid = 0x1FFF;
@@ -121,8 +120,7 @@ Identity identity_of(const sectab_nit_t& t) {
 // Another transport stream's SDT and EIT may reuse an extension: the original network and the
 // transport stream tell them apart.
 Identity identity_of(const sectab_sdt_t& t) {
-  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next,
-                   t.i_orig_network_id);
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next, t.i_orig_network_id);
 }
 Identity identity_of(const sectab_bat_t& t) {
   return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
@@ -139,8 +137,11 @@ Identity identity_of(const sectab_tot_t& t) {
 Identity identity_of(const sectab_rst_t& t) {
   Fingerprint f;
   for (const sectab_rst_event_t* e = t.p_first_event; e != nullptr; e = e->p_next)
-    f.add(e->i_ts_id).add(e->i_orig_network_id).add(e->i_service_id).add(e->i_event_id).add(
-        e->i_running_status);
+    f.add(e->i_ts_id)
+        .add(e->i_orig_network_id)
+        .add(e->i_service_id)
+        .add(e->i_event_id)
+        .add(e->i_running_status);
   return unversioned(0x71, 0, f.value);
 }
 Identity identity_of(const sectab_sis_t& t) {
@@ -402,9 +403,9 @@ bool DumpCore::State::attach(PidState& s, uint8_t table_id, uint16_t extension) 
 }
 
 bool DumpCore::State::first_time(uint16_t pid, const Identity& id) {
-  SeenKey key{static_cast<uint64_t>(pid) << 24 | static_cast<uint64_t>(id.table_id) << 16 |
-                  id.extension,
-              id.extra};
+  SeenKey key{
+      static_cast<uint64_t>(pid) << 24 | static_cast<uint64_t>(id.table_id) << 16 | id.extension,
+      id.extra};
   auto [it, inserted] = seen.try_emplace(key, 0);
   if (!id.versioned) {
     if (!inserted && it->second == id.fingerprint) return false;

@@ -17,7 +17,22 @@ namespace zddump {
 
 // The tables the tool shows, in the order of the --table names.
 enum class Table : uint8_t {
-  pat, pmt, cat, nit, sdt, bat, eit, tdt, tot, rst, sis, mgt, vct, stt, atsc_eit, ett
+  pat,
+  pmt,
+  cat,
+  nit,
+  sdt,
+  bat,
+  eit,
+  tdt,
+  tot,
+  rst,
+  sis,
+  mgt,
+  vct,
+  stt,
+  atsc_eit,
+  ett
 };
 inline constexpr size_t kTableCount = 16;
 

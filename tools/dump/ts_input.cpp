@@ -53,7 +53,8 @@ bool PacketReader::detect() {
       if (!synced_at(pos_ + off, s, kConfirm)) continue;
       size_ = s;
       // A 192-byte unit carries its 4-byte timestamp before the sync byte.
-      if (off > 0 && !(s == 192 && off == 4)) notice_("skipped " + std::to_string(off) + " bytes before the first packet");
+      if (off > 0 && !(s == 192 && off == 4))
+        notice_("skipped " + std::to_string(off) + " bytes before the first packet");
       pos_ += off;
       return true;
     }

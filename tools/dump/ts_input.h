@@ -40,12 +40,12 @@ class PacketReader {
   Source source_;
   Notice notice_;
   std::vector<uint8_t> buf_;
-  size_t pos_ = 0;   // next unread byte in buf_
-  size_t end_ = 0;   // one past the last valid byte in buf_
+  size_t pos_ = 0;         // next unread byte in buf_
+  size_t end_ = 0;         // one past the last valid byte in buf_
   uint64_t consumed_ = 0;  // bytes discarded from the front of buf_ so far
   bool eof_ = false;
   bool detected_ = false;
-  int size_ = 0;     // packet spacing
+  int size_ = 0;  // packet spacing
   uint64_t packets_ = 0;
   uint64_t sync_losses_ = 0;
   bool truncated_ = false;

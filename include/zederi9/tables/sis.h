@@ -49,8 +49,8 @@ typedef struct sectab_sis_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_sis_callback pf_sis_callback; /**< the table callback */
   void* p_cb_data;                     /**< handed back to the callback */
-  sectab_sis_t current_sis;      /**< header of the last section delivered; its list is not kept */
-  sectab_sis_t* p_building_sis;  /**< the record being decoded, or null */
+  sectab_sis_t current_sis;     /**< header of the last section delivered; its list is not kept */
+  sectab_sis_t* p_building_sis; /**< the record being decoded, or null */
   /** A copy of the last section delivered. Every short-form section has version 0, so a section
    * counts as already decoded only when it is byte for byte this one. */
   sectab_psi_section_t* p_delivered_section;
@@ -71,13 +71,11 @@ SECTAB_API void sectab_sis_detach(sectab_t* p_sectab, uint8_t i_table_id, uint16
  * empty descriptor list. i_protocol_version must be 0; the record's protocol_version is 0
  * whatever it is. */
 SECTAB_API void sectab_sis_init(sectab_sis_t* p_sis, uint8_t i_table_id, uint16_t i_extension,
-                                uint8_t i_version, bool b_current_next,
-                                uint8_t i_protocol_version);
+                                uint8_t i_version, bool b_current_next, uint8_t i_protocol_version);
 /** A new record, initialised as by sectab_sis_init, owned by the caller; null when out of
  * memory. */
-SECTAB_API sectab_sis_t* sectab_sis_new(uint8_t i_table_id, uint16_t i_extension,
-                                        uint8_t i_version, bool b_current_next,
-                                        uint8_t i_protocol_version);
+SECTAB_API sectab_sis_t* sectab_sis_new(uint8_t i_table_id, uint16_t i_extension, uint8_t i_version,
+                                        bool b_current_next, uint8_t i_protocol_version);
 /** Releases the descriptors; the other fields stay. */
 SECTAB_API void sectab_sis_empty(sectab_sis_t* p_sis);
 /** Releases the descriptors and the record; null is accepted. */
@@ -86,8 +84,7 @@ SECTAB_API void sectab_sis_delete(sectab_sis_t* p_sis);
  * returns it, owned by the record, or null when out of memory. i_descriptors_length is not
  * updated: the generator writes the record's value. */
 SECTAB_API sectab_descriptor_t* sectab_sis_descriptor_add(sectab_sis_t* p_sis, uint8_t i_tag,
-                                                          uint8_t i_length,
-                                                          const uint8_t* p_data);
+                                                          uint8_t i_length, const uint8_t* p_data);
 
 /** The decoder's gather function, called by the demultiplexer with each section of its key;
  * owns the section. A program does not call it. */
