@@ -6,10 +6,9 @@
 // kMayStop.
 #pragma once
 
-#include <zederi9/zederi9.hpp>
-
 #include <cstdint>
 #include <type_traits>
+#include <zederi9/zederi9.hpp>
 
 namespace zdfuzz {
 

@@ -68,8 +68,7 @@ bool attach_direct(sectab_t* h, uint16_t program_number) {
 inline bool attach_local(sectab_t* h, uint16_t) { return local_direct_attach(h); }
 
 template <auto Detach>
-constexpr bool kDemultiplexed =
-    std::is_invocable_v<decltype(Detach), sectab_t*, uint8_t, uint16_t>;
+constexpr bool kDemultiplexed = std::is_invocable_v<decltype(Detach), sectab_t*, uint8_t, uint16_t>;
 
 // The rows of one table: under the demultiplexer, or attached directly; null where it is not.
 template <auto Attach, auto Detach>

@@ -46,12 +46,12 @@ struct codec {
 }  // namespace detail
 
 #define ZEDERI9_NO_GENERATOR nullptr
-#define ZEDERI9_DESCRIPTOR(tag_, contexts_, name_, record, decoder, generator) \
-  template <>                                                                 \
+#define ZEDERI9_DESCRIPTOR(tag_, contexts_, name_, record, decoder, generator)   \
+  template <>                                                                    \
   struct descriptor_traits<record> : detail::codec<record, decoder, generator> { \
-    static constexpr std::uint8_t tag = tag_;                                 \
-    static constexpr unsigned contexts = contexts_;                           \
-    static constexpr const char* name = name_;                                \
+    static constexpr std::uint8_t tag = tag_;                                    \
+    static constexpr unsigned contexts = contexts_;                              \
+    static constexpr const char* name = name_;                                   \
   };
 #include "../descriptors.def"
 

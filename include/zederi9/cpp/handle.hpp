@@ -425,15 +425,15 @@ class handle : public handle_ref {
 
   // A handle whose messages up to level go to on_message(int level, const char* text); the
   // text is valid only during the call. Empty when memory runs out.
-  template <class F, class = std::enable_if_t<
-                         std::is_invocable_v<std::decay_t<F>&, int, const char*>>>
+  template <class F,
+            class = std::enable_if_t<std::is_invocable_v<std::decay_t<F>&, int, const char*>>>
   static std::optional<handle> create(F&& on_message, int level = SECTAB_MSG_ERROR) {
     using Fn = std::decay_t<F>;
     auto* st = new (std::nothrow) detail::state();
     if (st == nullptr) return std::nullopt;
     handle h(st);  // owns st from here on
-    st->message = detail::make_binding<Fn>(detail::binding::kind::message, st,
-                                           std::forward<F>(on_message));
+    st->message =
+        detail::make_binding<Fn>(detail::binding::kind::message, st, std::forward<F>(on_message));
     if (st->message == nullptr) return std::nullopt;
     if (!h.open(&detail::on_message<Fn>, level)) return std::nullopt;
     return std::optional<handle>(std::move(h));

@@ -3,8 +3,6 @@
 #ifndef ZEDERI9_CPP_OWNERS_HPP
 #define ZEDERI9_CPP_OWNERS_HPP
 
-#include "../zederi9.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -15,6 +13,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "../zederi9.h"
 
 #if __cplusplus >= 202002L && defined(__has_include)
 #if __has_include(<span>)
@@ -41,8 +41,9 @@ class bytes {
   template <std::size_t N>
   constexpr bytes(const std::uint8_t (&array)[N]) noexcept : data_(array), size_(N) {}
   // Any contiguous container of std::uint8_t: std::vector, std::array, std::span, ...
-  template <class C, class = std::enable_if_t<std::is_convertible_v<
-                         decltype(std::declval<const C&>().data()), const std::uint8_t*>>,
+  template <class C,
+            class = std::enable_if_t<std::is_convertible_v<
+                decltype(std::declval<const C&>().data()), const std::uint8_t*>>,
             class = decltype(std::declval<const C&>().size())>
   constexpr bytes(const C& container) noexcept
       : data_(container.data()), size_(static_cast<std::size_t>(container.size())) {}

@@ -18,8 +18,8 @@ enum class packetize_mode : std::uint8_t {
 
 // Appends the packets to out (sectab_PacketizeSections, sized first); on a result other than
 // SECTAB_PACKETIZE_OK, out and the counter are as they were.
-inline sectab_packetize_result_t packetize(const sectab_psi_section_t* sections,
-                                           std::uint16_t pid, std::uint8_t& continuity_counter,
+inline sectab_packetize_result_t packetize(const sectab_psi_section_t* sections, std::uint16_t pid,
+                                           std::uint8_t& continuity_counter,
                                            std::vector<std::uint8_t>& out,
                                            packetize_mode mode = packetize_mode::aligned) {
   const auto m = static_cast<sectab_packetize_mode_t>(mode);

@@ -118,14 +118,14 @@ struct table_entry {
 
 #define ZEDERI9_HPP_UNPAREN(...) __VA_ARGS__
 #define ZEDERI9_NONE nullptr
-#define ZEDERI9_TABLE(name_, record, callback_, new_, delete_, attach_, detach_, gather_,    \
-                      generate_, keyed_, where_, table_ids_)                                 \
-  template <>                                                                                \
-  struct table_traits<record>                                                                \
-      : detail::table_entry<record, callback_, new_, delete_, attach_, detach_, gather_,      \
-                            generate_, (keyed_) != 0, where_> {                               \
-    static constexpr const char* name = name_;                                               \
-    static constexpr std::uint8_t table_id_ranges[] = {ZEDERI9_HPP_UNPAREN table_ids_};     \
+#define ZEDERI9_TABLE(name_, record, callback_, new_, delete_, attach_, detach_, gather_, \
+                      generate_, keyed_, where_, table_ids_)                              \
+  template <>                                                                             \
+  struct table_traits<record>                                                             \
+      : detail::table_entry<record, callback_, new_, delete_, attach_, detach_, gather_,  \
+                            generate_, (keyed_) != 0, where_> {                           \
+    static constexpr const char* name = name_;                                            \
+    static constexpr std::uint8_t table_id_ranges[] = {ZEDERI9_HPP_UNPAREN table_ids_};   \
   };
 #include "../tables.def"
 
