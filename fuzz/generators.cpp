@@ -418,12 +418,14 @@ void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_sis_t>) {
       zdfuzz::Expect::kMayRefuse);
 }
 
-// One generator per table of the table list that has a C generator, in list order: a table
-// whose generator has no generate_table above does not compile.
+// One generator per table of the table list that has a C generator and a generate_table
+// above, in list order.
 using TableGenerator = void (*)(sectab_t*, Input&);
 template <class Record, auto Generate>
 constexpr TableGenerator table_row() {
-  if constexpr (std::is_null_pointer_v<decltype(Generate)>) {
+  if constexpr (std::is_null_pointer_v<decltype(Generate)> || !requires(sectab_t * h, Input & in) {
+                  generate_table(h, in, std::type_identity<Record>{});
+                }) {
     return nullptr;
   } else {
     return [](sectab_t* h, Input& in) { generate_table(h, in, std::type_identity<Record>{}); };

@@ -3,15 +3,15 @@
 // table is generated again where it has a generator, the generated chain must be valid
 // (section_checks.h) and is decoded once more, and where generation loses nothing by its own
 // rules the decoded copy must hold what the delivered table holds. Then everything is
-// released. One callback per table; the callback data is the handle, for the generators'
-// messages.
+// released. One on_table callback per table; a table of the list without one of its own gets
+// the generic one (its top-level descriptors, then released). The callback data is the handle,
+// for the generators' messages.
 #pragma once
-
-#include <zederi9/zederi9.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <zederi9/zederi9.hpp>
 
 #include "descriptor_roundtrip.h"
 #include "fuzz_support.h"
@@ -165,6 +165,15 @@ void regenerate(const Table& table, Generate&& generate, size_t max_size, Table*
 }
 
 inline sectab_t* handle_of(void* data) { return static_cast<sectab_t*>(data); }
+
+// A table without an exercise of its own: the descriptors of its top-level loop, if it has
+// one; then it is released.
+template <class Table>
+void on_table(void*, Table* table) {
+  Owned<Table, zederi9::table_traits<Table>::delete_fn> owner(table);
+  if constexpr (requires { table->p_first_descriptor; })
+    exercise_descriptor_list(table->p_first_descriptor);
+}
 
 // --- Tables attached directly -------------------------------------------------------------
 

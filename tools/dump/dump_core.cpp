@@ -93,23 +93,7 @@ Identity unversioned(uint8_t table_id, uint16_t extension, uint64_t fingerprint)
   return id;
 }
 
-// Per table type: its kind and its identity on the stream.
-Table kind_of(const sectab_pat_t&) { return Table::pat; }
-Table kind_of(const sectab_pmt_t&) { return Table::pmt; }
-Table kind_of(const sectab_cat_t&) { return Table::cat; }
-Table kind_of(const sectab_nit_t&) { return Table::nit; }
-Table kind_of(const sectab_sdt_t&) { return Table::sdt; }
-Table kind_of(const sectab_bat_t&) { return Table::bat; }
-Table kind_of(const sectab_eit_t&) { return Table::eit; }
-Table kind_of(const sectab_tot_t& t) { return t.i_table_id == 0x70 ? Table::tdt : Table::tot; }
-Table kind_of(const sectab_rst_t&) { return Table::rst; }
-Table kind_of(const sectab_sis_t&) { return Table::sis; }
-Table kind_of(const sectab_atsc_mgt_t&) { return Table::mgt; }
-Table kind_of(const sectab_atsc_vct_t&) { return Table::vct; }
-Table kind_of(const sectab_atsc_stt_t&) { return Table::stt; }
-Table kind_of(const sectab_atsc_eit_t&) { return Table::atsc_eit; }
-Table kind_of(const sectab_atsc_ett_t&) { return Table::ett; }
-
+// Per table type: its identity on the stream.
 // A versioned table is told apart by its header; the overloads below say where a table needs
 // more (another key, a fingerprint) or lacks the header fields.
 template <class T>

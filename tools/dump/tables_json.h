@@ -39,11 +39,12 @@ struct RecordContext {
   Context psi_descriptors = Context::mpeg_dvb;
 };
 
-// One record per table of the table list (include/zederi9/tables.def), defined in
-// tables_json.cpp; the sectab_tot_t record is a TDT (table_id 0x70) or a TOT (0x73). The records
+// Per table of the table list (include/zederi9/tables.def), defined in tables_json.cpp: its kind
+// and its record; the sectab_tot_t record is a TDT (table_id 0x70) or a TOT (0x73). The records
 // take the tables by non-const reference: decoding a descriptor caches its typed record in it,
 // as the library's descriptor decoders do.
 #define ZEDERI9_TABLE(name, record, ...) \
+  Table kind_of(const record& table);    \
   Json table_json(record& table, const RecordContext& context);
 #include <zederi9/tables.def>
 
