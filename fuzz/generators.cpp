@@ -161,37 +161,22 @@ struct DescriptorGenerator {
 
 // One row per record of the descriptor list that has a generator, in list order.
 template <class Record, auto Generate>
-constexpr DescriptorGenerator generator_row(uint8_t tag) {
+constexpr zdfuzz::ListRow<DescriptorGenerator> generator_row(uint8_t tag) {
   if constexpr (std::is_null_pointer_v<decltype(Generate)>) {
-    return {tag, nullptr};
+    return {false, {tag, nullptr}};
   } else {
-    return {tag, &generate_descriptor<Record, Generate>};
+    return {true, {tag, &generate_descriptor<Record, Generate>}};
   }
 }
 #define ZEDERI9_NO_GENERATOR nullptr
 #define ZEDERI9_DESCRIPTOR(tag, contexts, name, record, decoder, generator) \
   generator_row<record, generator>(tag),
-constexpr DescriptorGenerator kDescriptorRows[] = {
+constexpr zdfuzz::ListRow<DescriptorGenerator> kDescriptorRows[] = {
 #include <zederi9/descriptors.def>
 };
 
-template <class Row, size_t N, class Keep>
-constexpr size_t count_rows(const Row (&rows)[N], Keep keep) {
-  size_t n = 0;
-  for (const Row& row : rows) n += keep(row) ? 1 : 0;
-  return n;
-}
-template <size_t Count, class Row, size_t N, class Keep>
-constexpr std::array<Row, Count> keep_rows(const Row (&rows)[N], Keep keep) {
-  std::array<Row, Count> out{};
-  size_t n = 0;
-  for (const Row& row : rows)
-    if (keep(row)) out[n++] = row;
-  return out;
-}
-constexpr auto kHasGenerator = [](const DescriptorGenerator& g) { return g.run != nullptr; };
 constexpr auto kDescriptorGenerators =
-    keep_rows<count_rows(kDescriptorRows, kHasGenerator)>(kDescriptorRows, kHasGenerator);
+    zdfuzz::keep_rows<zdfuzz::kept_rows(kDescriptorRows)>(kDescriptorRows);
 
 // --- Table records ------------------------------------------------------------------------------
 // Header fields, entry counts and every entry field from the input; descriptors with tags,
@@ -422,25 +407,24 @@ void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_sis_t>) {
 // above, in list order.
 using TableGenerator = void (*)(sectab_t*, Input&);
 template <class Record, auto Generate>
-constexpr TableGenerator table_row() {
+constexpr zdfuzz::ListRow<TableGenerator> table_row() {
   if constexpr (std::is_null_pointer_v<decltype(Generate)> || !requires(sectab_t * h, Input & in) {
                   generate_table(h, in, std::type_identity<Record>{});
                 }) {
-    return nullptr;
+    return {false, nullptr};
   } else {
-    return [](sectab_t* h, Input& in) { generate_table(h, in, std::type_identity<Record>{}); };
+    return {true,
+            [](sectab_t* h, Input& in) { generate_table(h, in, std::type_identity<Record>{}); }};
   }
 }
 #define ZEDERI9_NONE nullptr
 #define ZEDERI9_TABLE(name, record, callback, new_fn, delete_fn, attach_fn, detach_fn, gather_fn, \
                       generate_fn, keyed, where, table_ids)                                       \
   table_row<record, generate_fn>(),
-constexpr TableGenerator kTableRows[] = {
+constexpr zdfuzz::ListRow<TableGenerator> kTableRows[] = {
 #include <zederi9/tables.def>
 };
-constexpr auto kIsGenerator = [](TableGenerator g) { return g != nullptr; };
-constexpr auto kTableGenerators =
-    keep_rows<count_rows(kTableRows, kIsGenerator)>(kTableRows, kIsGenerator);
+constexpr auto kTableGenerators = zdfuzz::keep_rows<zdfuzz::kept_rows(kTableRows)>(kTableRows);
 
 constexpr size_t kTables = std::size(kTableGenerators);
 constexpr size_t kDescriptors = std::size(kDescriptorGenerators);

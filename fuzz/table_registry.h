@@ -78,11 +78,11 @@ constexpr auto demux_attach() {
   return attach;
 }
 template <auto Attach, auto Detach, class Callback>
-constexpr DirectTable direct_row(const char* name) {
+constexpr ListRow<DirectTable> direct_row(const char* name) {
   if constexpr (kDemultiplexed<Detach>) {
-    return {name, nullptr, nullptr};
+    return {false, {name, nullptr, nullptr}};
   } else {
-    return {name, &attach_direct<Attach, Callback>, Detach};
+    return {true, {name, &attach_direct<Attach, Callback>, Detach}};
   }
 }
 
@@ -100,33 +100,17 @@ constexpr size_t pairs(const uint8_t (&)[N]) {
 
 #define ZEDERI9_TABLE(name, record, callback, new_fn, delete_fn, attach_fn, detach_fn, gather_fn, \
                       generate_fn, keyed, where, table_ids)                                       \
-  {name, kRanges_##record, pairs(kRanges_##record), demux_attach<attach_fn, detach_fn>()},
-inline constexpr DemuxTable kDemuxRows[] = {
+  {kDemultiplexed<detach_fn>,                                                                     \
+   {name, kRanges_##record, pairs(kRanges_##record), demux_attach<attach_fn, detach_fn>()}},
+inline constexpr ListRow<DemuxTable> kDemuxRows[] = {
 #include <zederi9/tables.def>
 };
 #define ZEDERI9_TABLE(name, record, callback, new_fn, delete_fn, attach_fn, detach_fn, gather_fn, \
                       generate_fn, keyed, where, table_ids)                                       \
   direct_row<attach_fn, detach_fn, callback>(name),
-inline constexpr DirectTable kDirectRows[] = {
+inline constexpr ListRow<DirectTable> kDirectRows[] = {
 #include <zederi9/tables.def>
 };
-
-// The rows that have an attach function, in order, then one more (the stand-in).
-template <class Row, size_t N>
-constexpr size_t attached(const Row (&rows)[N]) {
-  size_t n = 0;
-  for (const Row& row : rows) n += row.attach != nullptr ? 1 : 0;
-  return n;
-}
-template <size_t Count, class Row, size_t N>
-constexpr std::array<Row, Count + 1> with_stand_in(const Row (&rows)[N], Row stand_in) {
-  std::array<Row, Count + 1> out{};
-  size_t n = 0;
-  for (const Row& row : rows)
-    if (row.attach != nullptr) out[n++] = row;
-  out[n] = stand_in;
-  return out;
-}
 
 inline constexpr uint8_t kEveryTableId[] = {0x00, 0xFF};
 
@@ -134,11 +118,11 @@ inline constexpr uint8_t kEveryTableId[] = {0x00, 0xFF};
 
 // Every table of the table list under the demultiplexer, in list order; the stand-in takes
 // every table_id that no row before it claims.
-inline constexpr auto kDemuxTables = detail::with_stand_in<detail::attached(detail::kDemuxRows)>(
+inline constexpr auto kDemuxTables = keep_rows<kept_rows(detail::kDemuxRows)>(
     detail::kDemuxRows, DemuxTable{"local", detail::kEveryTableId, 1, &local_subtable_attach});
 
 // Every table of the table list attached directly, in list order, then the stand-in.
-inline constexpr auto kDirectTables = detail::with_stand_in<detail::attached(detail::kDirectRows)>(
+inline constexpr auto kDirectTables = keep_rows<kept_rows(detail::kDirectRows)>(
     detail::kDirectRows, DirectTable{"local", &detail::attach_local, &local_direct_detach});
 
 }  // namespace zdfuzz
