@@ -86,12 +86,12 @@ constexpr ListRow<DirectTable> direct_row(const char* name) {
   }
 }
 
-#define ZEDERI9_HPP_UNPAREN(...) __VA_ARGS__
+#define ZD_UNPAREN(...) __VA_ARGS__
 #define ZEDERI9_TABLE(name, record, callback, new_fn, delete_fn, attach_fn, detach_fn, gather_fn, \
                       generate_fn, keyed, where, table_ids)                                       \
-  inline constexpr uint8_t kRanges_##record[] = {ZEDERI9_HPP_UNPAREN table_ids};
+  inline constexpr uint8_t kRanges_##record[] = {ZD_UNPAREN table_ids};
 #include <zederi9/tables.def>
-#undef ZEDERI9_HPP_UNPAREN
+#undef ZD_UNPAREN
 
 template <size_t N>
 constexpr size_t pairs(const uint8_t (&)[N]) {

@@ -62,7 +62,8 @@ class bytes {
 
 // ---------------------------------------------------------------------------------------------
 // Traits. table_traits<Record> describes a table by its C functions; descriptor_traits<Record>
-// names the C decoder (and generator) of a descriptor record. Both are specialised below.
+// names the C decoder (and generator) of a descriptor record. Both are made from the lists, in
+// tables.hpp and descriptors.hpp.
 
 template <class Record>
 struct table_traits {};  // not a table
