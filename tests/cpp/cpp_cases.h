@@ -95,6 +95,17 @@ inline Bytes long_form(std::uint8_t table_id, std::uint16_t extension, Bytes pay
   return zdtest::build_section(spec);
 }
 
+// The case of each demultiplexed table of the table list: CPP_CASE_FOR(Case) after each
+// case; the demultiplexed suite is made from the list, so a listed table without a case
+// does not compile.
+template <class Record>
+struct CaseOf;
+#define CPP_CASE_FOR(Case)     \
+  template <>                  \
+  struct CaseOf<Case::Table> { \
+    using type = Case;         \
+  }
+
 struct SdtCase {
   using Table = sectab_sdt_t;
   static constexpr std::uint8_t kTableId = 0x42;
@@ -105,6 +116,7 @@ struct SdtCase {
   }
   static int marker(const zd::owned<Table>& t) { return t.services().front()->i_service_id; }
 };
+CPP_CASE_FOR(SdtCase);
 struct EitCase {
   using Table = sectab_eit_t;
   static constexpr std::uint8_t kTableId = 0x4E;
@@ -116,6 +128,7 @@ struct EitCase {
   }
   static int marker(const zd::owned<Table>& t) { return t.events().front()->i_event_id; }
 };
+CPP_CASE_FOR(EitCase);
 struct NitCase {
   using Table = sectab_nit_t;
   static constexpr std::uint8_t kTableId = 0x40;
@@ -126,6 +139,7 @@ struct NitCase {
   }
   static int marker(const zd::owned<Table>& t) { return t.transport_streams().front()->i_ts_id; }
 };
+CPP_CASE_FOR(NitCase);
 struct BatCase {
   using Table = sectab_bat_t;
   static constexpr std::uint8_t kTableId = 0x4A;
@@ -136,6 +150,7 @@ struct BatCase {
   }
   static int marker(const zd::owned<Table>& t) { return t.transport_streams().front()->i_ts_id; }
 };
+CPP_CASE_FOR(BatCase);
 struct TotCase {
   using Table = sectab_tot_t;
   static constexpr std::uint8_t kTableId = 0x73;
@@ -150,6 +165,7 @@ struct TotCase {
   }
   static int marker(const zd::owned<Table>& t) { return static_cast<int>(t->i_utc_time); }
 };
+CPP_CASE_FOR(TotCase);
 struct AtscMgtCase {
   using Table = sectab_atsc_mgt_t;
   static constexpr std::uint8_t kTableId = 0xC7;
@@ -161,6 +177,7 @@ struct AtscMgtCase {
   }
   static int marker(const zd::owned<Table>& t) { return t.tables().front()->i_table_type; }
 };
+CPP_CASE_FOR(AtscMgtCase);
 struct AtscVctCase {
   using Table = sectab_atsc_vct_t;
   static constexpr std::uint8_t kTableId = 0xC8;
@@ -173,6 +190,7 @@ struct AtscVctCase {
   }
   static int marker(const zd::owned<Table>& t) { return t.channels().front()->i_program_number; }
 };
+CPP_CASE_FOR(AtscVctCase);
 struct AtscEitCase {
   using Table = sectab_atsc_eit_t;
   static constexpr std::uint8_t kTableId = 0xCB;
@@ -184,6 +202,7 @@ struct AtscEitCase {
   }
   static int marker(const zd::owned<Table>& t) { return t.events().front()->i_event_id; }
 };
+CPP_CASE_FOR(AtscEitCase);
 struct AtscEttCase {
   using Table = sectab_atsc_ett_t;
   static constexpr std::uint8_t kTableId = 0xCC;
@@ -194,6 +213,7 @@ struct AtscEttCase {
   }
   static int marker(const zd::owned<Table>& t) { return t.text().size() == 1 ? t.text()[0] : -1; }
 };
+CPP_CASE_FOR(AtscEttCase);
 struct AtscSttCase {
   using Table = sectab_atsc_stt_t;
   static constexpr std::uint8_t kTableId = 0xCD;
@@ -204,6 +224,7 @@ struct AtscSttCase {
   }
   static int marker(const zd::owned<Table>& t) { return static_cast<int>(t->i_system_time); }
 };
+CPP_CASE_FOR(AtscSttCase);
 struct SisCase {
   using Table = sectab_sis_t;
   static constexpr std::uint8_t kTableId = 0xFC;
@@ -218,6 +239,7 @@ struct SisCase {
   }
   static int marker(const zd::owned<Table>& t) { return static_cast<int>(t->i_pts_adjustment); }
 };
+CPP_CASE_FOR(SisCase);
 
 // Messages received by a handle made with handle::create(log.sink(), level).
 struct Log {

@@ -144,9 +144,21 @@ class CppDemuxTables : public testing::Test {
   Bytes stream() const { return stream_of({Case::section()}, 0x1FFB); }
   std::vector<zd::owned<Table>> delivered;
 };
-using DemuxTableCases =
-    testing::Types<SdtCase, EitCase, NitCase, BatCase, TotCase, SisCase, AtscMgtCase, AtscVctCase,
-                   AtscEitCase, AtscEttCase, AtscSttCase>;
+// The case of every table of the table list that sits under the demultiplexer.
+template <bool Keep, class Table>
+struct CaseIf {
+  using type = std::tuple<>;
+};
+template <class Table>
+struct CaseIf<true, Table> {
+  using type = std::tuple<typename CaseOf<Table>::type>;
+};
+template <class... Case>
+testing::Types<Case...> as_types(std::tuple<Case...>);
+template <class... Table>
+auto demux_cases(zd::detail::type_list<Table...>) -> decltype(as_types(std::tuple_cat(
+    std::declval<typename CaseIf<zd::detail::demultiplexed<Table>(), Table>::type>()...)));
+using DemuxTableCases = decltype(demux_cases(zd::detail::all_tables{}));
 TYPED_TEST_SUITE(CppDemuxTables, DemuxTableCases);
 
 TYPED_TEST(CppDemuxTables, AttachedBeforeTheStream) {

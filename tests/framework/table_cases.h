@@ -4,7 +4,7 @@
 // marker (a small number that comes back in the delivered table, so a test sees which sections,
 // and which copy of a section, were decoded, and in what order), and the table's own messages.
 // Adding a table: write its case here (or in a header of its family, such as dvb_si_cases.h)
-// and add it to the lists at the end.
+// with its ZD_CASE_FOR line; the lists at the end are made from the table list.
 //
 //   using Table;                                   the table record
 //   kName, kSpeaker                                "PAT", "PAT decoder"
@@ -18,6 +18,7 @@
 //   static Delivery summary(const Table&)
 //   static void release(Table*)
 //   demux cases also: static std::string already(table_id, extension), no_such(table_id, extension)
+//   kVersionedScenarios = false                    left out of the versioned scenarios
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "support/support.h"
@@ -94,6 +97,16 @@ inline void release_demux_when_empty(sectab_t* h) {
   if (demux != nullptr && demux->p_first_subdec == nullptr) sectab_DetachDemux(h);
 }
 
+// The case of each table of the table list: ZD_CASE_FOR(Case) after each case. The suites'
+// type lists are made from the list, so a listed table without a case does not compile.
+template <class Record>
+struct CaseOf;
+#define ZD_CASE_FOR(Case)      \
+  template <>                  \
+  struct CaseOf<Case::Table> { \
+    using type = Case;         \
+  }
+
 // ---------------------------------------------------------------------------------------------
 
 struct PatCase {
@@ -131,6 +144,7 @@ struct PatCase {
   }
   static void release(Table* t) { sectab_pat_delete(t); }
 };
+ZD_CASE_FOR(PatCase);
 
 struct PmtCase {
   using Table = sectab_pmt_t;
@@ -167,6 +181,7 @@ struct PmtCase {
   }
   static void release(Table* t) { sectab_pmt_delete(t); }
 };
+ZD_CASE_FOR(PmtCase);
 
 struct CatCase {
   using Table = sectab_cat_t;
@@ -202,6 +217,7 @@ struct CatCase {
   }
   static void release(Table* t) { sectab_cat_delete(t); }
 };
+ZD_CASE_FOR(CatCase);
 
 struct RstCase {
   using Table = sectab_rst_t;
@@ -236,6 +252,7 @@ struct RstCase {
   }
   static void release(Table* t) { sectab_rst_delete(t); }
 };
+ZD_CASE_FOR(RstCase);
 
 // ---------------------------------------------------------------------------------------------
 // Shared by the cases of tables under the demultiplexer
@@ -311,17 +328,48 @@ constexpr bool completes_each_section() {
     return false;
 }
 
-// Tables that gather by versions (the full gathering, repeat test included): every scenario of
-// the versioned suite.
-using VersionedCases = ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase, SdtCase, EitCase,
-                                        NitCase, BatCase, AtscMgtCase, AtscVctCase, AtscEitCase>;
+// Whether a case takes part in the versioned scenarios (kVersionedScenarios, true unless
+// said): not a table whose every section is complete, nor one whose record keeps one section
+// (the ATSC ETT) or that is delivered whenever its bytes change (the ATSC STT).
+template <class Case>
+constexpr bool versioned_scenarios() {
+  if constexpr (requires { Case::kVersionedScenarios; })
+    return Case::kVersionedScenarios;
+  else
+    return !completes_each_section<Case>();
+}
+
+// The suites' type lists: the case of every table of the list, and the stand-in table.
+template <class... Case>
+struct CaseList {};
+#define ZEDERI9_TABLE(name, record, ...) , typename CaseOf<record>::type
+template <class First, class... Rest>
+CaseList<Rest...> drop_first(CaseList<First, Rest...>);
+using ListedCases = decltype(drop_first(CaseList<void
+#include <zederi9/tables.def>
+                                                 >{}));
+
+template <class... Case>
+::testing::Types<Case...> as_types(std::tuple<Case...>);
+template <bool Keep, class Case>
+using KeepIf = std::conditional_t<Keep, std::tuple<Case>, std::tuple<>>;
+template <class... Case>
+auto all_of(CaseList<Case...>) -> decltype(as_types(std::tuple<FakeDemuxCase, Case...>{}));
+template <class... Case>
+auto versioned_of(CaseList<Case...>) -> decltype(as_types(
+    std::tuple_cat(std::declval<KeepIf<true, FakeDemuxCase>>(),
+                   std::declval<KeepIf<versioned_scenarios<Case>(), Case>>()...)));
+template <class... Case>
+auto demux_of(CaseList<Case...>) -> decltype(as_types(
+    std::tuple_cat(std::declval<KeepIf<true, FakeDemuxCase>>(),
+                   std::declval<KeepIf<versioned_scenarios<Case>() && Case::kDemux, Case>>()...)));
+
+// Tables that gather by versions: every scenario of the versioned suite.
+using VersionedCases = decltype(versioned_of(ListedCases{}));
 // Every table: the attachment scenarios.
-using AllCases = ::testing::Types<PatCase, PmtCase, CatCase, RstCase, FakeDemuxCase, SdtCase,
-                                  EitCase, NitCase, BatCase, TotCase, AtscMgtCase, AtscVctCase,
-                                  AtscSttCase, AtscEitCase, AtscEttCase, SisCase>;
-// Tables under the demultiplexer keyed by (table_id, extension): keys, their messages, the shared
-// discontinuity flag.
-using DemuxCases = ::testing::Types<FakeDemuxCase, SdtCase, EitCase, NitCase, BatCase, AtscMgtCase,
-                                    AtscVctCase, AtscEitCase>;
+using AllCases = decltype(all_of(ListedCases{}));
+// Tables under the demultiplexer keyed by (table_id, extension) that gather by versions: keys,
+// their messages, the shared discontinuity flag.
+using DemuxCases = decltype(demux_of(ListedCases{}));
 
 }  // namespace zdcases

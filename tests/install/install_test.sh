@@ -26,6 +26,11 @@ export PKG_CONFIG_PATH=$libdir/pkgconfig
 "$work/pc_consumer"
 if [ -n "$cxx" ]; then
   test -f "$prefix/include/zederi9/zederi9.hpp"
+  # The layer's headers behind it and the lists it is made from.
+  for h in cpp/owners.hpp cpp/packets.hpp cpp/tables.hpp cpp/descriptors.hpp cpp/handle.hpp \
+    tables.def descriptors.def; do
+    test -f "$prefix/include/zederi9/$h"
+  done
   # shellcheck disable=SC2046,SC2086
   "$cxx" -std=c++17 $flags "$src/tests/install/consumer.cpp" -o "$work/pc_consumer_cpp" \
     $(pkg-config --cflags --libs zederi9) -Wl,-rpath,"$libdir"

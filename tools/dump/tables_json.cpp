@@ -236,6 +236,22 @@ std::optional<Table> table_from_name(std::string_view name) {
   return std::nullopt;
 }
 
+Table kind_of(const sectab_pat_t&) { return Table::pat; }
+Table kind_of(const sectab_pmt_t&) { return Table::pmt; }
+Table kind_of(const sectab_cat_t&) { return Table::cat; }
+Table kind_of(const sectab_nit_t&) { return Table::nit; }
+Table kind_of(const sectab_sdt_t&) { return Table::sdt; }
+Table kind_of(const sectab_bat_t&) { return Table::bat; }
+Table kind_of(const sectab_eit_t&) { return Table::eit; }
+Table kind_of(const sectab_tot_t& t) { return t.i_table_id == 0x70 ? Table::tdt : Table::tot; }
+Table kind_of(const sectab_rst_t&) { return Table::rst; }
+Table kind_of(const sectab_sis_t&) { return Table::sis; }
+Table kind_of(const sectab_atsc_mgt_t&) { return Table::mgt; }
+Table kind_of(const sectab_atsc_vct_t&) { return Table::vct; }
+Table kind_of(const sectab_atsc_stt_t&) { return Table::stt; }
+Table kind_of(const sectab_atsc_eit_t&) { return Table::atsc_eit; }
+Table kind_of(const sectab_atsc_ett_t&) { return Table::ett; }
+
 Json table_json(sectab_pat_t& pat, const RecordContext& context) {
   Json j = header(Table::pat, context, 0x00, pat.i_ts_id, pat.i_version, pat.b_current_next);
   j["transport_stream_id"] = pat.i_ts_id;
