@@ -30,7 +30,10 @@ struct SectionHeader {
 };
 
 inline constexpr const char kChainTooLong[] =
-    "ravizeduz error (%s): the table needs more than 256 sections";
+    ZD_ERROR_PREFIX "the table needs more than 256 sections";
+// The allocation failure message of the generators that report one.
+inline constexpr const char kSectionAllocFailed[] =
+    ZD_ERROR_PREFIX "failed to allocate new PSI section";
 
 class SectionChain {
  public:

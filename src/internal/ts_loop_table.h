@@ -47,7 +47,7 @@ void decode_ts_loop_table(Table* table, sectab_psi_section_t* chain,
   if (table == nullptr) return;
   TailLink<Ts> entries(table->p_first_ts);
   for (sectab_psi_section_t* s = chain; s != nullptr; s = s->p_next) {
-    Reader in = Reader::between(s->p_payload_start, s->p_payload_end);
+    Reader in = payload_of(*s);
     const uint16_t descriptors_length = in.len12();
     walk_descriptors_in(in, descriptors_length, Misfit::skip,
                         [&](uint8_t tag, uint8_t length, const uint8_t* data) {

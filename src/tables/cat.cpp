@@ -93,8 +93,8 @@ SECTAB_API sectab_descriptor_t* sectab_cat_descriptor_add(sectab_cat_t* p_cat, u
 
 SECTAB_API void sectab_cat_sections_decode(sectab_cat_t* p_cat, sectab_psi_section_t* p_section) {
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::walk_descriptors(zd::Reader::between(s->p_payload_start, s->p_payload_end),
-                         zd::Misfit::skip, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+    zd::walk_descriptors(zd::payload_of(*s), zd::Misfit::skip,
+                         [&](uint8_t tag, uint8_t length, const uint8_t* data) {
                            sectab_cat_descriptor_add(p_cat, tag, length, data);
                          });
   }

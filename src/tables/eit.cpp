@@ -25,7 +25,7 @@ constexpr size_t kSegmentLastOffset = 4;
 constexpr unsigned kSegmentSize = 8;
 
 unsigned segment_last_of(const sectab_psi_section_t& s) {
-  zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
+  zd::Reader in = zd::payload_of(s);
   in.skip(kSegmentLastOffset);
   return in.u8();
 }
@@ -57,7 +57,7 @@ struct EitTraits {
 
   // The fixed fields come from the section that starts the table.
   static Table* make(const sectab_psi_section_t& s, const Decoder&) {
-    zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
+    zd::Reader in = zd::payload_of(s);
     const uint16_t ts_id = in.u16();
     const uint16_t network_id = in.u16();
     const uint8_t segment_last = in.u8();
@@ -197,7 +197,7 @@ SECTAB_API void sectab_eit_sections_decode(sectab_eit_t* p_eit, sectab_psi_secti
   if (p_eit == nullptr) return;
   zd::TailLink<sectab_eit_event_t> events(p_eit->p_first_event);
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::Reader in = zd::Reader::between(s->p_payload_start, s->p_payload_end);
+    zd::Reader in = zd::payload_of(*s);
     in.skip(6);
     while (in.has(kEventHeader)) {
       const uint16_t event_id = in.u16();

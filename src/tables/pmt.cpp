@@ -51,7 +51,7 @@ struct PmtTraits {
   }
   // PCR_PID comes from the section that starts the table; the others' are not read.
   static Table* make(const sectab_psi_section_t& s, const Decoder& d) {
-    zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
+    zd::Reader in = zd::payload_of(s);
     return sectab_pmt_new(d.i_program_number, s.i_version, s.b_current_next, in.pid13());
   }
   static void release(Table* pmt) { sectab_pmt_delete(pmt); }
@@ -133,7 +133,7 @@ SECTAB_API sectab_descriptor_t* sectab_pmt_es_descriptor_add(sectab_pmt_es_t* p_
 
 SECTAB_API void sectab_pmt_sections_decode(sectab_pmt_t* p_pmt, sectab_psi_section_t* p_section) {
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::Reader in = zd::Reader::between(s->p_payload_start, s->p_payload_end);
+    zd::Reader in = zd::payload_of(*s);
     in.skip(2);  // PCR_PID, taken from the first section when the table was made
     const uint16_t program_info_length = in.len12();
     zd::walk_descriptors(in.sub(program_info_length), zd::Misfit::skip,

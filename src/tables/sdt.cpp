@@ -54,7 +54,7 @@ struct SdtTraits {
 
   // original_network_id comes from the section that starts the table.
   static Table* make(const sectab_psi_section_t& s, const Decoder&) {
-    zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
+    zd::Reader in = zd::payload_of(s);
     return sectab_sdt_new(s.i_table_id, s.i_extension, s.i_version, s.b_current_next, in.u16());
   }
   static void release(Table* sdt) { sectab_sdt_delete(sdt); }
@@ -139,7 +139,7 @@ SECTAB_API void sectab_sdt_sections_decode(sectab_sdt_t* p_sdt, sectab_psi_secti
   if (p_sdt == nullptr) return;
   zd::TailLink<sectab_sdt_service_t> services(p_sdt->p_first_service);
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::Reader in = zd::Reader::between(s->p_payload_start, s->p_payload_end);
+    zd::Reader in = zd::payload_of(*s);
     in.skip(3);
     while (in.has(kServiceHeader)) {
       const uint16_t service_id = in.u16();

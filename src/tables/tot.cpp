@@ -28,7 +28,7 @@ constexpr size_t kTotLimit = 4090;
 
 // UTC_time: the five bytes after the 3-byte header, as transmitted.
 uint64_t utc_time(const sectab_psi_section_t& s) {
-  zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
+  zd::Reader in = zd::payload_of(s);
   return in.u40();
 }
 
@@ -132,7 +132,7 @@ SECTAB_API void sectab_tot_sections_decode(sectab_t* p_sectab, sectab_tot_t* p_t
              static_cast<int>(s.i_length));
     return;
   }
-  zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
+  zd::Reader in = zd::payload_of(s);
   if (in.has(5)) p_tot->i_utc_time = in.u40();
   if (s.i_table_id != kTot) return;
   const uint16_t loop_length = in.len12();

@@ -321,7 +321,8 @@ TEST(EitGenerate, AnEventEndsAtTheExactLimits) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.event_end);
     EitPtr eit(sectab_eit_new(0x50, 1, 0, true, 0x11, 0x22, 0, 0x50));
-    sectab_eit_event_t* e = sectab_eit_event_add(eit.get(), 1, 0xC079124500u, 0x010000, 1, false, 0);
+    sectab_eit_event_t* e =
+        sectab_eit_event_add(eit.get(), 1, 0xC079124500u, 0x010000, 1, false, 0);
     Bytes data(255, 0x33);
     for (uint8_t length : zdtest::lengths_filling(row.event_end - 26))
       sectab_eit_event_descriptor_add(e, 0x4E, length, data.data());

@@ -232,7 +232,8 @@ TEST(PmtGenerate, AStreamEndsAtTheExactLimits) {
         PmtPtr pmt(sectab_pmt_new(1, 0, true, 0x100));
         if (row.after_entry) sectab_pmt_es_add(pmt.get(), 0x03, 0x101);
         sectab_pmt_es_t* es = sectab_pmt_es_add(pmt.get(), 0x06, 0x102);
-        for (uint8_t length : zdtest::lengths_filling(row.entry_size - 5)) add_descriptors(es, 1, length);
+        for (uint8_t length : zdtest::lengths_filling(row.entry_size - 5))
+          add_descriptors(es, 1, length);
         if (row.outcome != EntryLimit::drops) expect_round_trip(pmt.get());
         return generate(pmt.get());
       });

@@ -192,7 +192,8 @@ TEST(SdtGenerate, AServiceEndsAtTheExactLimits) {
       {"second, one byte larger: stays", true, 1010, {16 + 1010 - 234 + 4}, EntryLimit::drops},
   };
   zdtest::check_entry_limits(
-      rows, "ravizeduz debug (SDT generator): create a new section to carry more Service descriptors",
+      rows,
+      "ravizeduz debug (SDT generator): create a new section to carry more Service descriptors",
       "ravizeduz error (SDT generator): unable to carry all the descriptors",
       [](const EntryLimit& row) {
         SdtPtr sdt(sectab_sdt_new(0x42, 1, 0, true, 0x22));
