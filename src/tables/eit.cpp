@@ -38,13 +38,13 @@ struct EitTraits {
   static constexpr const char* kSpeaker = "EIT decoder";
   static constexpr const char* kDetachSpeaker = "EIT Decoder";
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such EIT decoder (table_id == 0x%02x,extension == 0x%02x)";
+      ZD_ERROR_PREFIX "No such EIT decoder (table_id == 0x%02x,extension == 0x%02x)";
   static constexpr zd::TableIds kTableIds = zd::TableIds::range(0x4E, 0x6F);
   static constexpr zd::HeaderCheck<Table> kHeaderChecks[] = {
       zd::extension_check<&Table::i_extension>(
-          "ravizeduz error (%s): 'service_id' differs whereas no TS discontinuity has occurred"),
+          ZD_ERROR_PREFIX "'service_id' differs whereas no TS discontinuity has occurred"),
       zd::version_check<&Table::i_version>(
-          "ravizeduz error (%s): 'version_number' differs whereas no discontinuity has occurred"),
+          ZD_ERROR_PREFIX "'version_number' differs whereas no discontinuity has occurred"),
       zd::last_section_check<Table>(zd::msg::kLastSectionDiffers),
   };
   static constexpr auto kCallback = &Decoder::pf_eit_callback;

@@ -35,7 +35,7 @@ struct SdtTraits {
   static constexpr const char* kSpeaker = "SDT decoder";
   static constexpr const char* kDetachSpeaker = "SDT Decoder";
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such SDT decoder (table_id == 0x%02x,extension == 0x%02x)";
+      ZD_ERROR_PREFIX "No such SDT decoder (table_id == 0x%02x,extension == 0x%02x)";
   static constexpr zd::MissingSubdecoder kMissingSubdecoder =
       zd::MissingSubdecoder::assert_and_release_entry;
   static constexpr zd::TableIds kTableIds{0x42, 0x46};

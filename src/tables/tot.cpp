@@ -41,7 +41,7 @@ struct TotTraits {
   static constexpr const char* kDetachSpeaker = "TDT/TOT Decoder";
   static constexpr const char* kFailedDecodingSpeaker = "TOT decoder";
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such TDT/TOT decoder (table_id == 0x%02x,extension == 0x%02x)";
+      ZD_ERROR_PREFIX "No such TDT/TOT decoder (table_id == 0x%02x,extension == 0x%02x)";
   static constexpr bool kKeyedByTableIdOnly = true;
   static constexpr zd::MissingSubdecoder kMissingSubdecoder =
       zd::MissingSubdecoder::assert_and_release_entry;
