@@ -7,6 +7,7 @@
 #include "internal/byte_reader.h"
 #include "internal/c_alloc.h"
 #include "internal/descriptor_loop.h"
+#include "internal/entry_writer.h"
 #include "internal/gather.h"
 #include "internal/section_chain.h"
 
@@ -19,6 +20,18 @@ constexpr int kSectionSize = 4096;
 // descriptor's 2 header bytes the payload then ends at 4092 at the latest, and the CRC_32 at 4096.
 constexpr size_t kLimit = 4090;
 constexpr size_t kEventHeader = 12;
+// A section's fixed part: the 8-byte header, transport_stream_id, original_network_id,
+// segment_last_section_number and last_table_id.
+constexpr size_t kFixedPart = 14;
+constexpr zd::EntryRules kEventRules{
+    .header_size = kEventHeader,
+    .fixed_part = kFixedPart,
+    .payload_limit = kLimit,
+    .descriptor_limit = kLimit,
+    .move = zd::Move::always,
+    .moved = nullptr,
+    .dropped = ZD_ERROR_PREFIX "too many descriptors in event, unable to carry all the descriptors",
+};
 // Offset of segment_last_section_number in the payload.
 constexpr size_t kSegmentLastOffset = 4;
 // A schedule is divided into segments of 8 sections.
@@ -254,30 +267,19 @@ SECTAB_API sectab_psi_section_t* sectab_eit_sections_generate(sectab_t* p_sectab
   };
   if (!open()) return nullptr;
 
+  zd::EntryWriter events(chain, p_sectab, kGenerator, kEventRules, open);
   for (const sectab_eit_event_t* ev = p_eit->p_first_event; ev != nullptr; ev = ev->p_next) {
-    if (!zd::fit_entry(kEventHeader, ev->p_first_descriptor, chain.used(), kLimit).fits && !open())
-      return nullptr;
-    zd::SectionWriter& out = chain.out();
-    out.put16(ev->i_event_id);
-    out.put40(ev->i_start_time);
-    out.put24(ev->i_duration);
-    const size_t status = out.reserve(2);
-    const size_t start = out.used();
-    for (const sectab_descriptor_t* d = ev->p_first_descriptor; d != nullptr; d = d->p_next) {
-      if (out.used() + d->i_length > kLimit) {
-        ZD_ERROR(p_sectab, kGenerator,
-                 "too many descriptors in event, unable to carry all the descriptors");
-        break;
-      }
-      zd::write_descriptor(out, *d);
-    }
-    const uint32_t loop_length = static_cast<uint32_t>(out.used() - start) & 0x0FFFu;
-    out.patch(status,
-              ((ev->i_running_status & 0x07u) << 13) | (ev->b_free_ca ? 0x1000u : 0u) | loop_length,
-              2);
+    const bool written =
+        events.write(ev->p_first_descriptor, zd::status_bits(ev->i_running_status, ev->b_free_ca),
+                     [&](zd::SectionWriter& out) {
+                       out.put16(ev->i_event_id);
+                       out.put40(ev->i_start_time);
+                       out.put24(ev->i_duration);
+                     });
+    if (!written) return nullptr;
   }
   return chain.finish(
-      [](sectab_psi_section_t& s, uint8_t last) { s.p_payload_start[kSegmentLastOffset] = last; });
+      [](zd::SectionWriter& out, uint8_t last) { out.patch_payload(kSegmentLastOffset, last, 1); });
 }
 
 // ---------------------------------------------------------------------------------------------
