@@ -149,15 +149,13 @@ class SectionWriter {
 class LengthField {
  public:
   LengthField() noexcept = default;
-  explicit LengthField(SectionWriter& out, uint32_t high = 0xF000u) noexcept
-      : at_(out.reserve(2)), high_(high) {}
-  bool close(SectionWriter& out) const noexcept {
-    return out.patch(at_, high_ | ((out.used() - (at_ + 2)) & 0x0FFFu), 2);
+  explicit LengthField(SectionWriter& out) noexcept : at_(out.reserve(2)) {}
+  bool close(SectionWriter& out, uint32_t high = 0xF000u) const noexcept {
+    return out.patch(at_, high | ((out.used() - (at_ + 2)) & 0x0FFFu), 2);
   }
 
  private:
   size_t at_ = 0;
-  uint32_t high_ = 0xF000u;
 };
 
 }  // namespace zd

@@ -19,25 +19,6 @@
 
 namespace zd {
 
-// Whether an entry of a loop (a fixed part of header_size bytes, then its descriptors) fits whole
-// after `used` bytes of a section whose payload may end at `limit`, and the bytes counted when the
-// test gave up (the whole entry when it fits). The count stops at the first descriptor that takes
-// the entry past the limit, the last descriptor included.
-struct EntryFit {
-  bool fits;
-  size_t counted;
-};
-inline EntryFit fit_entry(size_t header_size, const sectab_descriptor_t* first, size_t used,
-                          size_t limit) noexcept {
-  size_t size = header_size;
-  if (used + size > limit) return {false, size};
-  for (const sectab_descriptor_t* d = first; d != nullptr; d = d->p_next) {
-    size += wire_size(*d);
-    if (used + size > limit) return {false, size};
-  }
-  return {true, size};
-}
-
 // Writes the descriptors of a list in order while used + length stays within limit (the
 // descriptor then ends two bytes past it at the latest). At the first that does not, reports
 // `dropped` (an error, under speaker) and leaves it and the rest out.
@@ -104,30 +85,46 @@ class EntryWriter {
       : chain_(chain), h_(h), speaker_(speaker), rules_(rules), reopen_(reopen) {}
 
   // One entry: the room test (its last descriptor included), a new section when the rules move
-  // it, its fixed part by write_fixed(out) up to the length field, the field (length_high, then
-  // the 12-bit length), its descriptors within the limit. False when a section cannot be opened.
-  template <class WriteFixed>
-  bool write(const sectab_descriptor_t* descriptors, uint32_t length_high,
-             WriteFixed&& write_fixed) noexcept {
-    const EntryFit fit =
-        fit_entry(rules_.header_size, descriptors, chain_.used(), rules_.payload_limit);
-    if (!fit.fits && moves(fit)) {
+  // it, its fixed part by write_fixed(out) up to the length field, the field, its descriptors
+  // within the limit, and the field filled in: length_high() (the four bits before the length)
+  // then the 12-bit length. False when a section cannot be opened.
+  template <class WriteFixed, class LengthHigh>
+  bool write(const sectab_descriptor_t* descriptors, WriteFixed&& write_fixed,
+             LengthHigh&& length_high) noexcept {
+    if (moves(chain_.out().used(), descriptors)) {
       if (rules_.moved != nullptr) ZD_DEBUG_MSG(h_, rules_.moved, speaker_);
       if (!reopen_()) return false;
     }
     SectionWriter& out = chain_.out();
     write_fixed(out);
-    const LengthField length(out, length_high);
+    const LengthField length(out);
     write_descriptors(out, descriptors, rules_.descriptor_limit, h_, speaker_, rules_.dropped);
-    length.close(out);
+    length.close(out, length_high());
     return true;
+  }
+  // The same for an entry whose length field has its four reserved bits set to 1.
+  template <class WriteFixed>
+  bool write(const sectab_descriptor_t* descriptors, WriteFixed&& write_fixed) noexcept {
+    return write(descriptors, write_fixed, [] { return 0xF000u; });
   }
 
  private:
-  bool moves(const EntryFit& fit) const noexcept {
+  // The room test: whether the entry (its fixed part, then its descriptors, the last one
+  // included) would end past the payload limit after `used` bytes, and if so whether the rules
+  // move it. The count stops at the first descriptor that crosses the limit: that part of the
+  // entry is what an empty section must carry for it to move.
+  bool moves(size_t used, const sectab_descriptor_t* descriptors) const noexcept {
+    size_t counted = rules_.header_size;
+    if (used + counted > rules_.payload_limit) return moves_when_crossing(used, counted);
+    for (const sectab_descriptor_t* d = descriptors; d != nullptr; d = d->p_next) {
+      counted += wire_size(*d);
+      if (used + counted > rules_.payload_limit) return moves_when_crossing(used, counted);
+    }
+    return false;
+  }
+  bool moves_when_crossing(size_t used, size_t counted) const noexcept {
     if (rules_.move == Move::always) return true;
-    return chain_.used() != rules_.fixed_part &&
-           fit.counted <= rules_.payload_limit - rules_.fixed_part;
+    return used != rules_.fixed_part && counted <= rules_.payload_limit - rules_.fixed_part;
   }
 
   SectionChain& chain_;

@@ -97,7 +97,7 @@ sectab_psi_section_t* generate_ts_loop_table(sectab_t* h, const Table& table,
   constexpr size_t kPayloadLimit = 1020;    // the CRC_32 takes the last four bytes of 1024
   constexpr size_t kFirstLoopLimit = 1016;  // keeps transport_stream_loop_length's 2 bytes
   constexpr size_t kDescriptorLimit = 1018;
-  const EntryRules entry_rules{
+  static constexpr EntryRules entry_rules{
       .header_size = kTsEntryHeader,
       .fixed_part = kFixedPart,
       .payload_limit = kPayloadLimit,
@@ -132,7 +132,7 @@ sectab_psi_section_t* generate_ts_loop_table(sectab_t* h, const Table& table,
   };
   EntryWriter entries(chain, h, g.generator, entry_rules, reopen);
   for (const auto* ts = table.p_first_ts; ts != nullptr; ts = ts->p_next) {
-    const bool written = entries.write(ts->p_first_descriptor, 0xF000u, [&](SectionWriter& out) {
+    const bool written = entries.write(ts->p_first_descriptor, [&](SectionWriter& out) {
       out.put16(ts->i_ts_id);
       out.put16(ts->i_orig_network_id);
     });

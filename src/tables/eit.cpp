@@ -269,13 +269,14 @@ SECTAB_API sectab_psi_section_t* sectab_eit_sections_generate(sectab_t* p_sectab
 
   zd::EntryWriter events(chain, p_sectab, kGenerator, kEventRules, open);
   for (const sectab_eit_event_t* ev = p_eit->p_first_event; ev != nullptr; ev = ev->p_next) {
-    const bool written =
-        events.write(ev->p_first_descriptor, zd::status_bits(ev->i_running_status, ev->b_free_ca),
-                     [&](zd::SectionWriter& out) {
-                       out.put16(ev->i_event_id);
-                       out.put40(ev->i_start_time);
-                       out.put24(ev->i_duration);
-                     });
+    const bool written = events.write(
+        ev->p_first_descriptor,
+        [&](zd::SectionWriter& out) {
+          out.put16(ev->i_event_id);
+          out.put40(ev->i_start_time);
+          out.put24(ev->i_duration);
+        },
+        [&] { return zd::status_bits(ev->i_running_status, ev->b_free_ca); });
     if (!written) return nullptr;
   }
   return chain.finish(

@@ -209,12 +209,11 @@ SECTAB_API sectab_psi_section_t* sectab_pmt_sections_generate(sectab_t* p_sectab
   };
   zd::EntryWriter streams(chain, p_sectab, kGenerator, kStreamRules, reopen);
   for (const sectab_pmt_es_t* es = p_pmt->p_first_es; es != nullptr; es = es->p_next) {
-    const bool written =
-        streams.write(es->p_first_descriptor, 0xF000u, [&](zd::SectionWriter& out) {
-          out.put8(es->i_type);
-          out.put8(0xE0u | ((es->i_pid >> 8) & 0x1Fu));
-          out.put8(es->i_pid & 0xFFu);
-        });
+    const bool written = streams.write(es->p_first_descriptor, [&](zd::SectionWriter& out) {
+      out.put8(es->i_type);
+      out.put8(0xE0u | ((es->i_pid >> 8) & 0x1Fu));
+      out.put8(es->i_pid & 0xFFu);
+    });
     if (!written) return nullptr;
   }
   return chain.finish();

@@ -193,11 +193,12 @@ SECTAB_API sectab_psi_section_t* sectab_sdt_sections_generate(sectab_t* p_sectab
   zd::EntryWriter services(chain, p_sectab, kGenerator, kServiceRules, open);
   for (const sectab_sdt_service_t* sv = p_sdt->p_first_service; sv != nullptr; sv = sv->p_next) {
     const bool written = services.write(
-        sv->p_first_descriptor, zd::status_bits(sv->i_running_status, sv->b_free_ca),
+        sv->p_first_descriptor,
         [&](zd::SectionWriter& out) {
           out.put16(sv->i_service_id);
           out.put8(0xFCu | (sv->b_eit_schedule ? 0x02u : 0u) | (sv->b_eit_present ? 0x01u : 0u));
-        });
+        },
+        [&] { return zd::status_bits(sv->i_running_status, sv->b_free_ca); });
     if (!written) return nullptr;
   }
   return chain.finish();
