@@ -97,7 +97,7 @@ sectab_psi_section_t* generate_ts_loop_table(sectab_t* h, const Table& table,
   constexpr size_t kPayloadLimit = 1020;    // the CRC_32 takes the last four bytes of 1024
   constexpr size_t kFirstLoopLimit = 1016;  // keeps transport_stream_loop_length's 2 bytes
   constexpr size_t kDescriptorLimit = 1018;
-  static constexpr EntryRules entry_rules{
+  static constexpr EntryRules kEntryRules{
       .header_size = kTsEntryHeader,
       .fixed_part = kFixedPart,
       .payload_limit = kPayloadLimit,
@@ -114,6 +114,7 @@ sectab_psi_section_t* generate_ts_loop_table(sectab_t* h, const Table& table,
   };
   if (!open()) return nullptr;
 
+  // A section closed for more of the table's descriptors ends with an empty transport stream loop.
   const bool spread = spread_descriptors(chain, table.p_first_descriptor, kFirstLoopLimit, [&] {
     descriptors_length.close(chain.out());
     chain.out().put16(0x0000);
@@ -123,6 +124,7 @@ sectab_psi_section_t* generate_ts_loop_table(sectab_t* h, const Table& table,
   descriptors_length.close(chain.out());
   LengthField loop_length(chain.out());
 
+  // A section opened for more entries carries an empty descriptor loop.
   auto reopen = [&] {
     loop_length.close(chain.out());
     if (!open()) return false;
@@ -130,7 +132,7 @@ sectab_psi_section_t* generate_ts_loop_table(sectab_t* h, const Table& table,
     loop_length = LengthField(chain.out());
     return true;
   };
-  EntryWriter entries(chain, h, g.generator, entry_rules, reopen);
+  EntryWriter entries(chain, h, g.generator, kEntryRules, reopen);
   for (const auto* ts = table.p_first_ts; ts != nullptr; ts = ts->p_next) {
     const bool written = entries.write(ts->p_first_descriptor, [&](SectionWriter& out) {
       out.put16(ts->i_ts_id);
