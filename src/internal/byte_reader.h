@@ -6,6 +6,8 @@
 // length n, as the stream announces it, can never reach outside its parent.
 #pragma once
 
+#include <zederi9/psi.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -109,6 +111,12 @@ class Reader {
   size_t pos_ = 0;
   bool failed_ = false;
 };
+
+// The payload of a section, from p_payload_start to p_payload_end: every field a table decoder
+// reads lies within it (the CRC_32 is outside).
+inline Reader payload_of(const sectab_psi_section_t& s) noexcept {
+  return Reader::between(s.p_payload_start, s.p_payload_end);
+}
 
 // Bit n (0 = least significant) of a byte, as a bool.
 constexpr bool bit(uint32_t v, unsigned n) noexcept { return ((v >> n) & 1u) != 0; }

@@ -126,6 +126,10 @@ class SectionWriter {
     return at;
   }
   bool patch(size_t offset, uint64_t v, size_t n) noexcept { return w_.patch(offset, v, n); }
+  // The same at an offset counted from the payload's first byte.
+  bool patch_payload(size_t offset, uint64_t v, size_t n) noexcept {
+    return w_.patch(static_cast<size_t>(s_->p_payload_start - s_->p_data) + offset, v, n);
+  }
 
  private:
   bool sync(bool ok) noexcept {
@@ -137,6 +141,22 @@ class SectionWriter {
 
   sectab_psi_section_t* s_;
   Writer w_;
+};
+
+// A 2-byte field that ends in a 12-bit length, reserved where a loop starts and filled in when
+// the loop is closed: `high` gives the four bits before the length (reserved bits set to 1, or
+// the flags a field carries beside it), and the length counts the bytes written after the field.
+// A field belongs to the section it was reserved in: it is closed before the next one opens.
+class LengthField {
+ public:
+  LengthField() noexcept = default;
+  explicit LengthField(SectionWriter& out) noexcept : at_(out.reserve(2)) {}
+  bool close(SectionWriter& out, uint32_t high = 0xF000u) const noexcept {
+    return out.patch(at_, high | ((out.used() - (at_ + 2)) & 0x0FFFu), 2);
+  }
+
+ private:
+  size_t at_ = 0;
 };
 
 }  // namespace zd

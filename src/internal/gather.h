@@ -84,18 +84,17 @@ namespace zd {
 
 namespace msg {
 inline constexpr const char kTsIdDiffers[] =
-    "ravizeduz error (%s): 'transport_stream_id' differs whereas no TS discontinuity has occured";
+    ZD_ERROR_PREFIX "'transport_stream_id' differs whereas no TS discontinuity has occured";
 inline constexpr const char kVersionDiffers[] =
-    "ravizeduz error (%s): 'version_number' differs whereas no discontinuity has occured";
+    ZD_ERROR_PREFIX "'version_number' differs whereas no discontinuity has occured";
 inline constexpr const char kLastSectionDiffers[] =
-    "ravizeduz error (%s): 'last_section_number' differs whereas no discontinuity has occured";
-inline constexpr const char kIgnoring[] =
-    "ravizeduz debug (%s): ignoring already decoded section %d";
-inline constexpr const char kFailedDecoding[] = "ravizeduz error (%s): failed decoding section %d";
-inline constexpr const char kOverwrite[] = "ravizeduz debug (%s): overwrite section number %d";
+    ZD_ERROR_PREFIX "'last_section_number' differs whereas no discontinuity has occured";
+inline constexpr const char kIgnoring[] = ZD_DEBUG_PREFIX "ignoring already decoded section %d";
+inline constexpr const char kFailedDecoding[] = ZD_ERROR_PREFIX "failed decoding section %d";
+inline constexpr const char kOverwrite[] = ZD_DEBUG_PREFIX "overwrite section number %d";
 inline constexpr const char kAlreadyDecoder[] =
-    "ravizeduz error (%s): Already a decoder for (table_id == 0x%02x,extension == 0x%02x)";
-inline constexpr const char kNoDecoderSpecified[] = "ravizeduz error (%s): No decoder specified";
+    ZD_ERROR_PREFIX "Already a decoder for (table_id == 0x%02x,extension == 0x%02x)";
+inline constexpr const char kNoDecoderSpecified[] = ZD_ERROR_PREFIX "No decoder specified";
 }  // namespace msg
 
 // ---------------------------------------------------------------------------------------------

@@ -116,7 +116,7 @@ SECTAB_API sectab_rst_event_t* sectab_rst_event_add(sectab_rst_t* p_rst, uint16_
 
 SECTAB_API void sectab_rst_sections_decode(sectab_rst_t* p_rst, sectab_psi_section_t* p_section) {
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::Reader in = zd::Reader::between(s->p_payload_start, s->p_payload_end);
+    zd::Reader in = zd::payload_of(*s);
     while (in.has(kEntrySize)) {
       const uint16_t ts_id = in.u16();
       const uint16_t network_id = in.u16();
@@ -135,7 +135,7 @@ SECTAB_API sectab_psi_section_t* sectab_rst_sections_generate(sectab_t* p_sectab
                                                               sectab_rst_t* p_rst) {
   if (!ZD_CHECK(kSource, p_rst)) return nullptr;
   zd::SectionChain chain(p_sectab, kEncoder, {kTableId, false, false, 0, 0, true}, kSectionSize,
-                         "ravizeduz error (%s): failed to allocate new PSI section");
+                         zd::kSectionAllocFailed);
   if (!chain.open()) return nullptr;
   for (const sectab_rst_event_t* e = p_rst->p_first_event; e != nullptr; e = e->p_next) {
     if (chain.out().room() < kEntrySize) break;

@@ -39,14 +39,14 @@ struct SisTraits : zd::RepeatsByteIdentical<&sectab_sis_decoder_t::p_delivered_s
   static constexpr const char* kSpeaker = ::kSpeaker;
   static constexpr const char* kDetachSpeaker = "SIS Decoder";
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such SIS decoder (table_id == 0x%02x,extension == 0x%02x)";
+      ZD_ERROR_PREFIX "No such SIS decoder (table_id == 0x%02x,extension == 0x%02x)";
   // Short-form sections carry table_id_extension 0: that is the key they are routed by.
   static constexpr bool kKeyedByTableIdOnly = true;
   static constexpr zd::MissingSubdecoder kMissingSubdecoder =
       zd::MissingSubdecoder::assert_and_release_entry;
   static constexpr zd::HeaderCheck<Table> kHeaderChecks[] = {
-      zd::extension_check<&Table::i_extension>("ravizeduz error (%s): 'transport_stream_id' "
-                                               "differs whereas no discontinuity has occured"),
+      zd::extension_check<&Table::i_extension>(
+          ZD_ERROR_PREFIX "'transport_stream_id' differs whereas no discontinuity has occured"),
       zd::version_check<&Table::i_version>(zd::msg::kVersionDiffers),
       zd::last_section_check<Table>(zd::msg::kLastSectionDiffers),
   };

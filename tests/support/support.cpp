@@ -216,6 +216,16 @@ std::vector<Bytes> section_bytes(const sectab_psi_section_t* chain) {
   return out;
 }
 
+std::vector<uint8_t> lengths_filling(size_t loop_bytes) {
+  std::vector<uint8_t> lengths;
+  while (loop_bytes > 2 + 255) {
+    lengths.push_back(255);
+    loop_bytes -= 2 + 255;
+  }
+  lengths.push_back(static_cast<uint8_t>(loop_bytes - 2));
+  return lengths;
+}
+
 size_t push_chain(sectab_t* h, Packetizer& packets, sectab_psi_section_t* chain) {
   std::vector<Bytes> sections = section_bytes(chain);
   sectab_DeletePSISections(chain);

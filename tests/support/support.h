@@ -93,6 +93,11 @@ bool read_file(const std::string& path, Bytes& out);
 // The bytes of a section chain (each section: 3 + i_length bytes).
 std::vector<Bytes> section_bytes(const sectab_psi_section_t* chain);
 
+// The data lengths of descriptors that together take exactly loop_bytes (at least 2) of a
+// descriptor loop, each 2 + its length: 255-byte ones while more than one descriptor's worth
+// remains, then one for the rest. The last one is the largest that can close the loop.
+std::vector<uint8_t> lengths_filling(size_t loop_bytes);
+
 // The round trip's second half: cuts a generated chain into packets, pushes them into the handle
 // and releases the chain. Returns the number of sections pushed.
 size_t push_chain(sectab_t* h, Packetizer& packets, sectab_psi_section_t* chain);

@@ -101,6 +101,31 @@ TEST(CatGenerate, DescriptorsBeyondOneSectionGoOnWholeInTheNext) {
   EXPECT_EQ(r.tables[0], describe(cat->p_first_descriptor));
 }
 
+// The exact limit: descriptors filling the payload to byte 1020 (8 + 1012) stay in one 1024-byte
+// section; one byte more and the last goes on to the next.
+TEST(CatGenerate, DescriptorsEndAtTheExactLimit) {
+  struct Row {
+    size_t loop_bytes;
+    std::vector<size_t> section_sizes;
+  };
+  const Row rows[] = {{1012, {1024}}, {1013, {8 + 3 * 257 + 4, 8 + 242 + 4}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.loop_bytes);
+    CatPtr cat(sectab_cat_new(1, true));
+    Bytes data(255, 0x44);
+    for (uint8_t length : zdtest::lengths_filling(row.loop_bytes))
+      sectab_cat_descriptor_add(cat.get(), 0x09, length, data.data());
+    sectab_psi_section_t* chain = sectab_cat_sections_generate(nullptr, cat.get());
+    std::vector<size_t> sizes;
+    for (const Bytes& s : zdtest::section_bytes(chain)) sizes.push_back(s.size());
+    EXPECT_EQ(sizes, row.section_sizes);
+    CatReceiver r;
+    zdtest::push_chain(r.messages.handle(), r.packets, chain);
+    ASSERT_EQ(r.tables.size(), 1u);
+    EXPECT_EQ(r.tables[0], describe(cat->p_first_descriptor));
+  }
+}
+
 TEST(CatRoundTrip, DescriptorsComeBackInOrder) {
   CatPtr cat(sectab_cat_new(7, false));
   Bytes data(255, 0x33);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/support.h"
+#include "tables/entry_limits.h"
 
 namespace {
 
@@ -216,6 +217,56 @@ TEST(PmtGenerate, AStreamTooLargeForAnySectionKeepsTheDescriptorsThatFit) {
   EXPECT_EQ(g.messages,
             (std::vector<std::string>{
                 "ravizeduz error (PMT generator): unable to carry all the ES descriptors"}));
+}
+
+// A stream at the exact limits: its payload may end at byte 1020; one that does not fit moves
+// when an empty section (12 fixed bytes) would carry it, 1008 bytes at most; otherwise it stays
+// and its last descriptor (233 bytes), which would end past byte 1020, is left out.
+TEST(PmtGenerate, AStreamEndsAtTheExactLimits) {
+  using zdtest::EntryLimit;
+  const std::vector<EntryLimit> rows = {
+      {"alone, ends at 1020", false, 1008, {1024}, EntryLimit::fits},
+      {"second, ends at 1020", true, 1003, {1024}, EntryLimit::fits},
+      {"second, ends at 1021: moves", true, 1004, {12 + 5 + 4, 12 + 1004 + 4}, EntryLimit::moves},
+      {"alone, ends at 1021: too large", false, 1009, {12 + 1009 - 233 + 4}, EntryLimit::drops},
+      {"second, the largest an empty section carries", true, 1008, {21, 1024}, EntryLimit::moves},
+      {"second, one byte larger: stays", true, 1009, {17 + 1009 - 233 + 4}, EntryLimit::drops},
+  };
+  zdtest::check_entry_limits(
+      rows, "ravizeduz debug (PMT generator): create a new section to carry more ES descriptors",
+      "ravizeduz error (PMT generator): unable to carry all the ES descriptors",
+      [](const EntryLimit& row) {
+        PmtPtr pmt(sectab_pmt_new(1, 0, true, 0x100));
+        if (row.after_entry) sectab_pmt_es_add(pmt.get(), 0x03, 0x101);
+        sectab_pmt_es_t* es = sectab_pmt_es_add(pmt.get(), 0x06, 0x102);
+        for (uint8_t length : zdtest::lengths_filling(row.entry_size - 5))
+          add_descriptors(es, 1, length);
+        if (row.outcome != EntryLimit::drops) expect_round_trip(pmt.get());
+        return generate(pmt.get());
+      });
+}
+
+// Program descriptors at the exact limit: 12 + 771 + 235 makes 1018, where the last one ends at
+// 1020; one byte more and it opens a new section.
+TEST(PmtGenerate, ProgramDescriptorsEndAtTheExactLimit) {
+  struct Row {
+    uint8_t last_length;
+    std::vector<size_t> section_sizes;
+  };
+  const Row rows[] = {{235, {1024}}, {236, {12 + 3 * 257 + 4, 12 + 238 + 4}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.last_length));
+    PmtPtr pmt(sectab_pmt_new(1, 0, true, 0x100));
+    Bytes data(255, 0x11);
+    for (int i = 0; i < 3; ++i) sectab_pmt_descriptor_add(pmt.get(), 0x09, 255, data.data());
+    sectab_pmt_descriptor_add(pmt.get(), 0x09, row.last_length, data.data());
+    Generated g = generate(pmt.get());
+    std::vector<size_t> sizes;
+    for (const Bytes& s : g.sections) sizes.push_back(s.size());
+    EXPECT_EQ(sizes, row.section_sizes);
+    EXPECT_TRUE(g.messages.empty());
+    expect_round_trip(pmt.get());
+  }
 }
 
 TEST(PmtGenerate, ProgramDescriptorsSpreadOverSectionsEachWithPcrAndItsOwnLength) {
