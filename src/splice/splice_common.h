@@ -166,11 +166,12 @@ inline long legacy_extent(uint8_t type, Reader in) noexcept {
 // The extent of a command parsed by its own decoder, for legacy_extent.
 template <class C>
 long extent_of(Reader in) noexcept {
-  typename C::Record* record = C::make(in);
+  Reader command = in.sub(in.remaining());  // counts from the command's first byte
+  typename C::Record* record = C::make(command);
   if (record == nullptr) return -1;
-  const bool ok = C::parse(in, *record) && !in.failed();
+  const bool ok = C::parse(command, *record) && !command.failed();
   C::release(record);
-  return ok ? static_cast<long>(in.position()) : -1;
+  return ok ? static_cast<long>(command.position()) : -1;
 }
 
 }  // namespace zd::splice

@@ -109,6 +109,7 @@ constexpr bool known_command(uint8_t type) {
 // Replaces a run of bytes a record owns with a copy of n bytes (a run of none is still a
 // non-null allocation, so "kept" and "absent" stay apart); false when out of memory.
 bool set_run(uint8_t*& run, uint16_t& length, const uint8_t* bytes, size_t n) {
+  if (bytes == nullptr && n != 0) return false;
   auto* copy = static_cast<uint8_t*>(std::malloc(n ? n : 1));
   if (copy == nullptr) return false;
   if (n != 0) std::memcpy(copy, bytes, n);
@@ -142,7 +143,8 @@ bool read_command(sectab_t* h, zd::Reader& in, sectab_sis_t& sis) {
       keep_rest(in, sis.p_splice_command, sis.i_splice_command_size);
       return false;
     }
-  } else if (!in.has(length)) {
+  }
+  if (!in.has(static_cast<size_t>(size))) {
     ZD_ERROR(h, kSpeaker, "splice command of %u bytes runs past the section", unsigned{length});
     keep_rest(in, sis.p_splice_command, sis.i_splice_command_size);
     return false;
