@@ -13,7 +13,8 @@ constexpr uint8_t kComponentsMax = 15;
 struct Audio : zd::splice::CueiCodec<0x04> {
   using Record = sectab_splice_audio_dr_t;
   static bool accepts(zd::Reader payload) noexcept {
-    return payload.size() >= kFixed && payload.size() == kFixed + kComponent * (payload.peek(4) >> 4);
+    return payload.size() >= kFixed &&
+           payload.size() == kFixed + kComponent * (payload.peek(4) >> 4);
   }
   static bool parse(zd::Reader& in, Record& r) noexcept {
     zd::Reader f = fields(in);

@@ -19,19 +19,32 @@ struct UpidLayout {
 };
 constexpr UpidLayout upid_layout(uint8_t type) noexcept {
   switch (type) {
-    case SECTAB_UPID_NOT_USED: return {0, 0};
-    case SECTAB_UPID_ISCI: return {0, 8};
-    case SECTAB_UPID_AD_ID: return {0, 12};
-    case SECTAB_UPID_UMID: return {0, 32};
-    case SECTAB_UPID_ISAN_DEPRECATED: return {8, 0};  // root 48 bits, episode 16
-    case SECTAB_UPID_ISAN: return {12, 0};            // root, episode, version 32
-    case SECTAB_UPID_TID: return {0, 12};
-    case SECTAB_UPID_TI: return {8, 0};
-    case SECTAB_UPID_EIDR: return {2, 10};            // sub-prefix, 80-bit suffix
-    case SECTAB_UPID_ATSC: return {4, -1};            // TSID, end_of_day, unique_for, content_id
-    case SECTAB_UPID_MPU: return {4, -1};             // format_identifier, private data
-    case SECTAB_UPID_UUID: return {0, 16};
-    default: return {0, -1};  // characters or bytes: user defined, ADI, ADS, URI, SCR, reserved
+    case SECTAB_UPID_NOT_USED:
+      return {0, 0};
+    case SECTAB_UPID_ISCI:
+      return {0, 8};
+    case SECTAB_UPID_AD_ID:
+      return {0, 12};
+    case SECTAB_UPID_UMID:
+      return {0, 32};
+    case SECTAB_UPID_ISAN_DEPRECATED:
+      return {8, 0};  // root 48 bits, episode 16
+    case SECTAB_UPID_ISAN:
+      return {12, 0};  // root, episode, version 32
+    case SECTAB_UPID_TID:
+      return {0, 12};
+    case SECTAB_UPID_TI:
+      return {8, 0};
+    case SECTAB_UPID_EIDR:
+      return {2, 10};  // sub-prefix, 80-bit suffix
+    case SECTAB_UPID_ATSC:
+      return {4, -1};  // TSID, end_of_day, unique_for, content_id
+    case SECTAB_UPID_MPU:
+      return {4, -1};  // format_identifier, private data
+    case SECTAB_UPID_UUID:
+      return {0, 16};
+    default:
+      return {0, -1};  // characters or bytes: user defined, ADI, ADS, URI, SCR, reserved
   }
 }
 
@@ -45,7 +58,8 @@ int walk_mid(zd::Reader in, Upid* mid) noexcept {
     const uint8_t type = in.u8();
     const zd::Reader value = in.sub_exact(in.u8());
     Upid scratch{};
-    if (in.failed() || !parse_upid(type, value, mid != nullptr ? mid[count] : scratch, true, nullptr))
+    if (in.failed() ||
+        !parse_upid(type, value, mid != nullptr ? mid[count] : scratch, true, nullptr))
       return -1;
     ++count;
   }
@@ -282,7 +296,8 @@ struct Segmentation : zd::splice::CueiCodec<0x02> {
 
 extern "C" {
 
-SECTAB_API sectab_segmentation_dr_t* sectab_DecodeSegmentationDr(sectab_descriptor_t* p_descriptor) {
+SECTAB_API sectab_segmentation_dr_t* sectab_DecodeSegmentationDr(
+    sectab_descriptor_t* p_descriptor) {
   return zd::decode<Segmentation>(p_descriptor);
 }
 
@@ -293,85 +308,159 @@ SECTAB_API sectab_descriptor_t* sectab_GenSegmentationDr(sectab_segmentation_dr_
 
 SECTAB_API bool sectab_segmentation_type_has_sub_segments(uint8_t i_type_id) {
   switch (i_type_id) {
-    case 0x34: case 0x36: case 0x38: case 0x3A: case 0x44: case 0x46: return true;
-    default: return false;
+    case 0x34:
+    case 0x36:
+    case 0x38:
+    case 0x3A:
+    case 0x44:
+    case 0x46:
+      return true;
+    default:
+      return false;
   }
 }
 
 SECTAB_API const char* sectab_segmentation_type_name(uint8_t i_type_id) {
   switch (i_type_id) {
-    case 0x00: return "Not Indicated";
-    case 0x01: return "Content Identification";
-    case 0x02: return "Call Ad Server";
-    case 0x10: return "Program Start";
-    case 0x11: return "Program End";
-    case 0x12: return "Program Early Termination";
-    case 0x13: return "Program Breakaway";
-    case 0x14: return "Program Resumption";
-    case 0x15: return "Program Runover Planned";
-    case 0x16: return "Program Runover Unplanned";
-    case 0x17: return "Program Overlap Start";
-    case 0x18: return "Program Blackout Override";
-    case 0x19: return "Program Join";
-    case 0x20: return "Chapter Start";
-    case 0x21: return "Chapter End";
-    case 0x22: return "Break Start";
-    case 0x23: return "Break End";
-    case 0x24: return "Opening Credit Start";
-    case 0x25: return "Opening Credit End";
-    case 0x26: return "Closing Credit Start";
-    case 0x27: return "Closing Credit End";
-    case 0x30: return "Provider Advertisement Start";
-    case 0x31: return "Provider Advertisement End";
-    case 0x32: return "Distributor Advertisement Start";
-    case 0x33: return "Distributor Advertisement End";
-    case 0x34: return "Provider Placement Opportunity Start";
-    case 0x35: return "Provider Placement Opportunity End";
-    case 0x36: return "Distributor Placement Opportunity Start";
-    case 0x37: return "Distributor Placement Opportunity End";
-    case 0x38: return "Provider Overlay Placement Opportunity Start";
-    case 0x39: return "Provider Overlay Placement Opportunity End";
-    case 0x3A: return "Distributor Overlay Placement Opportunity Start";
-    case 0x3B: return "Distributor Overlay Placement Opportunity End";
-    case 0x3C: return "Provider Promo Start";
-    case 0x3D: return "Provider Promo End";
-    case 0x3E: return "Distributor Promo Start";
-    case 0x3F: return "Distributor Promo End";
-    case 0x40: return "Unscheduled Event Start";
-    case 0x41: return "Unscheduled Event End";
-    case 0x42: return "Alternate Content Opportunity Start";
-    case 0x43: return "Alternate Content Opportunity End";
-    case 0x44: return "Provider Ad Block Start";
-    case 0x45: return "Provider Ad Block End";
-    case 0x46: return "Distributor Ad Block Start";
-    case 0x47: return "Distributor Ad Block End";
-    case 0x50: return "Network Start";
-    case 0x51: return "Network End";
-    default: return "Reserved";
+    case 0x00:
+      return "Not Indicated";
+    case 0x01:
+      return "Content Identification";
+    case 0x02:
+      return "Call Ad Server";
+    case 0x10:
+      return "Program Start";
+    case 0x11:
+      return "Program End";
+    case 0x12:
+      return "Program Early Termination";
+    case 0x13:
+      return "Program Breakaway";
+    case 0x14:
+      return "Program Resumption";
+    case 0x15:
+      return "Program Runover Planned";
+    case 0x16:
+      return "Program Runover Unplanned";
+    case 0x17:
+      return "Program Overlap Start";
+    case 0x18:
+      return "Program Blackout Override";
+    case 0x19:
+      return "Program Join";
+    case 0x20:
+      return "Chapter Start";
+    case 0x21:
+      return "Chapter End";
+    case 0x22:
+      return "Break Start";
+    case 0x23:
+      return "Break End";
+    case 0x24:
+      return "Opening Credit Start";
+    case 0x25:
+      return "Opening Credit End";
+    case 0x26:
+      return "Closing Credit Start";
+    case 0x27:
+      return "Closing Credit End";
+    case 0x30:
+      return "Provider Advertisement Start";
+    case 0x31:
+      return "Provider Advertisement End";
+    case 0x32:
+      return "Distributor Advertisement Start";
+    case 0x33:
+      return "Distributor Advertisement End";
+    case 0x34:
+      return "Provider Placement Opportunity Start";
+    case 0x35:
+      return "Provider Placement Opportunity End";
+    case 0x36:
+      return "Distributor Placement Opportunity Start";
+    case 0x37:
+      return "Distributor Placement Opportunity End";
+    case 0x38:
+      return "Provider Overlay Placement Opportunity Start";
+    case 0x39:
+      return "Provider Overlay Placement Opportunity End";
+    case 0x3A:
+      return "Distributor Overlay Placement Opportunity Start";
+    case 0x3B:
+      return "Distributor Overlay Placement Opportunity End";
+    case 0x3C:
+      return "Provider Promo Start";
+    case 0x3D:
+      return "Provider Promo End";
+    case 0x3E:
+      return "Distributor Promo Start";
+    case 0x3F:
+      return "Distributor Promo End";
+    case 0x40:
+      return "Unscheduled Event Start";
+    case 0x41:
+      return "Unscheduled Event End";
+    case 0x42:
+      return "Alternate Content Opportunity Start";
+    case 0x43:
+      return "Alternate Content Opportunity End";
+    case 0x44:
+      return "Provider Ad Block Start";
+    case 0x45:
+      return "Provider Ad Block End";
+    case 0x46:
+      return "Distributor Ad Block Start";
+    case 0x47:
+      return "Distributor Ad Block End";
+    case 0x50:
+      return "Network Start";
+    case 0x51:
+      return "Network End";
+    default:
+      return "Reserved";
   }
 }
 
 SECTAB_API const char* sectab_splice_upid_type_name(uint8_t i_type) {
   switch (i_type) {
-    case SECTAB_UPID_NOT_USED: return "Not Used";
-    case SECTAB_UPID_USER_DEFINED: return "User Defined";
-    case SECTAB_UPID_ISCI: return "ISCI";
-    case SECTAB_UPID_AD_ID: return "Ad-ID";
-    case SECTAB_UPID_UMID: return "UMID";
-    case SECTAB_UPID_ISAN_DEPRECATED: return "ISAN (deprecated)";
-    case SECTAB_UPID_ISAN: return "ISAN";
-    case SECTAB_UPID_TID: return "TID";
-    case SECTAB_UPID_TI: return "TI";
-    case SECTAB_UPID_ADI: return "ADI";
-    case SECTAB_UPID_EIDR: return "EIDR";
-    case SECTAB_UPID_ATSC: return "ATSC Content Identifier";
-    case SECTAB_UPID_MPU: return "MPU";
-    case SECTAB_UPID_MID: return "MID";
-    case SECTAB_UPID_ADS: return "ADS Information";
-    case SECTAB_UPID_URI: return "URI";
-    case SECTAB_UPID_UUID: return "UUID";
-    case SECTAB_UPID_SCR: return "SCR";
-    default: return "Reserved";
+    case SECTAB_UPID_NOT_USED:
+      return "Not Used";
+    case SECTAB_UPID_USER_DEFINED:
+      return "User Defined";
+    case SECTAB_UPID_ISCI:
+      return "ISCI";
+    case SECTAB_UPID_AD_ID:
+      return "Ad-ID";
+    case SECTAB_UPID_UMID:
+      return "UMID";
+    case SECTAB_UPID_ISAN_DEPRECATED:
+      return "ISAN (deprecated)";
+    case SECTAB_UPID_ISAN:
+      return "ISAN";
+    case SECTAB_UPID_TID:
+      return "TID";
+    case SECTAB_UPID_TI:
+      return "TI";
+    case SECTAB_UPID_ADI:
+      return "ADI";
+    case SECTAB_UPID_EIDR:
+      return "EIDR";
+    case SECTAB_UPID_ATSC:
+      return "ATSC Content Identifier";
+    case SECTAB_UPID_MPU:
+      return "MPU";
+    case SECTAB_UPID_MID:
+      return "MID";
+    case SECTAB_UPID_ADS:
+      return "ADS Information";
+    case SECTAB_UPID_URI:
+      return "URI";
+    case SECTAB_UPID_UUID:
+      return "UUID";
+    case SECTAB_UPID_SCR:
+      return "SCR";
+    default:
+      return "Reserved";
   }
 }
 

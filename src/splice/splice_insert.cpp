@@ -25,7 +25,8 @@ struct SpliceInsert {
     r.b_duration = zd::bit(flags, 5);
     r.b_splice_immediate = zd::bit(flags, 4);
     r.b_event_id_compliance = zd::bit(flags, 3);
-    if (r.b_program_splice && !r.b_splice_immediate) r.splice_time = zd::splice::read_splice_time(in);
+    if (r.b_program_splice && !r.b_splice_immediate)
+      r.splice_time = zd::splice::read_splice_time(in);
     if (!r.b_program_splice) {
       const uint8_t count = in.u8();
       for (unsigned i = 0; i < count && !in.failed(); ++i) {

@@ -16,13 +16,20 @@ SECTAB_API double sectab_splice_ticks_to_seconds(uint64_t i_ticks) {
 
 SECTAB_API const char* sectab_splice_command_name(uint8_t i_splice_command_type) {
   switch (i_splice_command_type) {
-    case 0x00: return "splice_null";
-    case 0x04: return "splice_schedule";
-    case 0x05: return "splice_insert";
-    case 0x06: return "time_signal";
-    case 0x07: return "bandwidth_reservation";
-    case 0xFF: return "private_command";
-    default: return "reserved";
+    case 0x00:
+      return "splice_null";
+    case 0x04:
+      return "splice_schedule";
+    case 0x05:
+      return "splice_insert";
+    case 0x06:
+      return "time_signal";
+    case 0x07:
+      return "bandwidth_reservation";
+    case 0xFF:
+      return "private_command";
+    default:
+      return "reserved";
   }
 }
 

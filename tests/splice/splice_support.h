@@ -22,12 +22,18 @@ inline Bytes base64(const std::string& text) {
   int bits = 0;
   for (char c : text) {
     int v;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '+') v = 62;
-    else if (c == '/') v = 63;
-    else continue;  // padding and whitespace
+    if (c >= 'A' && c <= 'Z')
+      v = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      v = c - '0' + 52;
+    else if (c == '+')
+      v = 62;
+    else if (c == '/')
+      v = 63;
+    else
+      continue;  // padding and whitespace
     acc = (acc << 6) | static_cast<uint32_t>(v);
     bits += 6;
     if (bits >= 8) {
@@ -110,9 +116,9 @@ inline std::vector<sectab_descriptor_t*> loop_of(const sectab_sis_t& sis) {
 }  // namespace splice_test
 
 // Skips the test when an example cue is missing; decodes it from base64.
-#define ZD_REQUIRE_CUE(var, name)                                                  \
-  ::zdtest::Bytes var##_text;                                                      \
-  if (!::zdtest::read_file(::splice_test::cues_dir() + "/" + (name), var##_text))  \
+#define ZD_REQUIRE_CUE(var, name)                                                 \
+  ::zdtest::Bytes var##_text;                                                     \
+  if (!::zdtest::read_file(::splice_test::cues_dir() + "/" + (name), var##_text)) \
     GTEST_SKIP() << "cue " << (name) << " not present";                           \
-  const ::zdtest::Bytes var =                                                      \
+  const ::zdtest::Bytes var =                                                     \
       ::splice_test::base64(std::string(var##_text.begin(), var##_text.end()));

@@ -22,8 +22,8 @@ typedef struct sectab_splice_audio_component_s {
 
 /** An audio descriptor. Allocated zero-filled. */
 typedef struct sectab_splice_audio_dr_s {
-  uint8_t i_audio_count;                           /**< audio_count, 4 bits */
-  sectab_splice_audio_component_t components[15];  /**< the first i_audio_count are in use */
+  uint8_t i_audio_count;                          /**< audio_count, 4 bits */
+  sectab_splice_audio_component_t components[15]; /**< the first i_audio_count are in use */
 } sectab_splice_audio_dr_t;
 
 /** The decoded record of a splice descriptor with tag 0x04 and identifier "CUEI", cached in

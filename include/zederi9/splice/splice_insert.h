@@ -22,21 +22,21 @@ typedef struct sectab_splice_insert_component_s {
 /** A splice_insert. A cancelled event (b_splice_event_cancel) carries only its id: every field
  * after the flag reads 0 and is not written. The record owns its components. */
 typedef struct sectab_splice_insert_s {
-  uint32_t i_splice_event_id;   /**< splice_event_id */
-  bool b_splice_event_cancel;   /**< splice_event_cancel_indicator */
-  bool b_out_of_network;        /**< out_of_network_indicator */
-  bool b_program_splice;        /**< program_splice_flag: one time for the whole programme */
-  bool b_duration;              /**< duration_flag: break_duration is present */
-  bool b_splice_immediate;      /**< splice_immediate_flag: no splice_time is carried */
-  bool b_event_id_compliance;   /**< event_id_compliance_flag (a reserved bit, 1, before the
-                                     2022 edition) */
+  uint32_t i_splice_event_id;       /**< splice_event_id */
+  bool b_splice_event_cancel;       /**< splice_event_cancel_indicator */
+  bool b_out_of_network;            /**< out_of_network_indicator */
+  bool b_program_splice;            /**< program_splice_flag: one time for the whole programme */
+  bool b_duration;                  /**< duration_flag: break_duration is present */
+  bool b_splice_immediate;          /**< splice_immediate_flag: no splice_time is carried */
+  bool b_event_id_compliance;       /**< event_id_compliance_flag (a reserved bit, 1, before the
+                                         2022 edition) */
   sectab_splice_time_t splice_time; /**< with b_program_splice and not b_splice_immediate */
   sectab_splice_insert_component_t* p_first_component; /**< without b_program_splice: the
                                                             components (at most 255) */
-  sectab_break_duration_t break_duration; /**< with b_duration */
-  uint16_t i_unique_program_id;           /**< unique_program_id */
-  uint8_t i_avail_num;                    /**< avail_num */
-  uint8_t i_avails_expected;              /**< avails_expected */
+  sectab_break_duration_t break_duration;              /**< with b_duration */
+  uint16_t i_unique_program_id;                        /**< unique_program_id */
+  uint8_t i_avail_num;                                 /**< avail_num */
+  uint8_t i_avails_expected;                           /**< avails_expected */
 } sectab_splice_insert_t;
 
 /** A new zero-filled record owned by the caller; null when out of memory. */

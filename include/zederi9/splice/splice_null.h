@@ -21,7 +21,8 @@ typedef struct sectab_splice_null_s {
 SECTAB_API sectab_splice_null_t* sectab_splice_null_decode(const sectab_sis_t* p_sis);
 /** Makes p_sis carry a splice_null: type 0x00, length 0. p_null may be null. False when p_sis is
  * null or holds an encrypted run, or out of memory. */
-SECTAB_API bool sectab_splice_null_generate(sectab_sis_t* p_sis, const sectab_splice_null_t* p_null);
+SECTAB_API bool sectab_splice_null_generate(sectab_sis_t* p_sis,
+                                            const sectab_splice_null_t* p_null);
 /** Releases a decoded record; null is accepted. */
 SECTAB_API void sectab_splice_null_delete(sectab_splice_null_t* p_null);
 

@@ -14,8 +14,8 @@ SECTAB_BEGIN_DECLS
 
 /** One component of a scheduled component splice (program_splice_flag 0). */
 typedef struct sectab_splice_schedule_component_s {
-  uint8_t i_component_tag;    /**< component_tag */
-  uint32_t i_utc_splice_time; /**< utc_splice_time of this component */
+  uint8_t i_component_tag;                           /**< component_tag */
+  uint32_t i_utc_splice_time;                        /**< utc_splice_time of this component */
   struct sectab_splice_schedule_component_s* p_next; /**< next component, in wire order */
 } sectab_splice_schedule_component_t;
 
@@ -32,11 +32,11 @@ typedef struct sectab_splice_schedule_event_s {
   uint32_t i_utc_splice_time; /**< with b_program_splice: utc_splice_time */
   sectab_splice_schedule_component_t* p_first_component; /**< without b_program_splice: the
                                                               components (at most 255) */
-  sectab_break_duration_t break_duration;          /**< with b_duration */
-  uint16_t i_unique_program_id;                    /**< unique_program_id */
-  uint8_t i_avail_num;                             /**< avail_num */
-  uint8_t i_avails_expected;                       /**< avails_expected */
-  struct sectab_splice_schedule_event_s* p_next;   /**< next event, in wire order */
+  sectab_break_duration_t break_duration;                /**< with b_duration */
+  uint16_t i_unique_program_id;                          /**< unique_program_id */
+  uint8_t i_avail_num;                                   /**< avail_num */
+  uint8_t i_avails_expected;                             /**< avails_expected */
+  struct sectab_splice_schedule_event_s* p_next;         /**< next event, in wire order */
 } sectab_splice_schedule_event_t;
 
 /** A splice_schedule: its events (at most 255), owned by the record. */

@@ -21,7 +21,8 @@ typedef struct sectab_time_signal_s {
 SECTAB_API sectab_time_signal_t* sectab_time_signal_decode(const sectab_sis_t* p_sis);
 /** Makes p_sis carry the time_signal *p_signal: type 0x06, 5 bytes with a time, 1 without.
  * False as splice_time.h says. */
-SECTAB_API bool sectab_time_signal_generate(sectab_sis_t* p_sis, const sectab_time_signal_t* p_signal);
+SECTAB_API bool sectab_time_signal_generate(sectab_sis_t* p_sis,
+                                            const sectab_time_signal_t* p_signal);
 /** Releases a decoded record; null is accepted. */
 SECTAB_API void sectab_time_signal_delete(sectab_time_signal_t* p_signal);
 
