@@ -97,13 +97,57 @@ long count_of(const T* first) noexcept {
   return n;
 }
 
+// The bytes a command of these types takes at the start of `in`, parsed with its own decoder;
+// -1 when its fields run past `in` or out of memory.
+long splice_schedule_extent(Reader in) noexcept;
+long splice_insert_extent(Reader in) noexcept;
+long time_signal_extent(Reader in) noexcept;
+
+// The size of a command announced with the legacy length 0xFFF, found by parsing it from the
+// start of `in` (the bytes after splice_command_type); -1 when its type has no length of its own
+// (private_command, reserved types) or its fields run past `in`.
+inline long legacy_extent(uint8_t type, Reader in) noexcept {
+  switch (type) {
+    case 0x00:  // splice_null
+    case 0x07:  // bandwidth_reservation
+      return 0;
+    case 0x04:
+      return splice_schedule_extent(in);
+    case 0x05:
+      return splice_insert_extent(in);
+    case 0x06:
+      return time_signal_extent(in);
+    default:
+      return -1;
+  }
+}
+
+// Whether a record's command bytes are what its splice_command_length announces: as many, or
+// for the legacy 0xFFF exactly what the command is found to take.
+inline bool command_matches_length(const sectab_sis_t& sis) noexcept {
+  if (sis.i_splice_command_length != 0xFFF)
+    return sis.i_splice_command_size == sis.i_splice_command_length;
+  return legacy_extent(sis.i_splice_command_type,
+                       Reader(sis.p_splice_command, sis.i_splice_command_size)) ==
+         sis.i_splice_command_size;
+}
+
 // Whether an SIS record holds the whole, clear command of this type.
 inline bool holds_command(const sectab_sis_t* sis, uint8_t type) noexcept {
   if (sis == nullptr || sis->b_encrypted_packet || sis->p_encrypted != nullptr) return false;
   if (sis->p_splice_command == nullptr || sis->i_splice_command_type != type) return false;
-  // The 0xFFF length of a legacy cue was resolved when the section was decoded.
-  return sis->i_splice_command_length == 0xFFF ||
-         sis->i_splice_command_size == sis->i_splice_command_length;
+  return command_matches_length(*sis);
+}
+
+// The extent of a command parsed by its own decoder, for legacy_extent.
+template <class C>
+long extent_of(Reader in) noexcept {
+  Reader command = in.sub(in.remaining());  // counts from the command's first byte
+  typename C::Record* record = C::make(command);
+  if (record == nullptr) return -1;
+  const bool ok = C::parse(command, *record) && !command.failed();
+  C::release(record);
+  return ok ? static_cast<long>(command.position()) : -1;
 }
 
 // The decode frame: the command's fields must take exactly its bytes.
@@ -136,42 +180,6 @@ bool generate_command(sectab_sis_t* sis, const typename C::Record* record) noexc
                   sectab_sis_command_set(sis, C::kType, bytes, static_cast<uint16_t>(n));
   std::free(bytes);
   return ok;
-}
-
-// The bytes a command of these types takes at the start of `in`, parsed with its own decoder;
-// -1 when its fields run past `in` or out of memory.
-long splice_schedule_extent(Reader in) noexcept;
-long splice_insert_extent(Reader in) noexcept;
-long time_signal_extent(Reader in) noexcept;
-
-// The size of a command announced with the legacy length 0xFFF, found by parsing it from the
-// start of `in` (the bytes after splice_command_type); -1 when its type has no length of its own
-// (private_command, reserved types) or its fields run past `in`.
-inline long legacy_extent(uint8_t type, Reader in) noexcept {
-  switch (type) {
-    case 0x00:  // splice_null
-    case 0x07:  // bandwidth_reservation
-      return 0;
-    case 0x04:
-      return splice_schedule_extent(in);
-    case 0x05:
-      return splice_insert_extent(in);
-    case 0x06:
-      return time_signal_extent(in);
-    default:
-      return -1;
-  }
-}
-
-// The extent of a command parsed by its own decoder, for legacy_extent.
-template <class C>
-long extent_of(Reader in) noexcept {
-  Reader command = in.sub(in.remaining());  // counts from the command's first byte
-  typename C::Record* record = C::make(command);
-  if (record == nullptr) return -1;
-  const bool ok = C::parse(command, *record) && !command.failed();
-  C::release(record);
-  return ok ? static_cast<long>(command.position()) : -1;
 }
 
 }  // namespace zd::splice

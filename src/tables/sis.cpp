@@ -138,7 +138,8 @@ bool read_command(sectab_t* h, zd::Reader& in, sectab_sis_t& sis) {
   if (length == kLegacyLength) {
     size = zd::splice::legacy_extent(sis.i_splice_command_type, in);
     if (size < 0) {
-      ZD_ERROR(h, kSpeaker, "splice_command_length 0xFFF cannot be resolved for command type 0x%02x",
+      ZD_ERROR(h, kSpeaker,
+               "splice_command_length 0xFFF cannot be resolved for command type 0x%02x",
                sis.i_splice_command_type);
       keep_rest(in, sis.p_splice_command, sis.i_splice_command_size);
       return false;
@@ -151,16 +152,6 @@ bool read_command(sectab_t* h, zd::Reader& in, sectab_sis_t& sis) {
   }
   const auto n = static_cast<size_t>(size);
   return set_run(sis.p_splice_command, sis.i_splice_command_size, in.bytes(n), n);
-}
-
-// Whether the record's command bytes are what its splice_command_length announces.
-bool command_matches_length(const sectab_sis_t& sis) {
-  if (sis.i_splice_command_length != kLegacyLength)
-    return sis.i_splice_command_size == sis.i_splice_command_length;
-  return zd::splice::legacy_extent(
-             sis.i_splice_command_type,
-             zd::Reader(sis.p_splice_command, sis.i_splice_command_size)) ==
-         sis.i_splice_command_size;
 }
 
 }  // namespace
@@ -333,7 +324,7 @@ SECTAB_API sectab_psi_section_t* sectab_sis_sections_generate(sectab_t* p_sectab
     }
   } else {
     const bool has_bytes = sis.p_splice_command != nullptr;
-    if (has_bytes && !command_matches_length(sis)) {
+    if (has_bytes && !zd::splice::command_matches_length(sis)) {
       ZD_ERROR(p_sectab, kGenerator,
                "splice_command_length %u does not announce the %u bytes of the command",
                unsigned{sis.i_splice_command_length}, unsigned{sis.i_splice_command_size});
