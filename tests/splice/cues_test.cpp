@@ -9,18 +9,25 @@ namespace {
 
 using namespace splice_test;
 
-void expect_fixed_fields(const sectab_sis_t& sis, uint16_t command_length, uint8_t type) {
-  EXPECT_EQ(sis.i_table_id, 0xFC);
-  EXPECT_EQ(sis.i_protocol_version, 0);
-  EXPECT_FALSE(sis.b_encrypted_packet);
-  EXPECT_EQ(sis.i_pts_adjustment, 0u);
-  EXPECT_EQ(sis.i_cw_index, 0xFF);
-  EXPECT_EQ(sis.i_tier, 0xFFF);
-  EXPECT_EQ(sis.i_splice_command_length, command_length);
-  EXPECT_EQ(sis.i_splice_command_size, command_length);
-  EXPECT_EQ(sis.i_splice_command_type, type);
-  EXPECT_EQ(sis.p_stuffing, nullptr);
-  EXPECT_EQ(sis.p_encrypted, nullptr);
+// The cue pushed through the demultiplexer: delivered without a message, with the fixed fields
+// the three examples share. Null when nothing was delivered.
+sectab_sis_t* receive(SisReceiver& receiver, const Bytes& cue, uint16_t command_length,
+                      uint8_t type) {
+  sectab_sis_t* sis = receiver.push(cue);
+  if (sis == nullptr) return nullptr;
+  EXPECT_TRUE(receiver.errors().empty());
+  EXPECT_EQ(sis->i_table_id, 0xFC);
+  EXPECT_EQ(sis->i_protocol_version, 0);
+  EXPECT_FALSE(sis->b_encrypted_packet);
+  EXPECT_EQ(sis->i_pts_adjustment, 0u);
+  EXPECT_EQ(sis->i_cw_index, 0xFF);
+  EXPECT_EQ(sis->i_tier, 0xFFF);
+  EXPECT_EQ(sis->i_splice_command_length, command_length);
+  EXPECT_EQ(sis->i_splice_command_size, command_length);
+  EXPECT_EQ(sis->i_splice_command_type, type);
+  EXPECT_EQ(sis->p_stuffing, nullptr);
+  EXPECT_EQ(sis->p_encrypted, nullptr);
+  return sis;
 }
 
 // A program segmentation descriptor with a TI UPID and no delivery restriction but the device
@@ -50,10 +57,8 @@ void expect_ti_segmentation(const sectab_segmentation_dr_t& seg, uint32_t event_
 TEST(SpliceCues, Example14_1TimeSignalWithAPlacementOpportunity) {
   ZD_REQUIRE_CUE(cue, "scte35-example-14.1.b64");
   SisReceiver receiver;
-  sectab_sis_t* sis = receiver.push(cue);
+  sectab_sis_t* sis = receive(receiver, cue, 5, 0x06);
   ASSERT_NE(sis, nullptr);
-  EXPECT_TRUE(receiver.errors().empty());
-  expect_fixed_fields(*sis, 5, 0x06);
   EXPECT_EQ(sis->i_descriptors_length, 30);
 
   sectab_time_signal_t* signal = sectab_time_signal_decode(sis);
@@ -84,10 +89,8 @@ TEST(SpliceCues, Example14_1TimeSignalWithAPlacementOpportunity) {
 TEST(SpliceCues, Example14_2SpliceInsertWithAnAvail) {
   ZD_REQUIRE_CUE(cue, "scte35-example-14.2.b64");
   SisReceiver receiver;
-  sectab_sis_t* sis = receiver.push(cue);
+  sectab_sis_t* sis = receive(receiver, cue, 20, 0x05);
   ASSERT_NE(sis, nullptr);
-  EXPECT_TRUE(receiver.errors().empty());
-  expect_fixed_fields(*sis, 20, 0x05);
   EXPECT_EQ(sis->i_descriptors_length, 10);
 
   sectab_splice_insert_t* insert = sectab_splice_insert_decode(sis);
@@ -122,10 +125,8 @@ TEST(SpliceCues, Example14_2SpliceInsertWithAnAvail) {
 TEST(SpliceCues, Example14_4ProgramEndAndStart) {
   ZD_REQUIRE_CUE(cue, "scte35-example-14.4.b64");
   SisReceiver receiver;
-  sectab_sis_t* sis = receiver.push(cue);
+  sectab_sis_t* sis = receive(receiver, cue, 5, 0x06);
   ASSERT_NE(sis, nullptr);
-  EXPECT_TRUE(receiver.errors().empty());
-  expect_fixed_fields(*sis, 5, 0x06);
 
   sectab_time_signal_t* signal = sectab_time_signal_decode(sis);
   ASSERT_NE(signal, nullptr);
