@@ -123,6 +123,12 @@ void clear_run(uint8_t*& run, uint16_t& length) {
   run = nullptr;
   length = 0;
 }
+// The command bytes, the stuffing and the encrypted run.
+void clear_runs(sectab_sis_t& sis) {
+  clear_run(sis.p_splice_command, sis.i_splice_command_size);
+  clear_run(sis.p_stuffing, sis.i_stuffing_length);
+  clear_run(sis.p_encrypted, sis.i_encrypted_length);
+}
 // Keeps what remains of `in` as a run and moves past it.
 void keep_rest(zd::Reader& in, uint8_t*& run, uint16_t& length) {
   const size_t n = in.remaining();
@@ -185,9 +191,7 @@ SECTAB_API void sectab_sis_empty(sectab_sis_t* p_sis) {
   if (p_sis == nullptr) return;
   sectab_DeleteDescriptors(p_sis->p_first_descriptor);
   p_sis->p_first_descriptor = nullptr;
-  clear_run(p_sis->p_splice_command, p_sis->i_splice_command_size);
-  clear_run(p_sis->p_stuffing, p_sis->i_stuffing_length);
-  clear_run(p_sis->p_encrypted, p_sis->i_encrypted_length);
+  clear_runs(*p_sis);
 }
 
 SECTAB_API void sectab_sis_delete(sectab_sis_t* p_sis) {
@@ -225,6 +229,7 @@ SECTAB_API void sectab_sis_sections_decode(sectab_t* p_sectab, sectab_sis_t* p_s
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
     zd::Reader in = zd::Reader::between(s->p_data, s->p_payload_end);
     if (!in.has(kFixedPart)) continue;
+    clear_runs(*p_sis);  // the runs are this section's: none of a record decoded before stays
     in.skip(3);  // table_id, section_syntax_indicator, private_indicator, section_length
     p_sis->i_protocol_version = in.u8();
     const uint8_t flags = in.u8();

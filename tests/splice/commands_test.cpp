@@ -82,14 +82,33 @@ struct Row {
   std::string expected;  // the fields; empty: refused
 };
 
+// Every prefix of a command is refused or decodes to a record that generates exactly it: a cut
+// command is never read past its bytes (the sanitizers watch).
+template <class Record>
+void check_prefixes(uint8_t type, Record* (*decode)(const sectab_sis_t*), void (*release)(Record*),
+                    bool (*generate)(sectab_sis_t*, const Record*), const Bytes& bytes) {
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    SCOPED_TRACE(n);
+    const Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    CommandRecord sis(type, prefix);
+    Record* r = decode(sis.p);
+    if (r == nullptr) continue;
+    CommandRecord again;
+    EXPECT_TRUE(generate(again.p, r));
+    EXPECT_EQ(command_bytes(*again.p), prefix);
+    release(r);
+  }
+}
+
 // Each row decoded from an SIS record holding its bytes; every decoded one generated again to
-// the same bytes, through a record that held other bytes before.
+// the same bytes, through a record that held other bytes before; every prefix checked.
 template <class Record>
 void check_rows(uint8_t type, Record* (*decode)(const sectab_sis_t*), void (*release)(Record*),
                 bool (*generate)(sectab_sis_t*, const Record*), const std::vector<Row>& rows) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const Bytes bytes = hex(row.bytes);
+    check_prefixes(type, decode, release, generate, bytes);
     CommandRecord sis(type, bytes);
     Record* r = decode(sis.p);
     if (row.expected.empty()) {

@@ -33,14 +33,32 @@ struct Row {
   std::string expected;  // empty: refused
 };
 
-// Each row decoded (refused ones leave nothing cached), and each decoded record generated again
-// to the same payload.
+// Every prefix of a payload is refused or decodes to a record that generates exactly it: a cut
+// descriptor is never read past its end (the sanitizers watch) nor taken for another.
+template <class Record>
+void check_prefixes(uint8_t tag, Record* (*decode)(sectab_descriptor_t*),
+                    sectab_descriptor_t* (*generate)(Record*, bool), const Bytes& bytes) {
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    SCOPED_TRACE(n);
+    const Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    DescriptorPtr d = descriptor(tag, prefix);
+    Record* r = decode(d.get());
+    if (r == nullptr) continue;
+    DescriptorPtr again(generate(r, false));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(payload(again.get()), prefix);
+  }
+}
+
+// Each row decoded (refused ones leave nothing cached), each decoded record generated again to
+// the same payload, and every prefix of the row checked.
 template <class Record, class Describe>
 void check_rows(uint8_t tag, Record* (*decode)(sectab_descriptor_t*),
                 sectab_descriptor_t* (*generate)(Record*, bool), const std::vector<Row>& rows,
                 Describe describe) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    check_prefixes(tag, decode, generate, row.payload);
     DescriptorPtr d = descriptor(tag, row.payload);
     ASSERT_TRUE(d);
     Record* r = decode(d.get());

@@ -18,7 +18,7 @@ Bytes fixed(const std::string& tier_and_length) {
 }
 
 // The splice_insert of the capture scte35-splice.ts, announced with the legacy length 0xFFF.
-const char* kLegacyInsert = "62 00 1C 7E 7F EF FF DA C6 E9 A9 FE 00 52 65 C0 00 00 00 00";
+const char* const kLegacyInsert = "62 00 1C 7E 7F EF FF DA C6 E9 A9 FE 00 52 65 C0 00 00 00 00";
 
 TEST(SisBytes, LegacyLengthIsResolvedAndTheDescriptorsRead) {
   SisReceiver receiver;
@@ -197,6 +197,45 @@ TEST(SisBytes, EncryptedRunThatDoesNotFitIsRefused) {
   EXPECT_EQ(messages.errors(),
             std::vector<std::string>{"ravizeduz error (SIS generator): encrypted run of 1008 "
                                      "bytes does not fit in the section"});
+}
+
+}  // namespace
+
+namespace {
+
+// A splice_insert section cut at every length (section_length and CRC_32 made right): inside the
+// command it is reported with the bytes present kept; after it the command is whole.
+TEST(SisBytes, SectionCutAtEveryLength) {
+  const Bytes command = hex(kLegacyInsert);
+  const Bytes body =
+      fixed("FF F0 14") + hex("05") + command + hex("00 0A 00 08 43 55 45 49 00 00 01 35");
+  const size_t command_at = 11;  // in the body: after splice_command_type
+  for (size_t n = command_at; n < body.size(); ++n) {
+    SCOPED_TRACE(n);
+    SisReceiver receiver;
+    sectab_sis_t* sis = receiver.push(
+        sis_section(Bytes(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(n))));
+    ASSERT_NE(sis, nullptr);
+    EXPECT_EQ(sis->i_splice_command_type, 0x05);
+    EXPECT_EQ(sis->i_splice_command_length, 20);
+    const size_t present = n - command_at;
+    if (present < command.size()) {
+      EXPECT_EQ(
+          receiver.errors(),
+          std::vector<std::string>{
+              "ravizeduz error (SIS decoder): splice command of 20 bytes runs past the section"});
+      EXPECT_EQ(command_bytes(*sis),
+                Bytes(command.begin(), command.begin() + static_cast<std::ptrdiff_t>(present)));
+      EXPECT_EQ(sectab_splice_insert_decode(sis), nullptr);
+    } else {
+      EXPECT_TRUE(receiver.errors().empty());
+      EXPECT_EQ(command_bytes(*sis), command);
+      sectab_splice_insert_t* insert = sectab_splice_insert_decode(sis);
+      EXPECT_NE(insert, nullptr);
+      sectab_splice_insert_delete(insert);
+    }
+    EXPECT_EQ(sis->p_first_descriptor, nullptr);  // the loop never lies whole in the section
+  }
 }
 
 }  // namespace
