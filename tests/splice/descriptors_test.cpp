@@ -446,3 +446,41 @@ TEST(SpliceDescriptors, OtherTagsAndIdentifiersAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Zero-filled records -> exact bytes: the identifier first, reserved bits ones.
+TEST(SpliceDescriptors, ZeroRecordsGiveTheseBytes) {
+  sectab_splice_avail_dr_t avail{};
+  sectab_splice_dtmf_dr_t dtmf{};
+  sectab_splice_time_dr_t time{};
+  sectab_splice_audio_dr_t audio{};
+  audio.i_audio_count = 1;
+  audio.components[0].i_num_channels = 0x1F;  // wider than its 4 bits: the low ones count
+  const struct {
+    const char* name;
+    DescriptorPtr d;
+    uint8_t tag;
+    std::string payload;
+  } rows[] = {
+      {"avail", DescriptorPtr(sectab_GenSpliceAvailDr(&avail, false)), 0x00,
+       "43 55 45 49 00 00 00 00"},
+      {"DTMF", DescriptorPtr(sectab_GenSpliceDTMFDr(&dtmf, false)), 0x01, "43 55 45 49 00 1f"},
+      {"time", DescriptorPtr(sectab_GenSpliceTimeDr(&time, false)), 0x03,
+       "43 55 45 49 00 00 00 00 00 00 00 00 00 00 00 00"},
+      {"audio", DescriptorPtr(sectab_GenSpliceAudioDr(&audio, false)), 0x04,
+       "43 55 45 49 1f 00 00 00 00 1e"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(row.d);
+    EXPECT_EQ(row.d->i_tag, row.tag);
+    EXPECT_EQ(zdtest::to_hex(payload(row.d.get())), row.payload);
+  }
+  dtmf.i_dtmf_count = 8;
+  EXPECT_FALSE(DescriptorPtr(sectab_GenSpliceDTMFDr(&dtmf, false)));
+  audio.i_audio_count = 16;
+  EXPECT_FALSE(DescriptorPtr(sectab_GenSpliceAudioDr(&audio, false)));
+}
+
+}  // namespace
