@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Writes docs/tables.md and docs/descriptors.md, the lists of every table and descriptor with its
-# function names, from the public headers. Run it after adding or renaming a public function.
-#   bash scripts/api_index.sh          rewrite the two files
+# Writes docs/tables.md, docs/descriptors.md and docs/splice_api.md, the lists of every table,
+# descriptor, splice command and splice descriptor with its function names, from the public
+# headers. Run it after adding or renaming a public function.
+#   bash scripts/api_index.sh          rewrite the three files
 #   bash scripts/api_index.sh --check  fail when they differ from what the headers say
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -119,10 +120,29 @@ if (@others) {
   print $d "\nOther functions: " . join(', ', map { "`$_->[0]` ($_->[1])" } @others) . ".\n";
 }
 close($d);
+
+# SCTE 35 splice commands and splice descriptors: one section per header of splice/.
+open(my $s, '>', "$out/splice_api.md") or die "$out/splice_api.md: $!";
+print $s "# Splice commands and splice descriptors\n\n$note\n";
+print $s "The typed SCTE 35 commands read and write the command bytes of an SIS record\n";
+print $s "(`zederi9/tables/sis.h`); the splice descriptor codecs read and write the descriptors of its\n";
+print $s "loop. See [splice.md](splice.md) for how they are used. Each header is\n";
+print $s "`zederi9/splice/<header>.h`.\n";
+for my $path (sort glob("$inc/splice/*.h")) {
+  my ($about, $code) = read_header($path);
+  (my $name = $path) =~ s{.*/(\w+)\.h$}{$1};
+  my @records = $code =~ /\}\s*(sectab_\w+_t)\s*;/g;
+  my @f = map { $_->[0] } functions($code);
+  print $s "\n## $name\n\n";
+  print $s "\u$about\n\n";
+  print $s "- Records: " . names(@records) . "\n" if @records;
+  print $s "- Functions: " . names(@f) . "\n";
+}
+close($s);
 PERL
 
 if [ "${1:-}" = "--check" ]; then
-  for f in tables.md descriptors.md; do
+  for f in tables.md descriptors.md splice_api.md; do
     if ! diff -u "$root/docs/$f" "$out/$f"; then
       echo "docs/$f does not match the headers: run bash scripts/api_index.sh" >&2
       exit 1

@@ -84,4 +84,18 @@
 #include "descriptors/video_stream.h"
 #include "descriptors/video_window.h"
 
+/* SCTE 35 splice commands and splice descriptors */
+#include "splice/audio_descriptor.h"
+#include "splice/avail_descriptor.h"
+#include "splice/bandwidth_reservation.h"
+#include "splice/dtmf_descriptor.h"
+#include "splice/private_command.h"
+#include "splice/segmentation_descriptor.h"
+#include "splice/splice_insert.h"
+#include "splice/splice_null.h"
+#include "splice/splice_schedule.h"
+#include "splice/splice_time.h"
+#include "splice/time_descriptor.h"
+#include "splice/time_signal.h"
+
 #endif

@@ -45,7 +45,7 @@ const char* table_name(Table t) {
 
 // The contexts of the descriptor list (ZEDERI9_IN_* in descriptors.def) that a loop reads.
 unsigned spaces_of(bool atsc, Table t) {
-  if (t == Table::sis) return 0;
+  if (t == Table::sis) return ZEDERI9_IN_SPLICE;
   unsigned spaces = ZEDERI9_IN_MPEG | (atsc ? ZEDERI9_IN_ATSC : ZEDERI9_IN_DVB);
   if (!atsc && (t == Table::nit || t == Table::bat)) spaces |= ZEDERI9_IN_DVB_PRIVATE;
   if (t == Table::pmt) spaces |= ZEDERI9_IN_SCTE35_PMT;
@@ -179,9 +179,48 @@ sectab_descriptor_t* generate_with(void* record) {
 struct LengthRule {
   uint8_t tag;
   bool (*rule)(const Bytes&);
+  unsigned spaces = ~ZEDERI9_IN_SPLICE;  // where the rule applies: every loop but the splice loop
 };
 
+// The splice descriptors: the identifier "CUEI", then the descriptor's own fields, no byte
+// left over.
+bool cuei(const Bytes& p) {
+  return p.size() >= 4 && p[0] == 'C' && p[1] == 'U' && p[2] == 'E' && p[3] == 'I';
+}
+bool dtmf_rule(const Bytes& p) { return cuei(p) && p.size() >= 6 && p.size() == 6u + (p[5] >> 5); }
+bool splice_audio_rule(const Bytes& p) {
+  return cuei(p) && p.size() >= 5 && p.size() == 5u + 5u * (p[4] >> 4);
+}
+// Segmentation: event id and cancel byte; unless cancelled, the flags, the components when not
+// programme-wide, the duration when flagged, the UPID, type id, segment_num and
+// segments_expected, and for the types that carry them sub_segment_num and
+// sub_segments_expected (which a cue may leave out).
+bool segmentation_rule(const Bytes& p) {
+  if (!cuei(p) || p.size() < 9) return false;
+  if (p[8] & 0x80) return p.size() == 9;
+  size_t at = 9;
+  if (at >= p.size()) return false;
+  const uint8_t flags = p[at++];
+  if (!(flags & 0x80)) {
+    if (at >= p.size()) return false;
+    at += 1u + 6u * p[at];
+  }
+  if (flags & 0x40) at += 5;
+  if (at + 2 > p.size()) return false;
+  at += 2u + p[at + 1];
+  if (at + 3 > p.size()) return false;
+  const uint8_t type_id = p[at];
+  at += 3;
+  return p.size() == at ||
+         (sectab_segmentation_type_has_sub_segments(type_id) && p.size() == at + 2);
+}
+
 const LengthRule kRules[] = {
+    {0x00, [](const Bytes& p) { return cuei(p) && p.size() == 8; }, ZEDERI9_IN_SPLICE},
+    {0x01, dtmf_rule, ZEDERI9_IN_SPLICE},
+    {0x02, segmentation_rule, ZEDERI9_IN_SPLICE},
+    {0x03, [](const Bytes& p) { return cuei(p) && p.size() == 16; }, ZEDERI9_IN_SPLICE},
+    {0x04, splice_audio_rule, ZEDERI9_IN_SPLICE},
     {0x02, video_stream_rule},
     {0x03, exactly<1>},
     {0x04, exactly<4>},
@@ -237,9 +276,9 @@ const LengthRule kRules[] = {
     {0xA1, service_location_rule},
 };
 
-bool (*rule_for(uint8_t tag))(const Bytes&) {
+bool (*rule_for(uint8_t tag, unsigned spaces))(const Bytes&) {
   for (const LengthRule& r : kRules)
-    if (r.tag == tag) return r.rule;
+    if (r.tag == tag && (r.spaces & spaces) != 0) return r.rule;
   return nullptr;
 }
 
@@ -262,7 +301,7 @@ constexpr auto generator_of() {
 
 #define ZEDERI9_NO_GENERATOR nullptr
 #define ZEDERI9_DESCRIPTOR(tag, contexts, name, record, decoder, generator) \
-  {tag, contexts, name, rule_for(tag), &decode_with<decoder>, generator_of<generator>()},
+  {tag, contexts, name, rule_for(tag, contexts), &decode_with<decoder>, generator_of<generator>()},
 #define ZEDERI9_DESCRIPTOR_ALIAS ZEDERI9_DESCRIPTOR
 const Codec kCodecs[] = {
 #include <zederi9/descriptors.def>
@@ -661,9 +700,7 @@ class DescriptorStreams : public ::testing::TestWithParam<Source> {
       sectab_descriptor_t* d = f.descriptor;
       const unsigned spaces = spaces_of(atsc, f.table);
       const Codec* codec = codec_for(d->i_tag, spaces);
-      const std::string name = codec         ? codec->name
-                               : spaces == 0 ? "(splice descriptor)"
-                                             : "(no codec here)";
+      const std::string name = codec ? codec->name : "(no codec here)";
       Tally& t = tally[{d->i_tag, name}];
       ++t.seen;
       if (codec == nullptr) continue;
