@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "internal/byte_reader.h"
+
 namespace zd {
 
 // Raises the report for a refused write (defined with the other reports).
@@ -135,6 +137,36 @@ class SectionWriter {
   }
 
   sectab_psi_section_t* s_;
+  Writer w_;
+};
+
+// Copies the bytes of a section under reassembly into its buffer at p_payload_end. It keeps the
+// reassembler's bookkeeping in one place: every byte copied advances p_payload_end and lowers
+// the count of bytes the section still needs, together. Capacity is the section buffer size, so
+// a count that a length check let through too large is refused rather than written past it.
+class ReassemblyWriter {
+ public:
+  ReassemblyWriter(sectab_psi_section_t* section, size_t buffer_size, int& need) noexcept
+      : s_(section),
+        need_(need),
+        w_(section->p_data, buffer_size,
+           static_cast<size_t>(section->p_payload_end - section->p_data)) {}
+
+  // Copies as many of the bytes still needed as `from` holds, moving it past them; true when
+  // the section needs no more (a refused copy moves nothing).
+  bool take(Reader& from) noexcept {
+    const size_t need = static_cast<size_t>(need_);
+    const size_t n = need < from.remaining() ? need : from.remaining();
+    if (!w_.put_bytes(from.here(), n)) return false;
+    from.skip(n);
+    s_->p_payload_end = s_->p_data + w_.position();
+    need_ -= static_cast<int>(n);
+    return need_ == 0;
+  }
+
+ private:
+  sectab_psi_section_t* s_;
+  int& need_;
   Writer w_;
 };
 

@@ -223,14 +223,15 @@ TEST_F(CoreReassembly, CounterGapDropsTheSectionInProgressAndReadsTheNewOne) {
   EXPECT_EQ(got.size(), 1u);
 }
 
-TEST_F(CoreReassembly, RepeatedCounterWhileADiscontinuityIsPendingIsADiscontinuity) {
+TEST_F(CoreReassembly, RepeatedCounterWhileADiscontinuityIsPendingIsStillADuplicate) {
   dec->b_discontinuity = true;  // as at creation, until a gather function handles it
   pk.cc = 5;
   const Packet p = pk.packetize(long_section(0x42, 20))[0];
   EXPECT_TRUE(push(p));
-  EXPECT_TRUE(push(p));  // reported, then processed like any other packet
-  EXPECT_EQ(msgs.texts(), std::vector<std::string>{message("TS discontinuity", 5, 6)});
-  EXPECT_EQ(got.size(), 2u);
+  EXPECT_FALSE(push(p));  // the same packet again: ignored, its section not delivered twice
+  EXPECT_EQ(msgs.texts(), std::vector<std::string>{message("TS duplicate", 5, 6)});
+  EXPECT_EQ(got.size(), 1u);
+  EXPECT_TRUE(dec->b_discontinuity);  // left for the gather function, as before the duplicate
 }
 
 TEST_F(CoreReassembly, PacketWithoutPayloadStillCountsInTheContinuity) {
