@@ -223,8 +223,9 @@ bool start_section(sectab_decoder_t* d) {
 }
 
 // The section's first three bytes are in: section_length says how many follow. False (and the
-// section dropped) when they would not fit the decoder's largest section.
-bool read_section_length(sectab_t* h, sectab_decoder_t* d) {
+// section dropped) when they would not fit the decoder's largest section. Once per section:
+// kept out of line so that the copy loop of every packet stays small.
+[[gnu::noinline]] bool read_section_length(sectab_t* h, sectab_decoder_t* d) {
   sectab_psi_section_t* s = d->p_current_section;
   zd::Reader header(s->p_data, 3);
   header.skip(1);  // table_id
@@ -261,7 +262,8 @@ void read_section_numbers(sectab_psi_section_t* s, zd::Reader& header) {
 }
 
 // A section has reached its announced length: decode its header, check it and deliver it.
-void complete_section(sectab_t* h, sectab_decoder_t* d) {
+// Once per section, out of line like read_section_length.
+[[gnu::noinline]] void complete_section(sectab_t* h, sectab_decoder_t* d) {
   sectab_psi_section_t* s = d->p_current_section;
   d->p_current_section = nullptr;  // the gather function owns it from here on
   zd::Reader header(s->p_data, 3u + s->i_length);
@@ -294,7 +296,7 @@ enum class Progress { incomplete, too_long, complete };
 
 // Copies bytes into the section in progress until it has its header and then its announced
 // length; a whole section is delivered.
-Progress continue_section(sectab_t* h, sectab_decoder_t* d, zd::Reader& bytes) {
+[[gnu::always_inline]] inline Progress continue_section(sectab_t* h, sectab_decoder_t* d, zd::Reader& bytes) {
   while (zd::ReassemblyWriter(d->p_current_section, static_cast<size_t>(d->i_section_max_size),
                               d->i_need)
              .take(bytes)) {
@@ -309,7 +311,7 @@ Progress continue_section(sectab_t* h, sectab_decoder_t* d, zd::Reader& bytes) {
 
 // Continues the section in progress with the bytes, then reads the sections that follow it one
 // after another until the bytes run out or stuffing (0xFF in place of a table_id) begins.
-bool read_sections(sectab_t* h, sectab_decoder_t* d, zd::Reader& bytes) {
+[[gnu::always_inline]] inline bool read_sections(sectab_t* h, sectab_decoder_t* d, zd::Reader& bytes) {
   while (continue_section(h, d, bytes) == Progress::complete) {
     // The gather function may have replaced the decoder only against the rules; follow the
     // handle so a section is never written into released memory.
@@ -323,7 +325,7 @@ bool read_sections(sectab_t* h, sectab_decoder_t* d, zd::Reader& bytes) {
 // A section still in progress must end before the one the pointer_field announces; if it needs
 // more bytes than lie before that position it cannot be whole. False when the gather function
 // left the handle without a decoder.
-bool end_section_before_start(sectab_t* h, sectab_decoder_t* d, zd::Reader& before_start) {
+[[gnu::always_inline]] inline bool end_section_before_start(sectab_t* h, sectab_decoder_t* d, zd::Reader& before_start) {
   switch (continue_section(h, d, before_start)) {
     case Progress::incomplete:
       ZD_ERROR(h, kPsiSpeaker, "PSI section truncated by the next section");

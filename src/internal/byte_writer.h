@@ -140,34 +140,42 @@ class SectionWriter {
   Writer w_;
 };
 
-// Copies the bytes of a section under reassembly into its buffer at p_payload_end. It keeps the
-// reassembler's bookkeeping in one place: every byte copied advances p_payload_end and lowers
-// the count of bytes the section still needs, together. Capacity is the section buffer size, so
-// a count that a length check let through too large is refused rather than written past it.
+// Copies the bytes of a section under reassembly into its buffer at p_payload_end: a writer view
+// of the buffer's remaining capacity. It keeps the reassembler's bookkeeping in one place: every
+// byte copied advances p_payload_end and lowers the count of bytes the section still needs,
+// together. A copy past the buffer (a count that a length check let through too large) is
+// refused and reported like any write past a Writer's capacity. It runs for every packet, so it
+// holds only what the copy needs.
 class ReassemblyWriter {
  public:
   ReassemblyWriter(sectab_psi_section_t* section, size_t buffer_size, int& need) noexcept
-      : s_(section),
-        need_(need),
-        w_(section->p_data, buffer_size,
-           static_cast<size_t>(section->p_payload_end - section->p_data)) {}
+      : s_(section), buffer_size_(buffer_size), need_(need) {}
+
+  // The bytes the buffer still has room for.
+  size_t room() const noexcept {
+    return buffer_size_ - static_cast<size_t>(s_->p_payload_end - s_->p_data);
+  }
 
   // Copies as many of the bytes still needed as `from` holds, moving it past them; true when
-  // the section needs no more (a refused copy moves nothing).
+  // the section needs no more. A refused copy moves and counts nothing.
   bool take(Reader& from) noexcept {
     const size_t need = static_cast<size_t>(need_);
     const size_t n = need < from.remaining() ? need : from.remaining();
-    if (!w_.put_bytes(from.here(), n)) return false;
-    from.skip(n);
-    s_->p_payload_end = s_->p_data + w_.position();
+    if (n > room()) {
+      report_overrun("reassembly writer", static_cast<size_t>(s_->p_payload_end - s_->p_data), n,
+                     buffer_size_);
+      return false;
+    }
+    if (n != 0) std::memcpy(s_->p_payload_end, from.bytes(n), n);
+    s_->p_payload_end += n;
     need_ -= static_cast<int>(n);
     return need_ == 0;
   }
 
  private:
   sectab_psi_section_t* s_;
+  size_t buffer_size_;
   int& need_;
-  Writer w_;
 };
 
 }  // namespace zd
