@@ -10,6 +10,7 @@
 #include "descriptor.h"
 #include "demux.h"
 #include "packetizer.h"
+#include "packet_sync.h"
 #include <zederi9/version.h>
 
 /* tables */
