@@ -223,9 +223,8 @@ bool start_section(sectab_decoder_t* d) {
 }
 
 // The section's first three bytes are in: section_length says how many follow. False (and the
-// section dropped) when they would not fit the decoder's largest section. Once per section:
-// kept out of line so that the copy loop of every packet stays small.
-[[gnu::noinline]] bool read_section_length(sectab_t* h, sectab_decoder_t* d) {
+// section dropped) when they would not fit the decoder's largest section.
+bool read_section_length(sectab_t* h, sectab_decoder_t* d) {
   sectab_psi_section_t* s = d->p_current_section;
   zd::Reader header(s->p_data, 3);
   header.skip(1);  // table_id
@@ -262,15 +261,15 @@ void read_section_numbers(sectab_psi_section_t* s, zd::Reader& header) {
 }
 
 // A section has reached its announced length: decode its header, check it and deliver it.
-// Once per section, out of line like read_section_length.
+// Once per section, and large: kept out of line so that the steps of every packet stay small.
 [[gnu::noinline]] void complete_section(sectab_t* h, sectab_decoder_t* d) {
   sectab_psi_section_t* s = d->p_current_section;
   d->p_current_section = nullptr;  // the gather function owns it from here on
-  zd::Reader header(s->p_data, 3u + s->i_length);
-  s->i_table_id = header.u8();
-  const uint16_t flags_and_length = header.u16();
-  s->b_syntax_indicator = zd::bit(flags_and_length, 15);
-  s->b_private_indicator = zd::bit(flags_and_length, 14);
+  zd::Reader start(s->p_data, 3);
+  s->i_table_id = start.u8();
+  const uint8_t flags = start.u8();
+  s->b_syntax_indicator = zd::bit(flags, 7);
+  s->b_private_indicator = zd::bit(flags, 6);
   const bool has_crc = zd::section_has_crc(s->i_table_id, s->b_syntax_indicator);
 
   // A section must hold its own header and CRC slot, or its payload bounds would cross.
@@ -285,6 +284,9 @@ void read_section_numbers(sectab_psi_section_t* s, zd::Reader& header) {
     zd::release_sections(h, s);
     return;
   }
+  // Past the checks the section holds its whole header: 8 bytes in the long form, 3 in the short.
+  zd::Reader header(s->p_data, s->b_syntax_indicator ? 8 : 3);
+  header.skip(3);
   read_section_numbers(s, header);
   if (d->pf_gather != nullptr)
     d->pf_gather(h, s);
@@ -294,9 +296,13 @@ void read_section_numbers(sectab_psi_section_t* s, zd::Reader& header) {
 
 enum class Progress { incomplete, too_long, complete };
 
+// The steps below run for every packet: they are inlined into sectab_packet_push, so that the
+// readers and the writer of a packet live in registers and the receive path keeps its speed.
+
 // Copies bytes into the section in progress until it has its header and then its announced
 // length; a whole section is delivered.
-[[gnu::always_inline]] inline Progress continue_section(sectab_t* h, sectab_decoder_t* d, zd::Reader& bytes) {
+[[gnu::always_inline]] inline Progress continue_section(sectab_t* h, sectab_decoder_t* d,
+                                                        zd::Reader& bytes) {
   while (zd::ReassemblyWriter(d->p_current_section, static_cast<size_t>(d->i_section_max_size),
                               d->i_need)
              .take(bytes)) {
@@ -311,7 +317,8 @@ enum class Progress { incomplete, too_long, complete };
 
 // Continues the section in progress with the bytes, then reads the sections that follow it one
 // after another until the bytes run out or stuffing (0xFF in place of a table_id) begins.
-[[gnu::always_inline]] inline bool read_sections(sectab_t* h, sectab_decoder_t* d, zd::Reader& bytes) {
+[[gnu::always_inline]] inline bool read_sections(sectab_t* h, sectab_decoder_t* d,
+                                                 zd::Reader& bytes) {
   while (continue_section(h, d, bytes) == Progress::complete) {
     // The gather function may have replaced the decoder only against the rules; follow the
     // handle so a section is never written into released memory.
@@ -325,7 +332,8 @@ enum class Progress { incomplete, too_long, complete };
 // A section still in progress must end before the one the pointer_field announces; if it needs
 // more bytes than lie before that position it cannot be whole. False when the gather function
 // left the handle without a decoder.
-[[gnu::always_inline]] inline bool end_section_before_start(sectab_t* h, sectab_decoder_t* d, zd::Reader& before_start) {
+[[gnu::always_inline]] inline bool end_section_before_start(sectab_t* h, sectab_decoder_t* d,
+                                                            zd::Reader& before_start) {
   switch (continue_section(h, d, before_start)) {
     case Progress::incomplete:
       ZD_ERROR(h, kPsiSpeaker, "PSI section truncated by the next section");

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "internal/byte_reader.h"
+#include "internal/c_alloc.h"
 
 namespace zd {
 
@@ -166,7 +167,8 @@ class ReassemblyWriter {
                      buffer_size_);
       return false;
     }
-    if (n != 0) std::memcpy(s_->p_payload_end, from.bytes(n), n);
+    // Bounded by a packet's size, the copy would be inlined as a slow string instruction.
+    if (n != 0) copy_bytes(s_->p_payload_end, from.bytes(n), n);
     s_->p_payload_end += n;
     need_ -= static_cast<int>(n);
     return need_ == 0;
