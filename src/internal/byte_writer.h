@@ -162,16 +162,18 @@ class ReassemblyWriter {
   bool take(Reader& from) noexcept {
     const size_t need = static_cast<size_t>(need_);
     const size_t n = need < from.remaining() ? need : from.remaining();
+    uint8_t* const at = s_->p_payload_end;
     if (n > room()) {
-      report_overrun("reassembly writer", static_cast<size_t>(s_->p_payload_end - s_->p_data), n,
-                     buffer_size_);
+      report_overrun("reassembly writer", static_cast<size_t>(at - s_->p_data), n, buffer_size_);
       return false;
     }
+    const uint8_t* const src = from.bytes(n);
+    // The bookkeeping before the copy, which the compiler must assume may change it.
+    s_->p_payload_end = at + n;
+    need_ = static_cast<int>(need - n);
     // Bounded by a packet's size, the copy would be inlined as a slow string instruction.
-    if (n != 0) copy_bytes(s_->p_payload_end, from.bytes(n), n);
-    s_->p_payload_end += n;
-    need_ -= static_cast<int>(n);
-    return need_ == 0;
+    if (n != 0) copy_bytes(at, src, n);
+    return n == need;
   }
 
  private:
