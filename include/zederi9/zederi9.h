@@ -9,6 +9,7 @@
 #include "common.h"
 #include "demux.h"
 #include "descriptor.h"
+#include "packet_sync.h"
 #include "packetizer.h"
 #include "psi.h"
 #include "sectab.h"

@@ -70,6 +70,17 @@ class Reader {
   bool skip(size_t n) noexcept { return bytes(n) != nullptr; }
   // Moves to the end: what remains is not read.
   void skip_rest() noexcept { pos_ = size_; }
+  // Moves to the next byte equal to `value`, which stays unread; false (and at the end) when no
+  // byte left is.
+  bool skip_to(uint8_t value) noexcept {
+    const void* at = empty() ? nullptr : std::memchr(data_ + pos_, value, remaining());
+    if (at == nullptr) {
+      pos_ = size_;
+      return false;
+    }
+    pos_ = static_cast<size_t>(static_cast<const uint8_t*>(at) - data_);
+    return true;
+  }
 
   // A child view of min(n, remaining) bytes; the parent moves past them.
   Reader sub(size_t n) noexcept {

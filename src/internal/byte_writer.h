@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "internal/byte_reader.h"
+#include "internal/c_alloc.h"
+
 namespace zd {
 
 // Raises the report for a refused write (defined with the other reports).
@@ -157,6 +160,47 @@ class LengthField {
 
  private:
   size_t at_ = 0;
+};
+
+// Copies the bytes of a section under reassembly into its buffer at p_payload_end: a writer view
+// of the buffer's remaining capacity. It keeps the reassembler's bookkeeping in one place: every
+// byte copied advances p_payload_end and lowers the count of bytes the section still needs,
+// together. A copy past the buffer (a count that a length check let through too large) is
+// refused and reported like any write past a Writer's capacity. It runs for every packet, so it
+// holds only what the copy needs.
+class ReassemblyWriter {
+ public:
+  ReassemblyWriter(sectab_psi_section_t* section, size_t buffer_size, int& need) noexcept
+      : s_(section), buffer_size_(buffer_size), need_(need) {}
+
+  // The bytes the buffer still has room for.
+  size_t room() const noexcept {
+    return buffer_size_ - static_cast<size_t>(s_->p_payload_end - s_->p_data);
+  }
+
+  // Copies as many of the bytes still needed as `from` holds, moving it past them; true when
+  // the section needs no more. A refused copy moves and counts nothing.
+  bool take(Reader& from) noexcept {
+    const size_t need = static_cast<size_t>(need_);
+    const size_t n = need < from.remaining() ? need : from.remaining();
+    uint8_t* const at = s_->p_payload_end;
+    if (n > room()) {
+      report_overrun("reassembly writer", static_cast<size_t>(at - s_->p_data), n, buffer_size_);
+      return false;
+    }
+    const uint8_t* const src = from.bytes(n);
+    // The bookkeeping before the copy, which the compiler must assume may change it.
+    s_->p_payload_end = at + n;
+    need_ = static_cast<int>(need - n);
+    // Bounded by a packet's size, the copy would be inlined as a slow string instruction.
+    if (n != 0) copy_bytes(at, src, n);
+    return n == need;
+  }
+
+ private:
+  sectab_psi_section_t* s_;
+  size_t buffer_size_;
+  int& need_;
 };
 
 }  // namespace zd

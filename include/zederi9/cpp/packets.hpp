@@ -144,27 +144,17 @@ constexpr const unit_shape* shape_of(packet_size size) noexcept {
     if (s.size == size) return &s;
   return nullptr;
 }
-
-enum class sync_check { refuted, undecided, confirmed };
-
-// Whether a sync byte at c starts units of this length: the next sync bytes (up to three)
-// that lie in the buffer must be there too; none in the buffer leaves it undecided.
-constexpr sync_check check_sync(const std::uint8_t* d, std::size_t n, std::size_t c,
-                                std::size_t unit) noexcept {
-  std::size_t seen = 0;
-  for (std::size_t k = 1; k <= 3; ++k) {
-    if (n - c <= k * unit) break;
-    if (d[c + k * unit] != sync_byte) return sync_check::refuted;
-    ++seen;
-  }
-  return seen > 0 ? sync_check::confirmed : sync_check::undecided;
+constexpr const unit_shape* shape_of_unit(int unit) noexcept {
+  for (const unit_shape& s : unit_shapes)
+    if (static_cast<int>(s.unit) == unit) return &s;
+  return nullptr;
 }
 
 // Walks the 188-byte packets of a buffer. on_packet(const std::uint8_t*) returns false to
 // stop after that packet. A unit is taken only when all of it is in the buffer. Once locked,
 // each unit's sync byte is expected one unit further on; at the start of the buffer and after
-// a lost sync byte, a sync byte is taken when the next ones confirm it, or when it opens the
-// last whole unit of the buffer (a buffer of one packet). Reads nothing outside the buffer.
+// a lost sync byte, packets are found by the library's sync rule (sectab_packet_sync,
+// zederi9/packet_sync.h). Reads nothing outside the buffer.
 template <class OnPacket>
 push_result scan(bytes buffer, packet_size wanted, OnPacket&& on_packet) {
   const std::uint8_t* d = buffer.data();
@@ -195,38 +185,21 @@ push_result scan(bytes buffer, packet_size wanted, OnPacket&& on_packet) {
       }
       c = next;
     } else {
-      while (search < n && d[search] != sync_byte) ++search;
-      if (search >= n) {
+      std::size_t at = 0;
+      int unit = 0;
+      const sectab_packet_sync_result_t found = sectab_packet_sync(
+          d + search, n - search, shape ? static_cast<int>(shape->unit) : 0, &at, &unit);
+      if (found == SECTAB_PACKET_SYNC_NONE) {
         hold(n);
         break;
       }
-      c = search;
-      const unit_shape* found = nullptr;
-      bool wait = false;
-      for (const unit_shape& s : unit_shapes) {
-        if (shape != nullptr && s.size != shape->size) continue;
-        const sync_check v = check_sync(d, n, c, s.unit);
-        if (v == sync_check::confirmed) {
-          found = &s;
-          break;
-        }
-        if (v == sync_check::undecided) {
-          if (n - c >= s.unit - s.prefix && found == nullptr) {
-            found = &s;  // the last whole unit of the buffer, unconfirmed
-          } else {
-            wait = true;
-          }
-        }
-      }
-      if (found == nullptr && wait) {
-        hold(c >= (shape ? shape->prefix : 0) ? c - (shape ? shape->prefix : 0) : 0);
+      c = search + at;
+      if (found == SECTAB_PACKET_SYNC_MORE) {
+        const std::size_t prefix = shape ? shape->prefix : 0;
+        hold(c >= prefix ? c - prefix : 0);
         break;
       }
-      if (found == nullptr) {
-        search = c + 1;
-        continue;
-      }
-      shape = found;
+      shape = shape_of_unit(unit);
       locked = true;
     }
     const std::size_t start = c >= shape->prefix ? c - shape->prefix : 0;
