@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <tuple>
@@ -136,6 +137,19 @@ void fix_record(sectab_data_broadcast_id_dr_t& r, Input& in) {
 void fix_record(sectab_association_tag_dr_t& r, Input& in) {
   r.p_selector = const_cast<uint8_t*>(in.bytes());
   r.p_private_data = const_cast<uint8_t*>(in.bytes());
+}
+
+void fix_record(sectab_segmentation_dr_t& r, Input&) {
+  for (bool* b : {&r.b_cancel, &r.b_event_id_compliance, &r.b_program_segmentation, &r.b_duration,
+                  &r.b_delivery_not_restricted, &r.b_web_delivery_allowed,
+                  &r.b_no_regional_blackout, &r.b_archive_allowed, &r.b_sub_segments})
+    fix(*b);
+  // A MID's nested UPIDs would be records of their own: the input gives none.
+  r.upid.i_mid_count = 0;
+  r.upid.p_mid = nullptr;
+}
+void fix_record(sectab_splice_audio_dr_t& r, Input&) {
+  for (sectab_splice_audio_component_t& c : r.components) fix(c.b_full_srvc_audio);
 }
 
 struct FreeRecord {

@@ -7,6 +7,7 @@
 
 #include "dump_test_support.h"
 #include "render.h"
+#include "summary.h"
 
 namespace {
 
@@ -371,6 +372,13 @@ TEST(DumpCore, ErrorsAreCountedByKind) {
   EXPECT_EQ(run.summary["sections_dropped"]["bad_crc"], 1);
   EXPECT_EQ(run.summary["sections_dropped"]["too_long"], 1);
   EXPECT_EQ(run.errors, 3u);
+  // The text summary names the PID's transport error on its line and counts it in the totals.
+  const std::string text = zddump::render_summary_text(run.summary);
+  EXPECT_NE(text.find("1 CRC error, 1 transport error\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  continuity errors: 0, CRC errors: 1, transport errors: 1, duplicate "
+                      "packets: 0\n"),
+            std::string::npos)
+      << text;
 }
 
 // --table and --pid choose the records; discovery still reads everything it needs.
