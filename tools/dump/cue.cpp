@@ -117,8 +117,8 @@ std::optional<Json> cue_record(std::string_view text, std::string& error) {
     return std::nullopt;
   }
   if (size < 7 || size > kSectionMax) {
-    error = "not a splice_info_section: section_length " + std::to_string(size - 3) +
-            " out of range";
+    error =
+        "not a splice_info_section: section_length " + std::to_string(size - 3) + " out of range";
     return std::nullopt;
   }
   sectab_psi_section_t* section = sectab_NewPSISection(static_cast<int>(size));
@@ -149,7 +149,8 @@ std::optional<Json> cue_record(std::string_view text, std::string& error) {
   options.pids.reset();
   options.pids.set(kCuePid);
   std::optional<Json> record;
-  DumpCore core(options, [&](const Json& r) { record = r; }, nullptr);
+  DumpCore core(
+      options, [&](const Json& r) { record = r; }, nullptr);
   uint8_t cc = 0;
   const sectab_packetize_result_t packed = sectab_PacketizeSectionsToCallback(
       section, kCuePid, SECTAB_PACKETIZE_ALIGNED, &cc, push_packet, &core, nullptr);

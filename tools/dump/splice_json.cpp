@@ -134,8 +134,8 @@ Json command_fields(const sectab_private_command_t& s, const CommandContext&) {
 
 // The command through the typed decoder of its type, when one takes it.
 template <class... Commands>
-std::optional<Json> typed_fields(zederi9::detail::type_list<Commands...>,
-                                 const sectab_sis_t& sis, const CommandContext& c) {
+std::optional<Json> typed_fields(zederi9::detail::type_list<Commands...>, const sectab_sis_t& sis,
+                                 const CommandContext& c) {
   std::optional<Json> out;
   auto one = [&](auto* tag) {
     using Command = std::remove_pointer_t<decltype(tag)>;
@@ -159,8 +159,7 @@ Json ticks_json(uint64_t ticks) {
 Json splice_command_json(const sectab_sis_t& sis, uint8_t gps_utc_offset) {
   const CommandContext c{sis.i_pts_adjustment, gps_utc_offset};
   Json j;
-  std::optional<Json> typed =
-      typed_fields(zederi9::detail::all_command_records{}, sis, c);
+  std::optional<Json> typed = typed_fields(zederi9::detail::all_command_records{}, sis, c);
   j["decoded"] = typed.has_value();
   if (typed) {
     for (auto it = typed->begin(); it != typed->end(); ++it) j[it.key()] = std::move(it.value());

@@ -40,24 +40,24 @@ struct command_entry {
 }  // namespace detail
 
 // The typed commands of zederi9/splice/, one line each.
-#define ZEDERI9_HPP_SPLICE_COMMANDS(X)                                                      \
-  X(sectab_splice_null_t, 0x00, splice_null)                                                \
-  X(sectab_splice_schedule_t, 0x04, splice_schedule)                                        \
-  X(sectab_splice_insert_t, 0x05, splice_insert)                                            \
-  X(sectab_time_signal_t, 0x06, time_signal)                                                \
-  X(sectab_bandwidth_reservation_t, 0x07, bandwidth_reservation)                            \
+#define ZEDERI9_HPP_SPLICE_COMMANDS(X)                           \
+  X(sectab_splice_null_t, 0x00, splice_null)                     \
+  X(sectab_splice_schedule_t, 0x04, splice_schedule)             \
+  X(sectab_splice_insert_t, 0x05, splice_insert)                 \
+  X(sectab_time_signal_t, 0x06, time_signal)                     \
+  X(sectab_bandwidth_reservation_t, 0x07, bandwidth_reservation) \
   X(sectab_private_command_t, 0xFF, private_command)
 
-#define ZEDERI9_HPP_COMMAND_TRAITS(record, type_, name)                                     \
-  template <>                                                                               \
-  struct command_traits<record>                                                             \
+#define ZEDERI9_HPP_COMMAND_TRAITS(record, type_, name)                                        \
+  template <>                                                                                  \
+  struct command_traits<record>                                                                \
       : detail::command_entry<record, type_, sectab_##name##_decode, sectab_##name##_generate, \
-                              sectab_##name##_delete> {};                                   \
-  namespace detail {                                                                        \
-  template <>                                                                               \
-  inline void release(record* p) noexcept {                                                 \
-    sectab_##name##_delete(p);                                                              \
-  }                                                                                         \
+                              sectab_##name##_delete> {};                                      \
+  namespace detail {                                                                           \
+  template <>                                                                                  \
+  inline void release(record* p) noexcept {                                                    \
+    sectab_##name##_delete(p);                                                                 \
+  }                                                                                            \
   }
 ZEDERI9_HPP_SPLICE_COMMANDS(ZEDERI9_HPP_COMMAND_TRAITS)
 #undef ZEDERI9_HPP_COMMAND_TRAITS
@@ -65,8 +65,8 @@ ZEDERI9_HPP_SPLICE_COMMANDS(ZEDERI9_HPP_COMMAND_TRAITS)
 namespace detail {
 #define ZEDERI9_HPP_COMMAND_RECORD(record, type_, name) , record
 // Every typed command record, in splice_command_type order.
-using all_command_records = rest_of<type_list<void ZEDERI9_HPP_SPLICE_COMMANDS(
-    ZEDERI9_HPP_COMMAND_RECORD)>>::type;
+using all_command_records =
+    rest_of<type_list<void ZEDERI9_HPP_SPLICE_COMMANDS(ZEDERI9_HPP_COMMAND_RECORD)>>::type;
 #undef ZEDERI9_HPP_COMMAND_RECORD
 }  // namespace detail
 #undef ZEDERI9_HPP_SPLICE_COMMANDS
