@@ -404,6 +404,11 @@ std::vector<sectab_descriptor_t*> splice_descriptors() {
 }
 
 void cue_seeds() {
+  // Cue text as manifests carry it: base64 of the sample stream's splice_insert, and text that
+  // is neither form.
+  const std::string base64 = "/DAlAAAAAAAAAP/wFAUAACABf+//I2Deyf4AKTLgAGUBAQAAM3CZcQ==";
+  write("dump", "cue-text-base64", Bytes{0x08} + Bytes(base64.begin(), base64.end()));
+  write("dump", "cue-text-neither", Bytes{0x08, 'Z', 'm', '9', '=', '0', 'x'});
   const std::vector<sectab_descriptor_t*> descriptors = splice_descriptors();
   for (const sectab_descriptor_t* d : descriptors) {
     if (d == nullptr) {
@@ -431,7 +436,21 @@ void cue_seeds() {
     }
     Packetizer p;
     p.pid = 0x0102;
-    write_packets("cue-" + name, p.packetize(zdtest::section_bytes(chain)));
+    const std::vector<Packet> packets = p.packetize(zdtest::section_bytes(chain));
+    write_packets("cue-" + name, packets);
+    // The dump target: the packets on a PID nothing announces, read as --pid chooses it; and
+    // the section as --cue text, in hex.
+    Bytes chosen = {0x04};
+    for (const Packet& packet : packets) chosen.insert(chosen.end(), packet.begin(), packet.end());
+    write("dump", "chosen-pid-cue-" + name, chosen);
+    Bytes text = {0x08};
+    static const char digits[] = "0123456789abcdef";
+    for (const Bytes& section : zdtest::section_bytes(chain))
+      for (uint8_t b : section) {
+        text.push_back(static_cast<uint8_t>(digits[b >> 4]));
+        text.push_back(static_cast<uint8_t>(digits[b & 0xF]));
+      }
+    write("dump", "cue-text-" + name, text);
     sectab_DeletePSISections(chain);
     sectab_sis_delete(sis);
   };
