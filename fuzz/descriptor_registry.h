@@ -19,6 +19,7 @@ struct DescriptorCodec {
   void* (*decode)(sectab_descriptor_t* descriptor);
   sectab_descriptor_t* (*generate)(void* record, bool duplicate);
   uint8_t generated_tag;  // the tag the generator writes (the teletext generator always 0x56)
+  unsigned contexts;      // where the tag has this meaning: ZEDERI9_IN_* flags of the list
   // The round trip may stop short by the codec's own rules: its generator may refuse a record
   // that its decoder made, or its decoder a descriptor that its generator made.
   bool may_stop = false;
@@ -48,11 +49,11 @@ sectab_descriptor_t* generate_erased(void* record, bool duplicate) {
 inline constexpr uint8_t kMayStop[] = {0x45, 0x48, 0x53};
 
 template <class Record, auto Decode, auto Generate>
-constexpr DescriptorCodec codec(uint8_t tag) {
+constexpr DescriptorCodec codec(uint8_t tag, unsigned contexts) {
   static_assert(std::is_same_v<decltype(Decode), Record* (*)(sectab_descriptor_t*)>,
                 "a row's decoder must return its record");
   DescriptorCodec row{tag, &detail::decode_erased<Decode>, nullptr,
-                      zederi9::descriptor_traits<Record>::tag};
+                      zederi9::descriptor_traits<Record>::tag, contexts};
   if constexpr (!std::is_null_pointer_v<decltype(Generate)>) {
     static_assert(std::is_same_v<decltype(Generate), sectab_descriptor_t* (*)(Record*, bool)>,
                   "the decoder and the generator of a row must share their record");
@@ -64,7 +65,7 @@ constexpr DescriptorCodec codec(uint8_t tag) {
 
 #define ZEDERI9_NO_GENERATOR nullptr
 #define ZEDERI9_DESCRIPTOR(tag, contexts, name, record, decoder, generator) \
-  codec<record, decoder, generator>(tag),
+  codec<record, decoder, generator>(tag, contexts),
 #define ZEDERI9_DESCRIPTOR_ALIAS ZEDERI9_DESCRIPTOR
 inline constexpr DescriptorCodec kDescriptorCodecs[] = {
 #include <zederi9/descriptors.def>

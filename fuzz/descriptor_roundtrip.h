@@ -96,13 +96,32 @@ inline void round_trip(const DescriptorCodec& codec, const uint8_t* payload, uin
   require(same_payload(plain.get(), from_copy.get()), "the duplicate record generates other bytes");
 }
 
-// A descriptor (tag, payload) through every codec of its tag; every decoder that does not take
-// the tag must refuse it and leave it undecoded.
-inline void exercise_descriptor(uint8_t tag, const uint8_t* payload, uint8_t length) {
+// Every context but the splice descriptors' own tag space: the loops of every table but the
+// splice information section.
+inline constexpr unsigned kOutsideSplice = ~ZEDERI9_IN_SPLICE;
+
+// Where tag spaces share a tag (the splice descriptors 0x02-0x04 and MPEG's), a record that one
+// codec cached in a descriptor is never handed out by a splice codec as its own.
+inline void check_shared_tag(const DescriptorCodec& first, const uint8_t* payload, uint8_t length) {
+  OwnedDescriptors d(sectab_NewDescriptor(first.tag, length, payload));
+  if (d.get() == nullptr || first.decode(d.get()) == nullptr) return;
+  for (const DescriptorCodec& codec : kDescriptorCodecs)
+    if (codec.tag == first.tag && codec.decode != first.decode &&
+        (codec.contexts & ZEDERI9_IN_SPLICE) != 0)
+      require(codec.decode(d.get()) == nullptr,
+              "a splice codec hands out the record of another tag space's codec");
+}
+
+// A descriptor (tag, payload) through every codec of its tag in the given contexts; every
+// decoder that does not take the tag must refuse it and leave it undecoded.
+inline void exercise_descriptor(uint8_t tag, const uint8_t* payload, uint8_t length,
+                                unsigned contexts = ~0u) {
   OwnedDescriptors other(sectab_NewDescriptor(tag, length, payload));
   for (const DescriptorCodec& codec : kDescriptorCodecs) {
     if (codec.tag == tag) {
+      if ((codec.contexts & contexts) == 0) continue;
       round_trip(codec, payload, length);
+      check_shared_tag(codec, payload, length);
     } else if (other.get() != nullptr && !decodes_tag(codec, tag)) {
       require(codec.decode(other.get()) == nullptr, "a decoder accepts another tag");
       require(other.get()->p_decoded == nullptr, "a decoder of another tag stored a record");
@@ -110,14 +129,17 @@ inline void exercise_descriptor(uint8_t tag, const uint8_t* payload, uint8_t len
   }
 }
 
-// Every descriptor of a list (a loop of a delivered table) through exercise_descriptor; the
-// first codec of its tag also decodes it in place, so the list is released with its records.
-inline void exercise_descriptor_list(sectab_descriptor_t* list) {
+// Every descriptor of a list (a loop of a delivered table) through exercise_descriptor with the
+// codecs of the loop's contexts (the splice codecs only in a splice information section, and
+// only there); the first codec of its tag in those contexts also decodes it in place, so the
+// list is released with its records.
+inline void exercise_descriptor_list(sectab_descriptor_t* list,
+                                     unsigned contexts = kOutsideSplice) {
   for (sectab_descriptor_t* d = list; d != nullptr; d = d->p_next) {
     require(d->i_length == 0 || d->p_data != nullptr, "a descriptor without its payload");
-    exercise_descriptor(d->i_tag, d->p_data, d->i_length);
+    exercise_descriptor(d->i_tag, d->p_data, d->i_length, contexts);
     for (const DescriptorCodec& codec : kDescriptorCodecs) {
-      if (codec.tag != d->i_tag) continue;
+      if (codec.tag != d->i_tag || (codec.contexts & contexts) == 0) continue;
       codec.decode(d);
       break;
     }

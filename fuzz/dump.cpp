@@ -1,15 +1,20 @@
 // Fuzz target: the dump tool's decoding core on arbitrary bytes. Byte 0 chooses the core's
-// options (every delivery or each version once, the library's debug messages or not); the
-// rest is the input, read as the tool reads it (tools/dump/ts_input.h: packet size detection,
-// resynchronisation, a truncated last packet) and pushed packet by packet into the core,
-// which discovers the PIDs as a receiver does and turns every table it delivers into a JSON
-// record. Every record, and the summary at the end, must render as valid JSON and as text of
+// options (bit 0 every delivery or each version once, bit 1 the library's debug messages or
+// not, bit 2 PIDs 0x0020-0x1FFE chosen as with --pid, so that an unannounced one carrying
+// table_id 0xFC is read for splice information), or with bit 3 that the rest is one cue as
+// --cue takes it (base64 or hexadecimal text), whose record, when it is one, is checked like
+// every other. Otherwise the rest is the input, read as the tool reads it (tools/dump/ts_input.h:
+// packet size detection, resynchronisation, a truncated last packet) and pushed packet by packet
+// into the core, which discovers the PIDs as a receiver does and turns every table it delivers into
+// a JSON record. Every record, and the summary at the end, must render as valid JSON and as text of
 // valid UTF-8 without control characters other than line feeds.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "cue.h"
 #include "dump_core.h"
 #include "fuzz_support.h"
 #include "render.h"
@@ -72,11 +77,24 @@ void check_record(const zddump::Json& record) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   zdfuzz::ReportTrap trap;
+  const uint8_t* input = data + 1;
+  const size_t input_size = size - 1;
+  if (data[0] & 8) {
+    std::string error;
+    const std::optional<zddump::Json> record =
+        zddump::cue_record(std::string(reinterpret_cast<const char*>(input), input_size), error);
+    require(record.has_value() != !error.empty(),
+            "a cue gives both a record and an error, or neither");
+    if (record) check_record(*record);
+    return 0;
+  }
   zddump::CoreOptions options;
   options.all = (data[0] & 1) != 0;
   options.verbose = (data[0] & 2) != 0;
-  const uint8_t* input = data + 1;
-  const size_t input_size = size - 1;
+  if (data[0] & 4) {
+    options.pids.reset();
+    for (size_t pid = 0x0020; pid < 0x1FFF; ++pid) options.pids.set(pid);
+  }
   size_t at = 0;
   zddump::DumpCore core(options, &check_record, [](const std::string& message) {
     require(!message.empty(), "an empty message");

@@ -138,6 +138,30 @@ void fix_record(sectab_association_tag_dr_t& r, Input& in) {
   r.p_selector = const_cast<uint8_t*>(in.bytes());
   r.p_private_data = const_cast<uint8_t*>(in.bytes());
 }
+// The splice descriptors: bools, and the nested UPIDs of a MID, which point into a small
+// array filled from the input (a nested MID keeps its bytes in i_data and points nowhere).
+void fix_upid(sectab_splice_upid_t& u) {
+  u.p_mid = nullptr;
+  u.i_mid_count = 0;
+}
+void fix_record(sectab_segmentation_dr_t& r, Input& in) {
+  for (bool* b : {&r.b_cancel, &r.b_event_id_compliance, &r.b_program_segmentation, &r.b_duration,
+                  &r.b_delivery_not_restricted, &r.b_web_delivery_allowed,
+                  &r.b_no_regional_blackout, &r.b_archive_allowed, &r.b_sub_segments})
+    fix(*b);
+  const uint8_t mid_count = r.upid.i_mid_count;
+  fix_upid(r.upid);
+  if (r.upid.i_type != SECTAB_UPID_MID) return;
+  // One run of the fuzz target at a time: the array serves the record of this run only.
+  static sectab_splice_upid_t nested[4];
+  in.fill(nested, sizeof nested);
+  for (sectab_splice_upid_t& u : nested) fix_upid(u);
+  r.upid.p_mid = nested;
+  r.upid.i_mid_count = static_cast<uint8_t>(mid_count % (std::size(nested) + 1));
+}
+void fix_record(sectab_splice_audio_dr_t& r, Input&) {
+  for (sectab_splice_audio_component_t& c : r.components) fix(c.b_full_srvc_audio);
+}
 
 void fix_record(sectab_segmentation_dr_t& r, Input&) {
   for (bool* b : {&r.b_cancel, &r.b_event_id_compliance, &r.b_program_segmentation, &r.b_duration,

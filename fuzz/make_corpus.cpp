@@ -8,6 +8,8 @@
 // the lengths around each codec's rule.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -361,6 +363,153 @@ void descriptor_seeds() {
   write("descriptors", "tag02-mpeg2", {0x02, 0x48, 0x85, 0x5F});
 }
 
+// SCTE 35 cues made with the library's typed generators: one packetized splice_info_section per
+// command (each optional part present somewhere), with every splice descriptor in its loop, for
+// the packets target; and each splice descriptor alone for the descriptors target.
+std::vector<sectab_descriptor_t*> splice_descriptors() {
+  sectab_splice_avail_dr_t avail{0x135};
+  sectab_splice_dtmf_dr_t dtmf{};
+  dtmf.i_preroll = 50;
+  dtmf.i_dtmf_count = 3;
+  std::memcpy(dtmf.i_dtmf_chars, "12#", 3);
+  sectab_segmentation_dr_t segmentation{};
+  segmentation.i_event_id = 0x4800008E;
+  segmentation.b_duration = true;
+  segmentation.i_duration = 0x0001A599B0;
+  segmentation.i_component_count = 2;
+  segmentation.components[0] = {0x11, 0x100};
+  segmentation.components[1] = {0x12, 0x1FFFFFFFF};
+  segmentation.upid.i_type = SECTAB_UPID_MID;
+  sectab_splice_upid_t nested[2] = {};
+  nested[0].i_type = SECTAB_UPID_TI;
+  nested[0].i_ti = 0x2CA0A18A;
+  nested[1].i_type = SECTAB_UPID_AD_ID;
+  nested[1].i_data_length = 12;
+  std::memcpy(nested[1].i_data, "ABCD01234567", 12);
+  segmentation.upid.i_mid_count = 2;
+  segmentation.upid.p_mid = nested;
+  segmentation.i_type_id = 0x34;
+  segmentation.i_segment_num = 2;
+  segmentation.b_sub_segments = true;
+  segmentation.i_sub_segment_num = 1;
+  segmentation.i_sub_segments_expected = 3;
+  sectab_splice_time_dr_t time{0x0000123456789ABC, 500, 37};
+  sectab_splice_audio_dr_t audio{};
+  audio.i_audio_count = 2;
+  audio.components[0] = {0x21, {'e', 'n', 'g'}, 1, 2, true};
+  audio.components[1] = {0x22, {'d', 'e', 'u'}, 0, 5, false};
+  return {sectab_GenSpliceAvailDr(&avail, false), sectab_GenSpliceDTMFDr(&dtmf, false),
+          sectab_GenSegmentationDr(&segmentation, false), sectab_GenSpliceTimeDr(&time, false),
+          sectab_GenSpliceAudioDr(&audio, false)};
+}
+
+void cue_seeds() {
+  // Cue text as manifests carry it: base64 of the sample stream's splice_insert, and text that
+  // is neither form.
+  const std::string base64 = "/DAlAAAAAAAAAP/wFAUAACABf+//I2Deyf4AKTLgAGUBAQAAM3CZcQ==";
+  write("dump", "cue-text-base64", Bytes{0x08} + Bytes(base64.begin(), base64.end()));
+  write("dump", "cue-text-neither", Bytes{0x08, 'Z', 'm', '9', '=', '0', 'x'});
+  const std::vector<sectab_descriptor_t*> descriptors = splice_descriptors();
+  for (const sectab_descriptor_t* d : descriptors) {
+    if (d == nullptr) {
+      std::fprintf(stderr, "fuzz_make_corpus: a splice descriptor does not generate\n");
+      std::exit(1);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "splice-tag%02x", d->i_tag);
+    write("descriptors", name, Bytes{d->i_tag} + Bytes(d->p_data, d->p_data + d->i_length));
+  }
+  sectab_t* h = sectab_new(nullptr, SECTAB_MSG_NONE);
+  auto cue = [&](const std::string& name, auto generate) {
+    sectab_sis_t* sis = sectab_sis_new(0xFC, 0, 0, true, 0);
+    sis->i_tier = 0xFFF;
+    sis->i_pts_adjustment = 0x1FFFFFF00;
+    for (const sectab_descriptor_t* d : descriptors) {
+      sectab_sis_descriptor_add(sis, d->i_tag, d->i_length, d->p_data);
+      sis->i_descriptors_length =
+          static_cast<uint16_t>(sis->i_descriptors_length + 2 + d->i_length);
+    }
+    sectab_psi_section_t* chain = generate(sis) ? sectab_sis_sections_generate(h, sis) : nullptr;
+    if (chain == nullptr) {
+      std::fprintf(stderr, "fuzz_make_corpus: the cue %s does not generate\n", name.c_str());
+      std::exit(1);
+    }
+    Packetizer p;
+    p.pid = 0x0102;
+    const std::vector<Packet> packets = p.packetize(zdtest::section_bytes(chain));
+    write_packets("cue-" + name, packets);
+    // The dump target: the packets on a PID nothing announces, read as --pid chooses it; and
+    // the section as --cue text, in hex.
+    Bytes chosen = {0x04};
+    for (const Packet& packet : packets) chosen.insert(chosen.end(), packet.begin(), packet.end());
+    write("dump", "chosen-pid-cue-" + name, chosen);
+    Bytes text = {0x08};
+    static const char digits[] = "0123456789abcdef";
+    for (const Bytes& section : zdtest::section_bytes(chain))
+      for (uint8_t b : section) {
+        text.push_back(static_cast<uint8_t>(digits[b >> 4]));
+        text.push_back(static_cast<uint8_t>(digits[b & 0xF]));
+      }
+    write("dump", "cue-text-" + name, text);
+    sectab_DeletePSISections(chain);
+    sectab_sis_delete(sis);
+  };
+  cue("splice-null", [](sectab_sis_t* sis) { return sectab_splice_null_generate(sis, nullptr); });
+  cue("splice-schedule", [](sectab_sis_t* sis) {
+    sectab_splice_schedule_t* schedule = sectab_splice_schedule_new();
+    sectab_splice_schedule_event_t* e = sectab_splice_schedule_event_add(schedule, 1);
+    e->b_out_of_network = true;
+    e->b_program_splice = true;
+    e->b_duration = true;
+    e->i_utc_splice_time = 0x50000000;
+    e->break_duration = {true, 2700000};
+    e->i_unique_program_id = 7;
+    e = sectab_splice_schedule_event_add(schedule, 2);
+    sectab_splice_schedule_component_add(e, 0x21, 0x50000010);
+    sectab_splice_schedule_component_add(e, 0x22, 0x50000020);
+    sectab_splice_schedule_event_add(schedule, 3)->b_splice_event_cancel = true;
+    const bool ok = sectab_splice_schedule_generate(sis, schedule);
+    sectab_splice_schedule_delete(schedule);
+    return ok;
+  });
+  cue("splice-insert", [](sectab_sis_t* sis) {
+    sectab_splice_insert_t insert{};
+    insert.i_splice_event_id = 0x2001;
+    insert.b_event_id_compliance = true;
+    insert.b_program_splice = true;
+    insert.b_duration = true;
+    insert.splice_time = {true, 0x1FFFFFFF0};
+    insert.break_duration = {false, 90000};
+    insert.i_unique_program_id = 0x10;
+    insert.i_avail_num = 1;
+    insert.i_avails_expected = 2;
+    return sectab_splice_insert_generate(sis, &insert);
+  });
+  cue("splice-insert-components", [](sectab_sis_t* sis) {
+    sectab_splice_insert_t* insert = sectab_splice_insert_new();
+    insert->i_splice_event_id = 5;
+    const sectab_splice_time_t at = {true, 0x100};
+    sectab_splice_insert_component_add(insert, 0x21, &at);
+    sectab_splice_insert_component_add(insert, 0x22, nullptr);
+    const bool ok = sectab_splice_insert_generate(sis, insert);
+    sectab_splice_insert_delete(insert);
+    return ok;
+  });
+  cue("time-signal", [](sectab_sis_t* sis) {
+    const sectab_time_signal_t signal = {{true, 0x072BD0050}};
+    return sectab_time_signal_generate(sis, &signal);
+  });
+  cue("bandwidth-reservation",
+      [](sectab_sis_t* sis) { return sectab_bandwidth_reservation_generate(sis, nullptr); });
+  cue("private-command", [](sectab_sis_t* sis) {
+    uint8_t bytes[] = {1, 2, 3, 4, 5};
+    const sectab_private_command_t command = {0x43554549, sizeof bytes, bytes};
+    return sectab_private_command_generate(sis, &command);
+  });
+  sectab_delete(h);
+  for (sectab_descriptor_t* d : descriptors) sectab_DeleteDescriptors(d);
+}
+
 // The generators target: byte 0 chooses the generator (modulo their number), the rest is the
 // record. Every choice with a short filler; the first ones (the table generators) also with a
 // long one that reaches several sections.
@@ -524,6 +673,7 @@ int main(int argc, char** argv) {
   table_seeds();
   regression_seeds();
   descriptor_seeds();
+  cue_seeds();
   generator_seeds();
   dump_seeds();
 #if defined(ZD_SAMPLE_STREAM)

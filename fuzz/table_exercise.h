@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <zederi9/zederi9.hpp>
 
@@ -288,9 +289,55 @@ inline void on_table(void* data, sectab_tot_t* table) {
 // the descriptors it carries (the generator asserts it), and a command with descriptors that
 // do not fit in 1024 bytes is refused, so a delivered section from a 4096-byte PID may not
 // generate.
+// A command generated into a fresh SIS record; its type checked.
+template <class Command>
+void generate_command(sectab_sis_t* into, const Command& command) {
+  using traits = zederi9::command_traits<Command>;
+  require(traits::generate(into, &command), "a decoded command does not generate");
+  require(into->i_splice_command_type == traits::type, "a generated command carries another type");
+}
+
+// Every typed command decoder on a delivered section: only the decoder of its command type may
+// take it, never an encrypted one, and a command it takes is generated back to the bytes it came
+// from (a legacy length 0xFFF resolved to them): the same bytes but for reserved bits that the
+// stream left zero and the generator writes as ones, so every bit the stream set is kept. The
+// generated command decodes again and generates the same bytes once more.
+template <class Command>
+void exercise_command(const sectab_sis_t& sis) {
+  using traits = zederi9::command_traits<Command>;
+  const zederi9::owned<Command> command = zederi9::decode_command<Command>(&sis);
+  if (!command) return;
+  require(sis.i_splice_command_type == traits::type, "a command decoder takes another type");
+  require(sis.p_encrypted == nullptr && !sis.b_encrypted_packet,
+          "a command decoder reads an encrypted section");
+  Owned<sectab_sis_t, &sectab_sis_delete> copy(sectab_sis_new(0xFC, 0, 0, true, 0));
+  Owned<sectab_sis_t, &sectab_sis_delete> second(sectab_sis_new(0xFC, 0, 0, true, 0));
+  if (copy.get() == nullptr || second.get() == nullptr) return;
+  generate_command(copy.get(), *command);
+  const sectab_sis_t& c = *copy.get();
+  require(c.i_splice_command_size == sis.i_splice_command_size,
+          "a decoded command generates another length");
+  for (size_t i = 0; i < c.i_splice_command_size; ++i)
+    require((sis.p_splice_command[i] & ~c.p_splice_command[i]) == 0,
+            "a decoded command generates other bytes");
+  const zederi9::owned<Command> again = zederi9::decode_command<Command>(copy.get());
+  require(static_cast<bool>(again), "a generated command is refused by its decoder");
+  generate_command(second.get(), *again);
+  require(second.get()->i_splice_command_size == c.i_splice_command_size &&
+              (c.i_splice_command_size == 0 ||
+               std::memcmp(second.get()->p_splice_command, c.p_splice_command,
+                           c.i_splice_command_size) == 0),
+          "a generated command decodes to other bytes");
+}
+template <class... Commands>
+void exercise_commands(const sectab_sis_t& sis, zederi9::detail::type_list<Commands...>) {
+  (exercise_command<Commands>(sis), ...);
+}
+
 inline void on_table(void* data, sectab_sis_t* table) {
   Owned<sectab_sis_t, &sectab_sis_delete> sis(table);
-  exercise_descriptor_list(table->p_first_descriptor);
+  exercise_commands(*table, zederi9::detail::all_command_records{});
+  exercise_descriptor_list(table->p_first_descriptor, ZEDERI9_IN_SPLICE);
   unsigned loop = 0;
   for (const sectab_descriptor_t* d = table->p_first_descriptor; d != nullptr; d = d->p_next)
     loop += 2u + d->i_length;

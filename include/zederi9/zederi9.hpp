@@ -12,6 +12,7 @@
 //   tables.hpp       table_traits, made from the table list tables.def, and make<T>
 //   descriptors.hpp  descriptor_traits, made from the descriptor list descriptors.def
 //   handle.hpp       the handle: attach, detach, push, generate, the callables
+//   splice.hpp       command_traits and typed access to the splice commands of an SIS record
 // A new table or descriptor is one line in its list; the traits follow from it.
 #ifndef ZEDERI9_ZEDERI9_HPP
 #define ZEDERI9_ZEDERI9_HPP
@@ -20,6 +21,7 @@
 #include "cpp/handle.hpp"
 #include "cpp/owners.hpp"
 #include "cpp/packets.hpp"
+#include "cpp/splice.hpp"
 #include "cpp/tables.hpp"
 
 #endif

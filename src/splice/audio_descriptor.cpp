@@ -10,7 +10,7 @@ constexpr size_t kFixed = 5;  // identifier, audio_count and reserved bits
 constexpr size_t kComponent = 5;
 constexpr uint8_t kComponentsMax = 15;
 
-struct Audio : zd::splice::CueiCodec<0x04> {
+struct Audio : zd::splice::CueiCodec<0x04, Audio> {
   using Record = sectab_splice_audio_dr_t;
   static bool accepts(zd::Reader payload) noexcept {
     return payload.size() >= kFixed &&

@@ -5,7 +5,7 @@
 
 namespace {
 
-struct Avail : zd::splice::CueiCodec<0x00> {
+struct Avail : zd::splice::CueiCodec<0x00, Avail> {
   using Record = sectab_splice_avail_dr_t;
   static bool accepts(zd::Reader payload) noexcept { return payload.size() == 8; }
   static bool parse(zd::Reader& in, Record& r) noexcept {

@@ -8,7 +8,7 @@ namespace {
 constexpr size_t kFixed = 6;  // identifier, preroll, dtmf_count and reserved bits
 constexpr uint8_t kCharsMax = 7;
 
-struct Dtmf : zd::splice::CueiCodec<0x01> {
+struct Dtmf : zd::splice::CueiCodec<0x01, Dtmf> {
   using Record = sectab_splice_dtmf_dr_t;
   static bool accepts(zd::Reader payload) noexcept {
     return payload.size() >= kFixed && payload.size() == kFixed + (payload.peek(5) >> 5);

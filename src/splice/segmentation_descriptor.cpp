@@ -213,10 +213,10 @@ int read_fields(zd::Reader in, Record& r, Upid* mid) noexcept {
 // The number of nested MID UPIDs a payload carries, or -1 when it is refused.
 int mid_count(zd::Reader payload) noexcept {
   Record scratch{};
-  return read_fields(zd::splice::CueiCodec<0x02>::fields(payload), scratch, nullptr);
+  return read_fields(zd::splice::after_identifier(payload), scratch, nullptr);
 }
 
-struct Segmentation : zd::splice::CueiCodec<0x02> {
+struct Segmentation : zd::splice::CueiCodec<0x02, Segmentation> {
   using Record = ::Record;
   static bool accepts(zd::Reader payload) noexcept { return mid_count(payload) >= 0; }
   static size_t allocation_size(zd::Reader payload) noexcept {

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Time : zd::splice::CueiCodec<0x03> {
+struct Time : zd::splice::CueiCodec<0x03, Time> {
   using Record = sectab_splice_time_dr_t;
   static bool accepts(zd::Reader payload) noexcept { return payload.size() == 16; }
   static bool parse(zd::Reader& in, Record& r) noexcept {

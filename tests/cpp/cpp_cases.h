@@ -262,4 +262,17 @@ zd::handle make_handle(Args&&... args) {
   return h ? std::move(*h) : zd::handle();
 }
 
+// The splice information sections a handle's demultiplexer delivers for a generated chain
+// pushed on a PID.
+inline std::vector<zd::owned<sectab_sis_t>> sis_delivered(zd::handle& h,
+                                                          const zd::section_chain& chain,
+                                                          std::uint16_t pid) {
+  std::vector<zd::owned<sectab_sis_t>> received;
+  EXPECT_TRUE(h.attach_demux());
+  EXPECT_TRUE(h.attach<sectab_sis_t>(
+      0xFC, 0, [&](zd::owned<sectab_sis_t> t) { received.push_back(std::move(t)); }));
+  h.push(stream_of(zdtest::section_bytes(chain.get()), pid));
+  return received;
+}
+
 }  // namespace cpptest

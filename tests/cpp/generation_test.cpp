@@ -105,11 +105,7 @@ TEST(CppGeneration, ASpliceInformationSectionRoundTheRoad) {
   const zd::section_chain chain = h.generate(sis);
   ASSERT_TRUE(chain);
 
-  std::vector<zd::owned<sectab_sis_t>> received;
-  ASSERT_TRUE(h.attach_demux());
-  ASSERT_TRUE(h.attach<sectab_sis_t>(
-      0xFC, 0, [&](zd::owned<sectab_sis_t> t) { received.push_back(std::move(t)); }));
-  h.push(stream_of(chain_bytes(chain), 0x1F0));
+  const std::vector<zd::owned<sectab_sis_t>> received = sis_delivered(h, chain, 0x1F0);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0]->i_pts_adjustment, 0x123456789u);
   ASSERT_EQ(received[0].descriptors().size(), 1u);

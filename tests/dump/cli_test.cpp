@@ -216,6 +216,53 @@ TEST(DumpCli, SeveralInputsInTurn) {
   EXPECT_EQ(r.err, "zederi9-dump: cannot open '" + missing + "': No such file or directory\n");
 }
 
+// --cue decodes splice_info_sections given as text, in text or JSON, one record per cue; a cue
+// that is not one is named with its reason and the exit status is 2.
+TEST(DumpCli, CuesGivenAsText) {
+  Bytes text;
+  if (!zdtest::read_file(zdtest::streams_dir() + "/../cues/scte35-example-14.2.b64", text))
+    GTEST_SKIP() << "cue scte35-example-14.2.b64 not present";
+  std::string cue(text.begin(), text.end());
+  while (!cue.empty() && (cue.back() == '\n' || cue.back() == '\r')) cue.pop_back();
+
+  Result r = run("--cue '" + cue + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(
+      r.out.rfind("SIS: table_id 0xfc, extension 0, version 0, current\n  cue: " + cue + "\n", 0),
+      0u)
+      << r.out;
+  EXPECT_NE(r.out.find("  splice_command_type: 5 (splice_insert)\n"), std::string::npos);
+  EXPECT_NE(r.out.find("    splice_event_id: 1207959695\n"), std::string::npos);
+  EXPECT_NE(r.out.find("    break_duration:\n      auto_return: yes\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("summary"), std::string::npos);
+
+  r = run("--json --cue '" + cue + "' --cue 'not a cue' --cue '" + cue + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "zederi9-dump: --cue 'not a cue': neither base64 nor hexadecimal\n");
+  const std::vector<std::string> records = lines(r.out);
+  ASSERT_EQ(records.size(), 2u);
+  for (const std::string& line : records) {
+    const nlohmann::json j = nlohmann::json::parse(line);
+    EXPECT_EQ(j["cue"], cue);
+    EXPECT_EQ(j["splice_command"]["splice_event_id"], 0x4800008F);
+  }
+
+  r = run("--cue fc3005");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "zederi9-dump: --cue 'fc3005': not a splice_info_section: cut short (section_length "
+            "announces 8 bytes, 3 given)\n");
+
+  // A cue is not read beside a stream.
+  const std::string path = temp_path("small.ts");
+  write_file(path, small_stream());
+  r = run("--cue '" + cue + "' '" + path + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("excludes"), std::string::npos) << r.err;
+}
+
 // Without an input the program shows its sample stream: text and JSON exactly as the golden
 // files hold them (scripts/dump_golden.sh writes them again after a deliberate change).
 TEST(DumpCli, SampleStreamMatchesTheGoldenOutput) {

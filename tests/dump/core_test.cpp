@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "dump_test_support.h"
@@ -336,6 +337,51 @@ TEST(DumpCore, SpliceSectionsOnThePidsThePmtAnnounces) {
   EXPECT_EQ(sis[0]["pid"], 0x200);
   EXPECT_EQ(sis[0]["splice_command_type"]["label"], "splice_insert");
   EXPECT_EQ(run.errors, 0u);
+}
+
+// A PID chosen with --pid that no PMT announces is read for splice information once a section
+// with table_id 0xFC starts on it; chosen PIDs carrying anything else stay unread, and without
+// --pid such a PID is never read.
+TEST(DumpCore, ChosenPidShowsSpliceSectionsNoPmtAnnounces) {
+  sectab_sis_t* sis = sectab_sis_new(0xFC, 0, 0, true, 0);
+  const sectab_time_signal_t signal = {{true, 0x1234}};
+  ASSERT_TRUE(sectab_time_signal_generate(sis, &signal));
+  sectab_t* h = sectab_new(nullptr, SECTAB_MSG_NONE);
+  sectab_psi_section_t* chain = sectab_sis_sections_generate(h, sis);
+  const Bytes cue = zdtest::section_bytes(chain).at(0);
+  sectab_DeletePSISections(chain);
+  sectab_delete(h);
+  sectab_sis_delete(sis);
+
+  Mux mux;
+  mux.add(0x0000, pat_section(7, 0, {{1, 0x100}}));
+  mux.add(0x0100, pmt_section(1, 0, 0x101, {{0x02, 0x101}}));
+  // A PES packet on the video PID: 00 00 01 E0 where a section would begin.
+  zdtest::Packet pes{};
+  const uint8_t header[] = {0x47, 0x41, 0x01, 0x10, 0x00, 0x00, 0x01, 0xE0};
+  std::copy(std::begin(header), std::end(header), pes.begin());
+  std::fill(pes.begin() + sizeof header, pes.end(), 0xFF);
+  mux.add_packet(pes);
+  mux.add(0x0300, cue);
+  mux.add(0x0300, cue);
+
+  EXPECT_TRUE(run_core(mux.packets()).of("sis").empty());
+
+  zddump::CoreOptions options;
+  options.pids.reset();
+  options.pids.set(0x0300);
+  options.pids.set(0x0101);
+  const CoreRun run = run_core(mux.packets(), options);
+  const std::vector<Json> shown = run.of("sis");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]["pid"], 0x300);
+  EXPECT_EQ(shown[0]["splice_command"]["splice_time"]["pts_time"]["ticks"], 0x1234);
+  EXPECT_EQ(run.delivered("sis"), 1u);
+  EXPECT_EQ(run.errors, 0u);
+  std::map<unsigned, Json> read_for;
+  for (const Json& p : run.summary["pids"]) read_for[p["pid"].get<unsigned>()] = p["read_for"];
+  EXPECT_EQ(read_for[0x300], Json::array({"chosen-scte-35"}));
+  EXPECT_EQ(read_for[0x101], Json::array());
 }
 
 // The summary counts the library's errors by kind; packets flagged by the demodulator are not

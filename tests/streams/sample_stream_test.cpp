@@ -627,51 +627,155 @@ TEST_F(SampleStream, TdtAndTotTellTheTimeTheyWereSentAt) {
 // ---- SCTE 35 ---------------------------------------------------------------------------------
 
 // The splice_null heartbeat repeats the same section: it is delivered once, then again after
-// the time_signal, which differs from it.
+// each cue that differs from it (the film's time_signal, the break's splice_insert and its
+// advertisement's time_signal).
 TEST_F(SampleStream, SpliceSectionsAreDeliveredWheneverTheyChange) {
+  const auto splice = [](TableKind k) {
+    return k == TableKind::SpliceNull || k == TableKind::TimeSignal ||
+           k == TableKind::SpliceInsert || k == TableKind::AdvertisementSignal;
+  };
   std::vector<TableKind> expected;
   for (const Emission& e : zdsample::plan())
-    if ((e.kind == TableKind::SpliceNull || e.kind == TableKind::TimeSignal) &&
-        (expected.empty() || expected.back() != e.kind))
+    if (splice(e.kind) && (expected.empty() || expected.back() != e.kind))
       expected.push_back(e.kind);
-  EXPECT_EQ(expected, (std::vector<TableKind>{TableKind::SpliceNull, TableKind::TimeSignal,
-                                              TableKind::SpliceNull}));
+  EXPECT_EQ(expected,
+            (std::vector<TableKind>{TableKind::SpliceNull, TableKind::TimeSignal,
+                                    TableKind::SpliceNull, TableKind::SpliceInsert,
+                                    TableKind::AdvertisementSignal, TableKind::SpliceNull}));
   ASSERT_EQ(rx().splices.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    const zdsample::SisPtr want = expected[i] == TableKind::TimeSignal
-                                      ? zdsample::make_time_signal()
-                                      : zdsample::make_splice_null();
-    sectab_sis_t* got = rx().splices[i].get();
-    // The sample writes the tier 0xFFF and the command bytes into the generated section; the
-    // decoded record keeps both, so the model's record gets them too.
-    const zdtest::Bytes command =
-        expected[i] == TableKind::TimeSignal ? zdsample::time_signal_command() : zdtest::Bytes{};
-    want->i_tier = 0xFFF;
-    ASSERT_TRUE(sectab_sis_command_set(want.get(), want->i_splice_command_type, command.data(),
-                                       static_cast<uint16_t>(command.size())));
-    EXPECT_EQ(got->i_tier, 0xFFF) << i;
-    EXPECT_EQ(
-        zdtest::Bytes(got->p_splice_command, got->p_splice_command + got->i_splice_command_size),
-        command)
-        << i;
-    if (expected[i] == TableKind::TimeSignal) {
-      sectab_time_signal_t* signal = sectab_time_signal_decode(got);
-      ASSERT_NE(signal, nullptr) << i;
-      EXPECT_TRUE(signal->splice_time.b_time_specified) << i;
-      EXPECT_EQ(signal->splice_time.i_pts_time,
-                (uint64_t{command[0] & 1u} << 32) | (uint64_t{command[1]} << 24) |
-                    (uint64_t{command[2]} << 16) | (uint64_t{command[3]} << 8) | command[4])
-          << i;
-      sectab_time_signal_delete(signal);
+    zdsample::SisPtr want;
+    switch (expected[i]) {
+      case TableKind::TimeSignal:
+        want = zdsample::make_time_signal();
+        break;
+      case TableKind::SpliceInsert:
+        want = zdsample::make_splice_insert();
+        break;
+      case TableKind::AdvertisementSignal:
+        want = zdsample::make_advertisement_signal();
+        break;
+      default:
+        want = zdsample::make_splice_null();
+        break;
     }
+    sectab_sis_t* got = rx().splices[i].get();
+    EXPECT_EQ(got->i_tier, 0xFFF) << i;
+    EXPECT_EQ(got->i_pts_adjustment, 0u) << i;
     EXPECT_EQ(got->i_splice_command_type, want->i_splice_command_type) << i;
     EXPECT_EQ(got->i_splice_command_length, want->i_splice_command_length) << i;
+    EXPECT_EQ(
+        zdtest::Bytes(got->p_splice_command, got->p_splice_command + got->i_splice_command_size),
+        zdtest::Bytes(want->p_splice_command, want->p_splice_command + want->i_splice_command_size))
+        << i;
     EXPECT_EQ(got->i_descriptors_length, want->i_descriptors_length) << i;
     EXPECT_EQ(listed(got->p_first_descriptor), listed(want->p_first_descriptor)) << i;
     EXPECT_EQ(generated(got, sectab_sis_sections_generate),
               generated(want.get(), sectab_sis_sections_generate))
         << i;
   }
+}
+
+namespace {
+
+// The first delivered cue of a command type.
+sectab_sis_t* first_cue(const std::vector<Owned<sectab_sis_t, sectab_sis_delete>>& cues,
+                        uint8_t type, size_t skip = 0) {
+  for (const auto& c : cues)
+    if (c->i_splice_command_type == type && skip-- == 0) return c.get();
+  return nullptr;
+}
+
+// A segmentation descriptor read back is the record it was generated from, field by field.
+void expect_segmentation(sectab_sis_t* sis, const sectab_segmentation_dr_t& want) {
+  ASSERT_NE(sis->p_first_descriptor, nullptr);
+  EXPECT_EQ(sis->p_first_descriptor->p_next, nullptr);
+  const sectab_segmentation_dr_t* got = sectab_DecodeSegmentationDr(sis->p_first_descriptor);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->i_event_id, want.i_event_id);
+  EXPECT_EQ(got->b_cancel, want.b_cancel);
+  EXPECT_EQ(got->b_event_id_compliance, want.b_event_id_compliance);
+  EXPECT_EQ(got->b_program_segmentation, want.b_program_segmentation);
+  EXPECT_EQ(got->b_duration, want.b_duration);
+  EXPECT_EQ(got->i_duration, want.i_duration);
+  EXPECT_EQ(got->b_delivery_not_restricted, want.b_delivery_not_restricted);
+  EXPECT_EQ(got->b_web_delivery_allowed, want.b_web_delivery_allowed);
+  EXPECT_EQ(got->b_no_regional_blackout, want.b_no_regional_blackout);
+  EXPECT_EQ(got->b_archive_allowed, want.b_archive_allowed);
+  EXPECT_EQ(got->i_device_restrictions, want.i_device_restrictions);
+  EXPECT_EQ(got->i_component_count, 0);
+  EXPECT_EQ(got->upid.i_type, want.upid.i_type);
+  EXPECT_EQ(got->upid.i_ti, want.upid.i_ti);
+  EXPECT_EQ(zdtest::Bytes(got->upid.i_data, got->upid.i_data + got->upid.i_data_length),
+            zdtest::Bytes(want.upid.i_data, want.upid.i_data + want.upid.i_data_length));
+  EXPECT_EQ(got->i_type_id, want.i_type_id);
+  EXPECT_EQ(got->i_segment_num, want.i_segment_num);
+  EXPECT_EQ(got->i_segments_expected, want.i_segments_expected);
+  EXPECT_FALSE(got->b_sub_segments);
+}
+
+}  // namespace
+
+// The film's time_signal: at the film's first frame, a Program Start with the film's TI.
+TEST_F(SampleStream, FilmTimeSignalReadsBackTyped) {
+  sectab_sis_t* sis = first_cue(rx().splices, 0x06);
+  ASSERT_NE(sis, nullptr);
+  sectab_time_signal_t* signal = sectab_time_signal_decode(sis);
+  ASSERT_NE(signal, nullptr);
+  EXPECT_TRUE(signal->splice_time.b_time_specified);
+  EXPECT_EQ(signal->splice_time.i_pts_time, zdsample::pts_at(zdsample::kEventChangeMs));
+  sectab_time_signal_delete(signal);
+  const sectab_segmentation_dr_t want = zdsample::film_start_segmentation();
+  EXPECT_EQ(want.upid.i_type, SECTAB_UPID_TI);
+  EXPECT_EQ(want.i_type_id, 0x10);
+  expect_segmentation(sis, want);
+}
+
+// The break: a splice_insert out of the network at kBreakMs for 30 s, returning by itself.
+TEST_F(SampleStream, BreakSpliceInsertReadsBackTyped) {
+  sectab_sis_t* sis = first_cue(rx().splices, 0x05);
+  ASSERT_NE(sis, nullptr);
+  EXPECT_EQ(sis->p_first_descriptor, nullptr);
+  sectab_splice_insert_t* got = sectab_splice_insert_decode(sis);
+  ASSERT_NE(got, nullptr);
+  const sectab_splice_insert_t want = zdsample::break_insert();
+  EXPECT_EQ(got->i_splice_event_id, zdsample::kBreakEventId);
+  EXPECT_FALSE(got->b_splice_event_cancel);
+  EXPECT_TRUE(got->b_out_of_network);
+  EXPECT_TRUE(got->b_program_splice);
+  EXPECT_TRUE(got->b_duration);
+  EXPECT_FALSE(got->b_splice_immediate);
+  EXPECT_EQ(got->b_event_id_compliance, want.b_event_id_compliance);
+  EXPECT_TRUE(got->splice_time.b_time_specified);
+  EXPECT_EQ(got->splice_time.i_pts_time, zdsample::pts_at(zdsample::kBreakMs));
+  EXPECT_EQ(got->p_first_component, nullptr);
+  EXPECT_TRUE(got->break_duration.b_auto_return);
+  EXPECT_EQ(got->break_duration.i_duration, zdsample::kBreakDurationTicks);
+  EXPECT_DOUBLE_EQ(sectab_splice_ticks_to_seconds(got->break_duration.i_duration), 30.0);
+  EXPECT_EQ(got->i_unique_program_id, zdsample::kPrograms[0].number);
+  EXPECT_EQ(got->i_avail_num, 1);
+  EXPECT_EQ(got->i_avails_expected, 1);
+  sectab_splice_insert_delete(got);
+}
+
+// The advertisement's time_signal: at the break, a Provider Advertisement Start with its Ad-ID.
+TEST_F(SampleStream, AdvertisementTimeSignalCarriesItsAdId) {
+  sectab_sis_t* sis = first_cue(rx().splices, 0x06, 1);
+  ASSERT_NE(sis, nullptr);
+  sectab_time_signal_t* signal = sectab_time_signal_decode(sis);
+  ASSERT_NE(signal, nullptr);
+  EXPECT_TRUE(signal->splice_time.b_time_specified);
+  EXPECT_EQ(signal->splice_time.i_pts_time, zdsample::pts_at(zdsample::kBreakMs));
+  sectab_time_signal_delete(signal);
+  const sectab_segmentation_dr_t want = zdsample::advertisement_segmentation();
+  expect_segmentation(sis, want);
+  const sectab_segmentation_dr_t* got = sectab_DecodeSegmentationDr(sis->p_first_descriptor);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->upid.i_type, SECTAB_UPID_AD_ID);
+  EXPECT_STREQ(reinterpret_cast<const char*>(got->upid.i_data), zdsample::kAdId);
+  EXPECT_EQ(got->i_type_id, 0x30);
+  EXPECT_STREQ(sectab_segmentation_type_name(got->i_type_id), "Provider Advertisement Start");
+  EXPECT_EQ(got->i_duration, zdsample::kBreakDurationTicks);
 }
 
 // ---- ATSC PSIP -------------------------------------------------------------------------------

@@ -30,7 +30,7 @@ namespace zddump {
 //             extended channel name, 0xA1 service location. 0x83 is not the logical channel
 //             number here and stays undecoded.
 //   splice    The splice descriptors of an SCTE 35 splice information section, a tag space of
-//             their own (0x00 avail ... 0x04 audio): named, never decoded.
+//             their own (0x00 avail ... 0x04 audio), decoded by the splice codecs only.
 enum class Context { mpeg_dvb, atsc, splice };
 
 // The object of one descriptor (see above). A null descriptor gives a JSON null. Decoding

@@ -3,18 +3,11 @@
 #include <string>
 
 #include "descriptor_fields.h"
+#include "splice_json.h"
 
 namespace zddump::fields {
 
 namespace {
-
-// A 90 kHz count with its value in seconds beside it.
-Json ticks_json(uint64_t ticks) {
-  Json t;
-  t["ticks"] = ticks;
-  t["seconds"] = sectab_splice_ticks_to_seconds(ticks);
-  return t;
-}
 
 bool is_text_upid(uint8_t type) {
   switch (type) {

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "cue.h"
 #include "ts_input.h"
 
 namespace zddump {
@@ -199,6 +201,22 @@ bool parse_pid(const std::string& text, uint16_t& pid) {
 int run_dump(const AppOptions& options, std::FILE* out, std::FILE* err) {
   int status = kExitOk;
   auto worst = [&status](int s) { status = std::max(status, s); };
+  if (!options.cues.empty()) {
+    for (const std::string& cue : options.cues) {
+      std::string error;
+      const std::optional<Json> record = cue_record(cue, error);
+      if (!record) {
+        say(err, "--cue '" + cue + "': " + error);
+        worst(kExitInputError);
+        continue;
+      }
+      const std::string text =
+          options.json ? render_json(*record) + "\n" : render_text(*record) + "\n";
+      std::fwrite(text.data(), 1, text.size(), out);
+    }
+    std::fflush(out);
+    return status;
+  }
   if (options.inputs.empty()) {
     Input sample(options.sample, options.sample_size);
     worst(dump_one(options, sample, out, err));

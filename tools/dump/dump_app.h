@@ -25,6 +25,8 @@ struct AppOptions {
   bool quiet = false;
   // Paths, "-" for standard input. Empty: the sample stream.
   std::vector<std::string> inputs;
+  // SCTE 35 cues as text (base64 or hexadecimal), shown in place of any stream.
+  std::vector<std::string> cues;
   // The embedded sample stream, read when no input is named.
   const uint8_t* sample = nullptr;
   size_t sample_size = 0;
@@ -33,7 +35,9 @@ struct AppOptions {
 // The name under which the sample stream appears in summaries and messages.
 inline constexpr const char* kSampleName = "(sample stream)";
 
-// Decodes every input in turn; returns the exit status (the worst over the inputs).
+// Decodes every input in turn, or every cue when there are cues; returns the exit status (the
+// worst over the inputs or cues; a cue that is not a valid splice_info_section is an input
+// error).
 int run_dump(const AppOptions& options, std::FILE* out, std::FILE* err);
 
 // Parses a --pid value: decimal or 0x-prefixed hexadecimal, 0 to 0x1FFF.

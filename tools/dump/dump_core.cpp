@@ -27,10 +27,14 @@ enum Role : uint32_t {
   kRolePsip = ZEDERI9_ON_PSIP_BASE_PID,    // the ATSC PSIP base PID 0x1FFB
   kRoleAtscEit = ZEDERI9_ON_MGT_EIT_PID,   // an EIT-k PID of the MGT
   kRoleAtscEtt = ZEDERI9_ON_MGT_ETT_PID,   // a channel or event ETT PID of the MGT
+  // A PID chosen with --pid that no table announces, whose sections carry table_id 0xFC: a
+  // splice information section on a PID no PMT lists.
+  kRoleChosenScte35 = 1u << 8,
 };
 static_assert(kRoleAtscEtt == 1u << 7, "kRoleNames names the role bits in order");
-constexpr std::array<const char*, 8> kRoleNames = {"pat",     "cat",  "dvb-si",   "pmt",
-                                                   "scte-35", "psip", "atsc-eit", "ett"};
+constexpr std::array<const char*, 9> kRoleNames = {
+    "pat", "cat", "dvb-si", "pmt", "scte-35", "psip", "atsc-eit", "ett", "chosen-scte-35"};
+constexpr uint8_t kSisTableId = 0xFC;
 
 constexpr uint16_t kNullPid = 0x1FFF;
 constexpr uint16_t kPsipBasePid = 0x1FFB;
@@ -138,6 +142,9 @@ Identity identity_of(const sectab_sis_t& t) {
   f.add(t.i_protocol_version).add(t.b_encrypted_packet).add(t.i_encryption_algorithm);
   f.add(t.i_pts_adjustment).add(t.i_cw_index).add(t.i_splice_command_length);
   f.add(t.i_splice_command_type).add(t.p_first_descriptor);
+  // Cues that differ only in their command (another event, another time) are other cues.
+  f.add(t.i_tier).add(t.p_splice_command, t.i_splice_command_size);
+  f.add(t.p_stuffing, t.i_stuffing_length).add(t.p_encrypted, t.i_encrypted_length);
   return unversioned(t.i_table_id, t.i_extension, f.value);
 }
 // The STT keeps its version while its time runs: each new time is a new table.
@@ -199,6 +206,7 @@ struct DumpCore::State {
   bool attach_side(PidState& s, uint8_t table_id, uint16_t extension, Attach attach,
                    DirectDetach detach);
   bool first_time(uint16_t pid, const Identity& id);
+  bool chosen_scte35(uint16_t pid, const uint8_t* packet) const;
 
   template <class T>
   void deliver(PidState& s, T& table);
@@ -327,7 +335,7 @@ bool DumpCore::State::attach_side(PidState& s, uint8_t table_id, uint16_t extens
 template <class T>
 constexpr uint32_t read_for() {
   uint32_t roles = zederi9::table_traits<T>::where;
-  if constexpr (std::is_same_v<T, sectab_sis_t>) roles |= kRoleDvbSi;
+  if constexpr (std::is_same_v<T, sectab_sis_t>) roles |= kRoleDvbSi | kRoleChosenScte35;
   return roles;
 }
 
@@ -391,6 +399,20 @@ bool DumpCore::State::first_time(uint16_t pid, const Identity& id) {
   if (it->second & bit) return false;
   it->second |= bit;
   return true;
+}
+
+// A PID that --pid chose and that nothing announces is read once a section with table_id 0xFC
+// starts on it: the first section of a packet that starts one (payload_unit_start_indicator,
+// after the adaptation field and the pointer_field). A PID carrying anything else (PES, other
+// tables) stays unread, as before.
+bool DumpCore::State::chosen_scte35(uint16_t pid, const uint8_t* packet) const {
+  if (options.pids.all() || !options.pids[pid] || pid <= 0x0001 || pid >= kNullPid) return false;
+  if ((packet[1] & 0x40) == 0 || (packet[3] & 0x10) == 0) return false;
+  size_t at = 4;
+  if (packet[3] & 0x20) at += 1 + size_t{packet[4]};
+  if (at >= 188) return false;
+  at += 1 + size_t{packet[at]};
+  return at < 188 && packet[at] == kSisTableId;
 }
 
 template <class T>
@@ -466,7 +488,11 @@ void DumpCore::push(const uint8_t* packet) {
     return;
   }
   PidState* s = st.pids[pid].get();
-  if (s == nullptr) return;
+  if (s == nullptr) {
+    if (!st.chosen_scte35(pid, packet)) return;
+    st.add_role(pid, kRoleChosenScte35);
+    if ((s = st.pids[pid].get()) == nullptr) return;
+  }
   if (pid == kPsipBasePid) st.atsc = true;
   // A packet without payload carries no section bytes, and its continuity_counter does not
   // advance (ISO/IEC 13818-1 2.4.3.3): it is not pushed.

@@ -22,8 +22,16 @@ int main(int argc, char** argv) {
   std::vector<std::string> table_names;
   for (size_t t = 0; t < kTableCount; ++t) table_names.push_back(table_name(static_cast<Table>(t)));
 
-  app.add_option("input", options.inputs,
-                 "Transport stream files, - for standard input. None: the embedded sample stream.");
+  CLI::Option* inputs = app.add_option(
+      "input", options.inputs,
+      "Transport stream files, - for standard input. None: the embedded sample stream.");
+  CLI::Option* cue =
+      app.add_option("--cue", options.cues,
+                     "Decode this SCTE 35 splice_info_section, given as base64 (as HLS and DASH "
+                     "manifests carry cues) or hexadecimal (with or without 0x), in place of a "
+                     "stream; repeat for several cues.")
+          ->allow_extra_args(false)
+          ->type_name("TEXT");
   app.add_option("--pid", pids,
                  "Show only the tables of these PIDs (decimal or 0x hexadecimal; repeat the option "
                  "or separate with commas).")
@@ -42,6 +50,7 @@ int main(int argc, char** argv) {
                "Also the library's messages, on standard error.");
   app.add_flag("-q,--quiet", options.quiet,
                "Only the tables: no summary, no notices about the input, no progress line.");
+  cue->excludes(inputs);
   app.set_version_flag("--version", std::string(kProgram) + " " + sectab_version());
   app.footer(
       "Exit status: 0 success, 1 the stream had errors (reported in the summary), 2 a usage or "

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "splice_json.h"
 #include "text.h"
 #include "timefmt.h"
 
@@ -117,26 +118,6 @@ Json transport_streams_json(Ts* first) {
     list.push_back(std::move(entry));
   }
   return list;
-}
-
-// SCTE 35 table 7.
-const char* splice_command_label(uint8_t type) {
-  switch (type) {
-    case 0x00:
-      return "splice_null";
-    case 0x04:
-      return "splice_schedule";
-    case 0x05:
-      return "splice_insert";
-    case 0x06:
-      return "time_signal";
-    case 0x07:
-      return "bandwidth_reservation";
-    case 0xFF:
-      return "private_command";
-    default:
-      return nullptr;
-  }
 }
 
 // ATSC A/65 table 6.3.
@@ -386,11 +367,18 @@ Json table_json(sectab_sis_t& sis, const RecordContext& context) {
   j["encryption_algorithm"] = sis.i_encryption_algorithm;
   j["pts_adjustment"] = sis.i_pts_adjustment;
   j["cw_index"] = sis.i_cw_index;
+  j["tier"] = sis.i_tier;
   j["splice_command_type"] =
-      enum_json(sis.i_splice_command_type, splice_command_label(sis.i_splice_command_type));
+      enum_json(sis.i_splice_command_type, sectab_splice_command_name(sis.i_splice_command_type));
   j["splice_command_length"] = sis.i_splice_command_length;
+  j["splice_command"] = splice_command_json(sis, context.gps_utc_offset);
   j["descriptor_loop_length"] = sis.i_descriptors_length;
   j["descriptors"] = descriptor_list_json(sis.p_first_descriptor, Context::splice);
+  if (sis.p_stuffing != nullptr)
+    j["alignment_stuffing"] = hex_string(sis.p_stuffing, sis.i_stuffing_length);
+  // An encrypted section: command, loop and stuffing enciphered, up to and including E_CRC_32.
+  if (sis.p_encrypted != nullptr)
+    j["encrypted_bytes"] = hex_string(sis.p_encrypted, sis.i_encrypted_length);
   return j;
 }
 

@@ -59,9 +59,6 @@ inline void chain_append(Sections& chain, Sections more) {
 Sections eit_pf_sections(sectab_t* p_sectab, uint16_t service_id, uint8_t version);
 Sections eit_schedule_sections(sectab_t* p_sectab, uint16_t service_id);
 
-// A splice information section from its record, with the splice command bytes written in.
-Sections splice_sections(sectab_t* p_sectab, sectab_sis_t* sis, const Bytes& command);
-
 inline void copy_code(uint8_t (&field)[3], const char* code) { std::memcpy(field, code, 3); }
 
 }  // namespace zdsample

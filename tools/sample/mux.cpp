@@ -140,6 +140,9 @@ std::vector<Emission> plan() {
     out.push_back({ms, TableKind::Rst, kRstPid, 0, 0});
   // The film's start is signalled a second ahead.
   out.push_back({kEventChangeMs - 1000, TableKind::TimeSignal, kPrograms[0].scte35_pid, 0, 0});
+  // So is the advertising break: the splice_insert, then the advertisement's time_signal.
+  out.push_back({kBreakMs - 1000, TableKind::SpliceInsert, kPrograms[0].scte35_pid, 0, 0});
+  out.push_back({kBreakMs - 1000, TableKind::AdvertisementSignal, kPrograms[0].scte35_pid, 0, 0});
   std::stable_sort(out.begin(), out.end(),
                    [](const Emission& a, const Emission& b) { return a.at_ms < b.at_ms; });
   return out;
@@ -170,9 +173,13 @@ Sections sections_for(sectab_t* p_sectab, const Emission& e) {
     case TableKind::Tot:
       return Sections(sectab_tot_sections_generate(p_sectab, make_tot(e.at_ms).get()));
     case TableKind::SpliceNull:
-      return splice_sections(p_sectab, make_splice_null().get(), {});
+      return Sections(sectab_sis_sections_generate(p_sectab, make_splice_null().get()));
     case TableKind::TimeSignal:
-      return splice_sections(p_sectab, make_time_signal().get(), time_signal_command());
+      return Sections(sectab_sis_sections_generate(p_sectab, make_time_signal().get()));
+    case TableKind::SpliceInsert:
+      return Sections(sectab_sis_sections_generate(p_sectab, make_splice_insert().get()));
+    case TableKind::AdvertisementSignal:
+      return Sections(sectab_sis_sections_generate(p_sectab, make_advertisement_signal().get()));
     case TableKind::Mgt:
       return psip_sections(p_sectab, atsc_mgt());
     case TableKind::Tvct:

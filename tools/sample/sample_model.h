@@ -143,12 +143,28 @@ EitPtr make_eit_schedule(uint16_t service_id);
 // TDT, and TOT with a local time offset, telling the time at a point of the stream.
 TotPtr make_tdt(uint32_t ms);
 TotPtr make_tot(uint32_t ms);
-// SCTE 35 on the first program's PID 0x0104: a splice_null heartbeat, and a time_signal one
-// second before the film with a segmentation descriptor (Program Start). The library keeps no
-// splice command bytes in the record: the time_signal's splice_time() is time_signal_command().
+// SCTE 35 on the first program's PID 0x0104, tier 0xFFF, written with the typed generators: a
+// splice_null heartbeat; a time_signal one second before the film, at the film's first frame,
+// with a segmentation descriptor (Program Start, TI UPID); and one second before the break at
+// kBreakMs a splice_insert (out of network, break_duration with auto_return) and a time_signal
+// with a segmentation descriptor (Provider Advertisement Start, Ad-ID UPID kAdId).
+// The 90 kHz clock of the first program at the first packet, and at a point of the stream.
+inline constexpr uint64_t kStartPts = 0x123456789;
+uint64_t pts_at(uint32_t ms);
+inline constexpr uint32_t kBreakMs = 20000;
+inline constexpr uint64_t kBreakDurationTicks = uint64_t{30} * 90000;
+inline constexpr uint32_t kBreakEventId = 0x2001;
+inline constexpr uint32_t kFilmSegmentationEventId = 0x1002;
+inline constexpr uint32_t kAdSegmentationEventId = 0x2002;
+inline constexpr char kAdId[] = "ZDR0000001AD";
 SisPtr make_splice_null();
 SisPtr make_time_signal();
-Bytes time_signal_command();
+SisPtr make_splice_insert();
+SisPtr make_advertisement_signal();
+// The records the commands and descriptors above are generated from.
+sectab_segmentation_dr_t film_start_segmentation();
+sectab_splice_insert_t break_insert();
+sectab_segmentation_dr_t advertisement_segmentation();
 
 // ---- ATSC PSIP, as plain records -------------------------------------------------------------
 struct AtscMgtTable {
@@ -236,6 +252,8 @@ enum class TableKind {
   Tot,
   SpliceNull,
   TimeSignal,
+  SpliceInsert,
+  AdvertisementSignal,
   Mgt,
   Tvct,
   Stt,
