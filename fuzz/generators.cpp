@@ -163,19 +163,6 @@ void fix_record(sectab_splice_audio_dr_t& r, Input&) {
   for (sectab_splice_audio_component_t& c : r.components) fix(c.b_full_srvc_audio);
 }
 
-void fix_record(sectab_segmentation_dr_t& r, Input&) {
-  for (bool* b : {&r.b_cancel, &r.b_event_id_compliance, &r.b_program_segmentation, &r.b_duration,
-                  &r.b_delivery_not_restricted, &r.b_web_delivery_allowed,
-                  &r.b_no_regional_blackout, &r.b_archive_allowed, &r.b_sub_segments})
-    fix(*b);
-  // A MID's nested UPIDs would be records of their own: the input gives none.
-  r.upid.i_mid_count = 0;
-  r.upid.p_mid = nullptr;
-}
-void fix_record(sectab_splice_audio_dr_t& r, Input&) {
-  for (sectab_splice_audio_component_t& c : r.components) fix(c.b_full_srvc_audio);
-}
-
 struct FreeRecord {
   void operator()(void* p) const { std::free(p); }
 };
