@@ -1,0 +1,41 @@
+// zederi9._zederi9: the extension module under the zederi9 package (python/zederi9/).
+#include <zederi9/version.h>
+#include <zederi9/zederi9.h>
+
+#include "reading.h"
+
+namespace py = pybind11;
+
+PYBIND11_MODULE(_zederi9, m) {
+  m.doc() = "The zederi9 library and the dump tool's decoding core (use the zederi9 package).";
+  m.attr("library_version") = sectab_version();
+  py::list names;
+  for (size_t t = 0; t < zddump::kTableCount; ++t)
+    names.append(zddump::table_name(static_cast<zddump::Table>(t)));
+  m.attr("TABLE_NAMES") = py::tuple(names);
+
+  py::class_<zdpy::Reader>(m, "Reader")
+      .def(py::init([](py::object source, py::object pids, py::object tables, bool all_versions) {
+             return new zdpy::Reader(std::move(source),
+                                     zdpy::core_options(pids, tables, all_versions));
+           }),
+           py::arg("source"), py::arg("pids") = py::none(), py::arg("tables") = py::none(),
+           py::arg("all_versions") = false)
+      .def("__iter__", [](py::object self) { return self; })
+      .def("__next__", &zdpy::Reader::next)
+      .def_property_readonly("summary", &zdpy::Reader::summary)
+      .def_property_readonly("packet_size", &zdpy::Reader::packet_size);
+
+  py::class_<zdpy::Demux>(m, "Demux")
+      .def(py::init([](py::object pids, py::object tables, bool all_versions, py::object callback) {
+             return new zdpy::Demux(zdpy::core_options(pids, tables, all_versions),
+                                    std::move(callback));
+           }),
+           py::arg("pids") = py::none(), py::arg("tables") = py::none(),
+           py::arg("all_versions") = false, py::arg("callback") = py::none())
+      .def("push", &zdpy::Demux::push, py::arg("data"))
+      .def("close", &zdpy::Demux::close)
+      .def_property_readonly("summary", &zdpy::Demux::summary)
+      .def_property_readonly("packet_size", &zdpy::Demux::packet_size)
+      .def_property_readonly("packets", &zdpy::Demux::packets);
+}
