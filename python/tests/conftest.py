@@ -31,3 +31,17 @@ def run_dump(path, *options):
     lines = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines()]
     summary = lines.pop()["summary"] if lines and "summary" in lines[-1] else None
     return lines, summary, done.returncode, done.stdout
+
+
+def push_in_pieces(data, step, **options):
+    """Pushes data into a new Demux in pieces of step bytes, as bytes, bytearray and memoryview
+    in turn; returns (the records push and close returned, the closed Demux)."""
+    import zederi9
+
+    demux = zederi9.Demux(**options)
+    kinds = [bytes, bytearray, memoryview]
+    records = []
+    for i, at in enumerate(range(0, len(data), step)):
+        records += demux.push(kinds[i % 3](data[at:at + step]))
+    records += demux.close()
+    return records, demux

@@ -5,7 +5,7 @@ import random
 import pytest
 
 import zederi9
-from conftest import CORPUS, captures, run_dump
+from conftest import CORPUS, captures, push_in_pieces, run_dump
 
 
 def damaged(data, seed):
@@ -49,11 +49,7 @@ def test_damage_pushed_in_pieces_gives_the_records_of_the_file(seed, tmp_path):
         file.write_bytes(data)
         reader = zederi9.read(file)
         records = list(reader)
-        demux = zederi9.Demux()
-        pushed = []
-        for at in range(0, len(data), 4096):
-            pushed += demux.push(data[at:at + 4096])
-        pushed += demux.close()
+        pushed, demux = push_in_pieces(data, 4096)
         assert pushed == records
         got, want = demux.summary, reader.summary
         assert got["errors"] == want["errors"]
@@ -89,8 +85,5 @@ def test_the_fuzz_corpus_goes_through(target):
         data = file.read_bytes()
         list(zederi9.read(file, all_versions=True))
         for step in (188, 1 + len(data) // 3):
-            demux = zederi9.Demux(all_versions=True)
-            for at in range(0, len(data), step):
-                demux.push(data[at:at + step])
-            demux.close()
+            _, demux = push_in_pieces(data, step, all_versions=True)
             assert demux.summary["bytes"] == len(data)

@@ -7,7 +7,7 @@ import sys
 import pytest
 
 import zederi9
-from conftest import capture_params, run_dump
+from conftest import capture_params, push_in_pieces, run_dump
 
 
 def read_all(source, **options):
@@ -55,12 +55,7 @@ def test_demux_in_pieces_equals_read(path, chunk):
     data = path.read_bytes()
     chunk = chunk or len(data)
     seen = []
-    demux = zederi9.Demux(callback=seen.append)
-    returned = []
-    kinds = [bytes, bytearray, memoryview]
-    for i, at in enumerate(range(0, len(data), chunk)):
-        returned += demux.push(kinds[i % 3](data[at:at + chunk]))
-    returned += demux.close()
+    returned, demux = push_in_pieces(data, chunk, callback=seen.append)
     assert returned == records
     assert seen == records
     summary.pop("file")
@@ -84,11 +79,7 @@ def test_other_packet_sizes(path, unit, tmp_path):
     assert summary == expected_summary
     if len(packets) > 1:  # one unit alone is also one 188-byte packet with a tail
         assert summary["packet_size"] == unit
-    demux = zederi9.Demux()
-    pushed = []
-    for at in range(0, len(wide), 1500):
-        pushed += demux.push(wide[at:at + 1500])
-    pushed += demux.close()
+    pushed, demux = push_in_pieces(wide, 1500)
     assert pushed == records
     assert demux.packet_size == summary["packet_size"]
 
