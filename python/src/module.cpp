@@ -14,7 +14,12 @@ PYBIND11_MODULE(_zederi9, m) {
     names.append(zddump::table_name(static_cast<zddump::Table>(t)));
   m.attr("TABLE_NAMES") = py::tuple(names);
 
-  py::class_<zdpy::Reader>(m, "Reader")
+  py::class_<zdpy::Reader>(m, "Reader",
+                           R"(Reader(source, pids=None, tables=None, all_versions=False)
+
+The tables of one input (a path or a binary file object), as dicts with the fields of the
+dump tool's JSON records, in the order the stream completes them. The packets are decoded
+with the GIL released. summary is the dump tool's summary object of the input.)")
       .def(py::init([](py::object source, py::object pids, py::object tables, bool all_versions) {
              return new zdpy::Reader(std::move(source),
                                      zdpy::core_options(pids, tables, all_versions));
@@ -26,15 +31,23 @@ PYBIND11_MODULE(_zederi9, m) {
       .def_property_readonly("summary", &zdpy::Reader::summary)
       .def_property_readonly("packet_size", &zdpy::Reader::packet_size);
 
-  py::class_<zdpy::Demux>(m, "Demux")
+  py::class_<zdpy::Demux>(m, "Demux",
+                          R"(Demux(pids=None, tables=None, all_versions=False, callback=None)
+
+Decodes bytes pushed in pieces of any size (bytes, bytearray, memoryview): push() returns the
+tables the bytes completed and gives each to callback; close() ends the input. The packet size
+(188, 192 or 204) is found from the sync bytes. Damage is never raised, it is counted in
+summary, the dump tool's summary object.)")
       .def(py::init([](py::object pids, py::object tables, bool all_versions, py::object callback) {
              return new zdpy::Demux(zdpy::core_options(pids, tables, all_versions),
                                     std::move(callback));
            }),
            py::arg("pids") = py::none(), py::arg("tables") = py::none(),
            py::arg("all_versions") = false, py::arg("callback") = py::none())
-      .def("push", &zdpy::Demux::push, py::arg("data"))
-      .def("close", &zdpy::Demux::close)
+      .def("push", &zdpy::Demux::push, py::arg("data"),
+           "Decodes the bytes with the GIL released; returns the tables they completed.")
+      .def("close", &zdpy::Demux::close,
+           "Ends the input (a last packet cut short is counted); returns the last tables.")
       .def_property_readonly("summary", &zdpy::Demux::summary)
       .def_property_readonly("packet_size", &zdpy::Demux::packet_size)
       .def_property_readonly("packets", &zdpy::Demux::packets);
