@@ -4,41 +4,73 @@
 
 namespace zdpy {
 
-py::object to_python(const zddump::Json& value) {
+namespace {
+
+// Built with the C API: records are trees of many small nodes, and each node through pybind11's
+// accessors costs several times what the C API does. Null on a Python error.
+PyObject* node(const zddump::Json& value) {
   using T = zddump::Json::value_t;
   switch (value.type()) {
     case T::object: {
-      py::dict d;
-      for (auto it = value.begin(); it != value.end(); ++it) d[py::str(it.key())] = to_python(*it);
-      return std::move(d);
+      PyObject* d = PyDict_New();
+      if (d == nullptr) return nullptr;
+      for (auto it = value.begin(); it != value.end(); ++it) {
+        const std::string& k = it.key();
+        PyObject* key =
+            PyUnicode_DecodeUTF8(k.data(), static_cast<Py_ssize_t>(k.size()), "replace");
+        PyObject* v = key ? node(*it) : nullptr;
+        const int failed = v ? PyDict_SetItem(d, key, v) : -1;
+        Py_XDECREF(key);
+        Py_XDECREF(v);
+        if (failed != 0) {
+          Py_DECREF(d);
+          return nullptr;
+        }
+      }
+      return d;
     }
     case T::array: {
-      py::list l(value.size());
-      size_t i = 0;
-      for (const auto& v : value) l[i++] = to_python(v);
-      return std::move(l);
+      PyObject* l = PyList_New(static_cast<Py_ssize_t>(value.size()));
+      if (l == nullptr) return nullptr;
+      Py_ssize_t i = 0;
+      for (const auto& item : value) {
+        PyObject* v = node(item);
+        if (v == nullptr) {
+          Py_DECREF(l);
+          return nullptr;
+        }
+        PyList_SET_ITEM(l, i++, v);
+      }
+      return l;
     }
     case T::string: {
       const auto& s = value.get_ref<const std::string&>();
-      PyObject* o = PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "replace");
-      if (o == nullptr) throw py::error_already_set();
-      return py::reinterpret_steal<py::object>(o);
+      return PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "replace");
     }
     case T::boolean:
-      return py::bool_(value.get<bool>());
+      return PyBool_FromLong(value.get<bool>() ? 1 : 0);
     case T::number_integer:
-      return py::int_(value.get<int64_t>());
+      return PyLong_FromLongLong(value.get<int64_t>());
     case T::number_unsigned:
-      return py::int_(value.get<uint64_t>());
+      return PyLong_FromUnsignedLongLong(value.get<uint64_t>());
     case T::number_float:
-      return py::float_(value.get<double>());
+      return PyFloat_FromDouble(value.get<double>());
     case T::binary: {
       const auto& b = value.get_binary();
-      return py::bytes(reinterpret_cast<const char*>(b.data()), b.size());
+      return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(b.data()),
+                                       static_cast<Py_ssize_t>(b.size()));
     }
     default:
-      return py::none();
+      Py_RETURN_NONE;
   }
+}
+
+}  // namespace
+
+py::object to_python(const zddump::Json& value) {
+  PyObject* o = node(value);
+  if (o == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(o);
 }
 
 namespace {

@@ -14,6 +14,10 @@ PYBIND11_MODULE(_zederi9, m) {
     names.append(zddump::table_name(static_cast<zddump::Table>(t)));
   m.attr("TABLE_NAMES") = py::tuple(names);
 
+  m.def("decode_only", &zdpy::decode_only, py::arg("data"),
+        "Decodes a buffer with the dump tool's core alone (records built, no Python objects); "
+        "returns the number of records. The benchmark's reference.");
+
   py::class_<zdpy::Reader>(m, "Reader",
                            R"(Reader(source, pids=None, tables=None, all_versions=False)
 

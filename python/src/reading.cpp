@@ -31,25 +31,80 @@ zederi9::packet_size packet_size_of(size_t unit) {
   }
 }
 
-std::unique_ptr<zddump::DumpCore> make_core(const zddump::CoreOptions& options,
-                                            std::deque<zddump::Json>& records) {
+std::unique_ptr<zddump::DumpCore> make_core(const zddump::CoreOptions& options, Records& records) {
   return std::make_unique<zddump::DumpCore>(
-      options, [&records](const zddump::Json& record) { records.push_back(record); },
+      options, [&records](const zddump::Json& record) { records.add(record); },
       [](const std::string&) {});
 }
 
-py::list take_records(std::deque<zddump::Json>& records, const py::object& callback) {
+py::list take_records(Records& records, const py::object& callback) {
+  records.raise_error();
   py::list out;
-  while (!records.empty()) {
-    py::object r = to_python(records.front());
-    records.pop_front();
+  while (!records.items.empty()) {
+    py::object r = std::move(records.items.front());
+    records.items.pop_front();
     if (!callback.is_none()) callback(r);
     out.append(std::move(r));
   }
   return out;
 }
 
+// The bytes of a buffer object, held for as long as the view lives.
+class BufferView {
+ public:
+  explicit BufferView(const py::object& data, const char* what) {
+    if (py::isinstance<py::str>(data) || !PyObject_CheckBuffer(data.ptr()))
+      throw py::type_error(std::string(what) + " takes bytes, bytearray or memoryview, not " +
+                           std::string(py::str(data.get_type().attr("__name__"))));
+    if (PyObject_GetBuffer(data.ptr(), &view_, PyBUF_SIMPLE) != 0) {
+      PyErr_Clear();
+      throw py::value_error(std::string(what) + " needs a contiguous buffer of bytes");
+    }
+  }
+  ~BufferView() { PyBuffer_Release(&view_); }
+  BufferView(const BufferView&) = delete;
+  BufferView& operator=(const BufferView&) = delete;
+  const uint8_t* data() const { return static_cast<const uint8_t*>(view_.buf); }
+  size_t size() const { return static_cast<size_t>(view_.len); }
+
+ private:
+  Py_buffer view_;
+};
+
 }  // namespace
+
+void Records::add(const zddump::Json& record) {
+  py::gil_scoped_acquire gil;
+  if (error) return;
+  try {
+    items.push_back(to_python(record));
+  } catch (py::error_already_set& e) {
+    error = std::make_unique<py::error_already_set>(std::move(e));
+  }
+}
+
+void Records::raise_error() {
+  if (!error) return;
+  auto e = std::move(error);
+  throw *e;
+}
+
+Busy::Busy(bool& flag, const char* what) : flag_(flag) {
+  if (flag_) throw py::value_error(std::string(what) + " is already running in another thread");
+  flag_ = true;
+}
+
+size_t decode_only(const py::object& data) {
+  BufferView view(data, "decode_only()");
+  size_t records = 0;
+  py::gil_scoped_release nogil;
+  zddump::DumpCore core(
+      zddump::CoreOptions(), [&records](const zddump::Json&) { ++records; },
+      [](const std::string&) {});
+  zederi9::for_each_packet(zederi9::bytes(view.data(), view.size()), zederi9::packet_size::detect,
+                           [&core](const uint8_t* packet) { core.push(packet); });
+  return records;
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -123,10 +178,11 @@ Reader::~Reader() {
 }
 
 void Reader::pull() {
+  Busy busy(busy_, "this Reader");
   {
     py::gil_scoped_release nogil;
     if (packet_size_ < 0) packet_size_ = reader_->packet_size();
-    while (records_.empty()) {
+    while (records_.items.empty() && !records_.error) {
       const uint8_t* packet = reader_->next();
       if (packet == nullptr) {
         done_ = true;
@@ -151,15 +207,17 @@ void Reader::pull() {
 }
 
 py::object Reader::next() {
-  if (records_.empty() && !done_) pull();
-  if (records_.empty()) throw py::stop_iteration();
-  py::object r = to_python(records_.front());
-  records_.pop_front();
+  if (records_.items.empty() && !done_) pull();
+  records_.raise_error();
+  if (records_.items.empty()) throw py::stop_iteration();
+  py::object r = std::move(records_.items.front());
+  records_.items.pop_front();
   return r;
 }
 
 py::dict Reader::summary() {
   if (packet_size_ < 0) {
+    Busy busy(busy_, "this Reader");
     py::gil_scoped_release nogil;
     packet_size_ = reader_->packet_size();
   }
@@ -245,26 +303,20 @@ py::list Demux::deliver() { return take_records(records_, callback_); }
 
 py::list Demux::push(const py::object& data) {
   if (closed_) throw py::value_error("push() on a closed Demux");
-  if (py::isinstance<py::str>(data) || !PyObject_CheckBuffer(data.ptr()))
-    throw py::type_error("push() takes bytes, bytearray or memoryview, not " +
-                         std::string(py::str(data.get_type().attr("__name__"))));
-  Py_buffer view;
-  if (PyObject_GetBuffer(data.ptr(), &view, PyBUF_SIMPLE) != 0) {
-    PyErr_Clear();
-    throw py::value_error("push() needs a contiguous buffer of bytes");
-  }
+  BufferView view(data, "push()");
   {
+    Busy busy(busy_, "this Demux");
     py::gil_scoped_release nogil;
-    feed(static_cast<const uint8_t*>(view.buf), static_cast<size_t>(view.len));
+    feed(view.data(), view.size());
   }
-  PyBuffer_Release(&view);
   return deliver();
 }
 
 py::list Demux::close() {
   if (closed_) return py::list();
-  closed_ = true;
   {
+    Busy busy(busy_, "this Demux");
+    closed_ = true;
     py::gil_scoped_release nogil;
     if (unit_ == 0 && !pending_.empty()) {
       // A short input: the rule decides on what there is.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,32 @@
 #include "ts_input.h"
 
 namespace zdpy {
+
+// Marks an object in use while its C++ side runs without the GIL: a second thread calling it
+// meanwhile gets a ValueError rather than a data race.
+class Busy {
+ public:
+  explicit Busy(bool& flag, const char* what);
+  ~Busy() { flag_ = false; }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// The records of a core, made Python objects as the core delivers them (with the GIL taken
+// for that moment), so a record is never copied.
+struct Records {
+  std::deque<py::object> items;
+  std::unique_ptr<py::error_already_set> error;  // raised when Python takes the records
+  void add(const zddump::Json& record);
+  void raise_error();
+};
+
+// Decodes a buffer with the dump tool's core alone, building its records but not their Python
+// objects; returns how many it built (the benchmark's reference).
+size_t decode_only(const py::object& data);
 
 class Reader {
  public:
@@ -31,11 +58,12 @@ class Reader {
   int fd_ = -1;
   std::string read_error_;  // a Python exception raised by the file object, re-raised
   std::unique_ptr<py::error_already_set> pending_error_;
-  std::deque<zddump::Json> records_;
+  Records records_;
   std::unique_ptr<zddump::DumpCore> core_;
   std::unique_ptr<zddump::PacketReader> reader_;
   int packet_size_ = -1;  // -1 until detected
   bool done_ = false;
+  bool busy_ = false;
 };
 
 class Demux {
@@ -55,7 +83,7 @@ class Demux {
   void take_packet(const uint8_t* packet, uint64_t at);
   py::list deliver();
 
-  std::deque<zddump::Json> records_;
+  Records records_;
   std::unique_ptr<zddump::DumpCore> core_;
   py::object callback_;
   std::vector<uint8_t> pending_;  // the bytes of an incomplete unit, given again in front
@@ -67,6 +95,7 @@ class Demux {
   uint64_t sync_losses_ = 0;
   bool truncated_ = false;
   bool closed_ = false;
+  bool busy_ = false;
 };
 
 }  // namespace zdpy

@@ -60,3 +60,21 @@ def test_an_error_raised_by_the_file_object_comes_through():
 
 def test_a_single_pid_and_a_single_table_name():
     assert zederi9.read("/dev/null", pids=0, tables="pat").summary["packet_size"] == 0
+
+
+def test_a_reader_read_again_from_its_own_file_object_refuses():
+    class Reentrant:
+        def readinto(self, buffer):
+            next(self.reader)
+            return 0
+
+    source = Reentrant()
+    source.reader = zederi9.read(source)
+    with pytest.raises(ValueError, match="this Reader is already running in another thread"):
+        list(source.reader)
+
+
+@pytest.mark.parametrize("data, error", [("text", TypeError), (memoryview(b"abcdef")[::2], ValueError)])
+def test_decode_only_takes_buffers(data, error):
+    with pytest.raises(error, match=r"decode_only\(\)"):
+        zederi9.decode_only(data)

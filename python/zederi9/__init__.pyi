@@ -61,3 +61,6 @@ def read(
     tables: Tables = ...,
     all_versions: bool = ...,
 ) -> Reader: ...
+def decode_only(data: Buffer) -> int:
+    """Decodes the bytes with the dump tool's core alone (records built, no Python objects);
+    returns how many records it built. The benchmark's reference."""
