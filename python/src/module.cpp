@@ -3,6 +3,7 @@
 #include <zederi9/zederi9.h>
 
 #include "reading.h"
+#include "writing.h"
 
 namespace py = pybind11;
 
@@ -17,6 +18,15 @@ PYBIND11_MODULE(_zederi9, m) {
   m.def("decode_only", &zdpy::decode_only, py::arg("data"),
         "Decodes a buffer with the dump tool's core alone (records built, no Python objects); "
         "returns the number of records. The benchmark's reference.");
+
+  m.def("build_sections", &zdpy::build_sections, py::arg("table"),
+        "The sections of a PAT, PMT, SDT, EIT or NIT dict whose times are already coded "
+        "(use zederi9.build).");
+  m.def("packetize", &zdpy::packetize_sections, py::arg("sections"), py::arg("pid"),
+        py::arg("continuity_counter") = 0, py::arg("packed") = false,
+        "Cuts sections (bytes each) into 188-byte packets of one PID: returns (packets, the "
+        "continuity_counter of the PID's next packet). Each section starts a packet unless "
+        "packed.");
 
   py::class_<zdpy::Reader>(m, "Reader",
                            R"(Reader(source, pids=None, tables=None, all_versions=False)

@@ -64,3 +64,14 @@ def read(
 def decode_only(data: Buffer) -> int:
     """Decodes the bytes with the dump tool's core alone (records built, no Python objects);
     returns how many records it built. The benchmark's reference."""
+def build(table: Table) -> List[bytes]:
+    """The sections of a PAT, PMT, SDT, EIT or NIT given as a dict in the shape read() yields
+    (descriptors by "tag" and "raw"); a record read from a stream builds back into it."""
+def packetize(
+    sections: Iterable[Union[bytes, bytearray]],
+    pid: int,
+    continuity_counter: int = ...,
+    packed: bool = ...,
+) -> Tuple[bytes, int]:
+    """The sections cut into 188-byte packets of one PID, and the continuity_counter of the
+    PID's next packet."""
