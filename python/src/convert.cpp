@@ -8,17 +8,33 @@ namespace {
 
 // Built with the C API: records are trees of many small nodes, and each node through pybind11's
 // accessors costs several times what the C API does. Null on a Python error.
-PyObject* node(const zddump::Json& value) {
+PyObject* text(const std::string& s) {
+  PyObject* o = PyUnicode_FromStringAndSize(s.data(), static_cast<Py_ssize_t>(s.size()));
+  if (o != nullptr || !PyErr_ExceptionMatches(PyExc_UnicodeDecodeError)) return o;
+  PyErr_Clear();
+  return PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "replace");
+}
+
+PyObject* key_of(const std::string& k, KeyCache& keys) {
+  auto it = keys.find(k);
+  if (it == keys.end()) {
+    PyObject* o = text(k);
+    if (o == nullptr) return nullptr;
+    PyUnicode_InternInPlace(&o);
+    it = keys.emplace(k, py::reinterpret_steal<py::object>(o)).first;
+  }
+  return it->second.inc_ref().ptr();
+}
+
+PyObject* node(const zddump::Json& value, KeyCache& keys) {
   using T = zddump::Json::value_t;
   switch (value.type()) {
     case T::object: {
       PyObject* d = PyDict_New();
       if (d == nullptr) return nullptr;
       for (auto it = value.begin(); it != value.end(); ++it) {
-        const std::string& k = it.key();
-        PyObject* key =
-            PyUnicode_DecodeUTF8(k.data(), static_cast<Py_ssize_t>(k.size()), "replace");
-        PyObject* v = key ? node(*it) : nullptr;
+        PyObject* key = key_of(it.key(), keys);
+        PyObject* v = key ? node(*it, keys) : nullptr;
         const int failed = v ? PyDict_SetItem(d, key, v) : -1;
         Py_XDECREF(key);
         Py_XDECREF(v);
@@ -34,7 +50,7 @@ PyObject* node(const zddump::Json& value) {
       if (l == nullptr) return nullptr;
       Py_ssize_t i = 0;
       for (const auto& item : value) {
-        PyObject* v = node(item);
+        PyObject* v = node(item, keys);
         if (v == nullptr) {
           Py_DECREF(l);
           return nullptr;
@@ -44,8 +60,7 @@ PyObject* node(const zddump::Json& value) {
       return l;
     }
     case T::string: {
-      const auto& s = value.get_ref<const std::string&>();
-      return PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "replace");
+      return text(value.get_ref<const std::string&>());
     }
     case T::boolean:
       return PyBool_FromLong(value.get<bool>() ? 1 : 0);
@@ -68,7 +83,12 @@ PyObject* node(const zddump::Json& value) {
 }  // namespace
 
 py::object to_python(const zddump::Json& value) {
-  PyObject* o = node(value);
+  KeyCache keys;
+  return to_python(value, keys);
+}
+
+py::object to_python(const zddump::Json& value, KeyCache& keys) {
+  PyObject* o = node(value, keys);
   if (o == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::object>(o);
 }

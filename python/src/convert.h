@@ -3,6 +3,9 @@
 
 #include <pybind11/pybind11.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "dump_core.h"
 
 namespace zdpy {
@@ -11,6 +14,9 @@ namespace py = pybind11;
 
 // Objects become dicts (in the record's order), arrays lists, strings str (anything not UTF-8
 // replaced, as the dump tool's output does), numbers int or float, null None.
+// Keys repeat from record to record: a cache keeps each key's str (with its hash computed).
+using KeyCache = std::unordered_map<std::string, py::object>;
+py::object to_python(const zddump::Json& value, KeyCache& keys);
 py::object to_python(const zddump::Json& value);
 
 // pids: None or an iterable of ints 0..0x1FFF; tables: None, a name or an iterable of the

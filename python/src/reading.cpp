@@ -77,7 +77,7 @@ void Records::add(const zddump::Json& record) {
   py::gil_scoped_acquire gil;
   if (error) return;
   try {
-    items.push_back(to_python(record));
+    items.push_back(to_python(record, keys));
   } catch (py::error_already_set& e) {
     error = std::make_unique<py::error_already_set>(std::move(e));
   }

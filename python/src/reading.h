@@ -32,6 +32,7 @@ class Busy {
 // for that moment), so a record is never copied.
 struct Records {
   std::deque<py::object> items;
+  KeyCache keys;
   std::unique_ptr<py::error_already_set> error;  // raised when Python takes the records
   void add(const zddump::Json& record);
   void raise_error();
