@@ -1,0 +1,278 @@
+#include "writing.h"
+
+#include <zederi9/zederi9.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+#include <zederi9/zederi9.hpp>
+
+namespace zdpy {
+
+namespace {
+
+// A member of a dict as an unsigned value of at most `max`: an int, or the {"value": ...}
+// object the records give coded fields. `fallback` < 0 makes it required.
+uint64_t field(const py::dict& d, const char* key, uint64_t max, long long fallback = -1) {
+  if (!d.contains(key)) {
+    if (fallback < 0) throw py::value_error(std::string("missing field '") + key + "'");
+    return static_cast<uint64_t>(fallback);
+  }
+  py::object v = d[key];
+  if (py::isinstance<py::dict>(v) && v.cast<py::dict>().contains("value")) v = v["value"];
+  if (py::isinstance<py::bool_>(v)) return v.cast<bool>() ? 1 : 0;
+  if (!py::isinstance<py::int_>(v))
+    throw py::type_error(std::string("field '") + key + "' must be an int, not " +
+                         std::string(py::str(v.get_type().attr("__name__"))));
+  const long long x = v.cast<long long>();
+  if (x < 0 || static_cast<uint64_t>(x) > max)
+    throw py::value_error(std::string("field '") + key + "' = " + std::to_string(x) +
+                          " is out of range (0 to " + std::to_string(max) + ")");
+  return static_cast<uint64_t>(x);
+}
+
+bool flag(const py::dict& d, const char* key, bool fallback) {
+  return field(d, key, 1, fallback ? 1 : 0) != 0;
+}
+
+py::list items(const py::dict& d, const char* key) {
+  if (!d.contains(key)) return py::list();
+  py::object v = d[key];
+  if (!py::isinstance<py::list>(v) && !py::isinstance<py::tuple>(v))
+    throw py::type_error(std::string("field '") + key + "' must be a list");
+  py::list out;
+  for (auto item : v) {
+    if (!py::isinstance<py::dict>(item))
+      throw py::type_error(std::string("the entries of '") + key + "' must be dicts");
+    out.append(item);
+  }
+  return out;
+}
+
+// Each descriptor of d[key] ({"tag": int, "raw": hex str or bytes}) given to add(tag, bytes).
+template <class Add>
+void descriptors(const py::dict& d, Add add) {
+  for (auto item : items(d, "descriptors")) {
+    const py::dict desc = item.cast<py::dict>();
+    const auto tag = static_cast<uint8_t>(field(desc, "tag", 0xFF));
+    std::string data;
+    if (!desc.contains("raw")) throw py::value_error("a descriptor needs its 'raw' bytes");
+    py::object raw = desc["raw"];
+    if (py::isinstance<py::str>(raw)) {
+      try {
+        data = py::bytes(py::module_::import("builtins").attr("bytes").attr("fromhex")(raw));
+      } catch (py::error_already_set&) {
+        throw py::value_error("a descriptor's 'raw' must be hexadecimal");
+      }
+    } else if (py::isinstance<py::bytes>(raw) || py::isinstance<py::bytearray>(raw)) {
+      data = py::bytes(raw);
+    } else {
+      throw py::type_error("a descriptor's 'raw' must be a hex str or bytes");
+    }
+    if (data.size() > 255)
+      throw py::value_error("a descriptor holds at most 255 bytes, not " +
+                            std::to_string(data.size()));
+    if (add(tag, static_cast<uint8_t>(data.size()),
+            reinterpret_cast<const uint8_t*>(data.data())) == nullptr)
+      throw std::bad_alloc();
+  }
+}
+
+template <class T>
+T* made(T* p) {
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+// Owns a record made with its _new function and releases it with its _delete function.
+template <class T, void (*Delete)(T*)>
+struct Owned {
+  T* p;
+  ~Owned() { Delete(p); }
+};
+
+std::string table_kind(const py::dict& t) {
+  if (!t.contains("table") || !py::isinstance<py::str>(t["table"]))
+    throw py::value_error("the table needs its 'table' name (pat, pmt, sdt, eit or nit)");
+  return t["table"].cast<std::string>();
+}
+
+sectab_psi_section_t* generate(sectab_t* h, const py::dict& t) {
+  const std::string kind = table_kind(t);
+  const auto version = static_cast<uint8_t>(field(t, "version", 31, 0));
+  const bool current = flag(t, "current_next", true);
+  if (kind == "pat") {
+    Owned<sectab_pat_t, sectab_pat_delete> pat{made(sectab_pat_new(
+        static_cast<uint16_t>(field(t, "transport_stream_id", 0xFFFF)), version, current))};
+    for (auto item : items(t, "programs")) {
+      const py::dict p = item.cast<py::dict>();
+      const auto pid = static_cast<uint16_t>(field(p, "pid", 0x1FFF));
+      if (pid == 0) throw py::value_error("a program's PID must not be 0");
+      made(sectab_pat_program_add(pat.p, static_cast<uint16_t>(field(p, "program_number", 0xFFFF)),
+                                  pid));
+    }
+    return sectab_pat_sections_generate(h, pat.p, 253);
+  }
+  if (kind == "pmt") {
+    Owned<sectab_pmt_t, sectab_pmt_delete> pmt{
+        made(sectab_pmt_new(static_cast<uint16_t>(field(t, "program_number", 0xFFFF)), version,
+                            current, static_cast<uint16_t>(field(t, "pcr_pid", 0x1FFF, 0x1FFF))))};
+    descriptors(t, [&](uint8_t tag, uint8_t n, const uint8_t* b) {
+      return sectab_pmt_descriptor_add(pmt.p, tag, n, b);
+    });
+    for (auto item : items(t, "streams")) {
+      const py::dict s = item.cast<py::dict>();
+      sectab_pmt_es_t* es =
+          made(sectab_pmt_es_add(pmt.p, static_cast<uint8_t>(field(s, "stream_type", 0xFF)),
+                                 static_cast<uint16_t>(field(s, "pid", 0x1FFF))));
+      descriptors(s, [&](uint8_t tag, uint8_t n, const uint8_t* b) {
+        return sectab_pmt_es_descriptor_add(es, tag, n, b);
+      });
+    }
+    return sectab_pmt_sections_generate(h, pmt.p);
+  }
+  if (kind == "sdt") {
+    const bool actual = flag(t, "actual", true);
+    Owned<sectab_sdt_t, sectab_sdt_delete> sdt{made(sectab_sdt_new(
+        actual ? 0x42 : 0x46, static_cast<uint16_t>(field(t, "transport_stream_id", 0xFFFF)),
+        version, current, static_cast<uint16_t>(field(t, "original_network_id", 0xFFFF))))};
+    for (auto item : items(t, "services")) {
+      const py::dict s = item.cast<py::dict>();
+      sectab_sdt_service_t* service = made(sectab_sdt_service_add(
+          sdt.p, static_cast<uint16_t>(field(s, "service_id", 0xFFFF)),
+          flag(s, "eit_schedule", false), flag(s, "eit_present_following", false),
+          static_cast<uint8_t>(field(s, "running_status", 7, 0)), flag(s, "free_ca_mode", false)));
+      descriptors(s, [&](uint8_t tag, uint8_t n, const uint8_t* b) {
+        return sectab_sdt_service_descriptor_add(service, tag, n, b);
+      });
+    }
+    return sectab_sdt_sections_generate(h, sdt.p);
+  }
+  if (kind == "eit") {
+    const auto table_id = static_cast<uint8_t>(field(t, "table_id", 0xFF, 0x4E));
+    if (table_id < 0x4E || table_id > 0x6F)
+      throw py::value_error("an EIT's table_id is 0x4E to 0x6F, not " + std::to_string(table_id));
+    Owned<sectab_eit_t, sectab_eit_delete> eit{made(
+        sectab_eit_new(table_id, static_cast<uint16_t>(field(t, "service_id", 0xFFFF)), version,
+                       current, static_cast<uint16_t>(field(t, "transport_stream_id", 0xFFFF)),
+                       static_cast<uint16_t>(field(t, "original_network_id", 0xFFFF)),
+                       static_cast<uint8_t>(field(t, "segment_last_section_number", 0xFF, 0)),
+                       static_cast<uint8_t>(field(t, "last_table_id", 0xFF, table_id))))};
+    for (auto item : items(t, "events")) {
+      const py::dict e = item.cast<py::dict>();
+      const auto id = static_cast<uint16_t>(field(e, "event_id", 0xFFFF));
+      const auto duration = static_cast<uint32_t>(field(e, "duration", 0xFFFFFF));
+      const bool free_ca = flag(e, "free_ca_mode", false);
+      sectab_eit_event_t* event =
+          flag(e, "nvod_reference", false)
+              ? made(sectab_eit_nvod_event_add(eit.p, id, duration, free_ca, 0))
+              : made(sectab_eit_event_add(
+                    eit.p, id, field(e, "start_time", 0xFFFFFFFFFFull), duration,
+                    static_cast<uint8_t>(field(e, "running_status", 7, 0)), free_ca, 0));
+      descriptors(e, [&](uint8_t tag, uint8_t n, const uint8_t* b) {
+        return sectab_eit_event_descriptor_add(event, tag, n, b);
+      });
+    }
+    return sectab_eit_sections_generate(h, eit.p, table_id);
+  }
+  if (kind == "nit") {
+    const uint8_t table_id = flag(t, "actual", true) ? 0x40 : 0x41;
+    const auto network_id = static_cast<uint16_t>(field(t, "network_id", 0xFFFF));
+    Owned<sectab_nit_t, sectab_nit_delete> nit{
+        made(sectab_nit_new(table_id, network_id, network_id, version, current))};
+    descriptors(t, [&](uint8_t tag, uint8_t n, const uint8_t* b) {
+      return sectab_nit_descriptor_add(nit.p, tag, n, b);
+    });
+    for (auto item : items(t, "transport_streams")) {
+      const py::dict s = item.cast<py::dict>();
+      sectab_nit_ts_t* ts = made(
+          sectab_nit_ts_add(nit.p, static_cast<uint16_t>(field(s, "transport_stream_id", 0xFFFF)),
+                            static_cast<uint16_t>(field(s, "original_network_id", 0xFFFF))));
+      descriptors(s, [&](uint8_t tag, uint8_t n, const uint8_t* b) {
+        return sectab_nit_ts_descriptor_add(ts, tag, n, b);
+      });
+    }
+    return sectab_nit_sections_generate(h, nit.p, table_id);
+  }
+  throw py::value_error("build() makes pat, pmt, sdt, eit and nit tables, not '" + kind + "'");
+}
+
+struct Chain {
+  sectab_psi_section_t* first = nullptr;
+  ~Chain() { sectab_DeletePSISections(first); }
+};
+
+}  // namespace
+
+py::list build_sections(const py::dict& table) {
+  // The generators report only what they cut (level 0): such a table is refused.
+  std::string cut;
+  sectab_t* h = sectab_new(
+      [](sectab_t* self, int, const char* text) {
+        auto* out = static_cast<std::string*>(self->p_user_data);
+        if (out != nullptr && out->empty()) *out = text;
+      },
+      SECTAB_MSG_ERROR);
+  if (h == nullptr) throw std::bad_alloc();
+  h->p_user_data = &cut;
+  Chain chain;
+  try {
+    chain.first = generate(h, table);
+  } catch (...) {
+    sectab_delete(h);
+    throw;
+  }
+  sectab_delete(h);
+  if (chain.first == nullptr) throw std::bad_alloc();
+  if (!cut.empty()) throw py::value_error("the table does not fit its sections: " + cut);
+  py::list out;
+  for (const sectab_psi_section_t* s = chain.first; s != nullptr; s = s->p_next)
+    out.append(py::bytes(reinterpret_cast<const char*>(s->p_data), 3u + s->i_length));
+  return out;
+}
+
+py::tuple packetize_sections(const py::object& sections, int pid, int continuity_counter,
+                             bool packed) {
+  if (pid < 0 || pid > 0x1FFF)
+    throw py::value_error("PID " + std::to_string(pid) + " is out of range (0 to 0x1FFF)");
+  if (continuity_counter < 0 || continuity_counter > 15)
+    throw py::value_error("continuity_counter " + std::to_string(continuity_counter) +
+                          " is out of range (0 to 15)");
+  if (!py::isinstance<py::iterable>(sections) || py::isinstance<py::bytes>(sections) ||
+      py::isinstance<py::str>(sections))
+    throw py::type_error("packetize() takes a list of sections (bytes each)");
+  Chain chain;
+  sectab_psi_section_t** tail = &chain.first;
+  for (auto item : sections) {
+    if (!py::isinstance<py::bytes>(item) && !py::isinstance<py::bytearray>(item))
+      throw py::type_error("a section must be bytes, not " +
+                           std::string(py::str(item.get_type().attr("__name__"))));
+    const std::string b = py::bytes(py::reinterpret_borrow<py::object>(item));
+    const size_t length =
+        b.size() >= 3 ? 3u + (((b[1] & 0x0Fu) << 8) | static_cast<uint8_t>(b[2])) : 0;
+    if (length == 0 || length != b.size() || static_cast<uint8_t>(b[0]) == 0xFF)
+      throw py::value_error(
+          "a section must be 3 + its section_length bytes, with a table_id "
+          "other than 0xFF");
+    sectab_psi_section_t* s = sectab_NewPSISection(static_cast<int>(b.size()));
+    if (s == nullptr) throw std::bad_alloc();
+    *tail = s;
+    tail = &s->p_next;
+    std::memcpy(s->p_data, b.data(), b.size());
+    s->i_table_id = static_cast<uint8_t>(b[0]);
+    s->b_syntax_indicator = (b[1] & 0x80) != 0;
+    s->i_length = static_cast<uint16_t>(b.size() - 3);
+    s->p_payload_start = s->p_data + (s->b_syntax_indicator ? 8 : 3);
+    s->p_payload_end = s->p_data + b.size() - (s->b_syntax_indicator ? 4 : 0);
+  }
+  std::vector<uint8_t> out;
+  auto cc = static_cast<uint8_t>(continuity_counter);
+  if (chain.first != nullptr &&
+      zederi9::packetize(chain.first, static_cast<uint16_t>(pid), cc, out,
+                         packed ? zederi9::packetize_mode::packed
+                                : zederi9::packetize_mode::aligned) != SECTAB_PACKETIZE_OK)
+    throw py::value_error("the sections cannot be cut into packets");
+  return py::make_tuple(py::bytes(reinterpret_cast<const char*>(out.data()), out.size()), cc);
+}
+
+}  // namespace zdpy
