@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 
 #include "text/utf8_sink.h"
 
@@ -128,14 +127,23 @@ struct Output {
   }
 };
 
+// The precomposed letters by diacritic (0xC1-0xCF) and base letter ('A'-'z'); 0 where Unicode
+// has none.
+struct CompositionGrid {
+  uint16_t letter[15]['z' - 'A' + 1];
+};
+
+constexpr CompositionGrid make_grid() {
+  CompositionGrid grid{};
+  for (const Composition& c : kIso6937Compositions)
+    grid.letter[c.diacritic - 0xC1][c.base - 'A'] = c.letter;
+  return grid;
+}
+
+constexpr CompositionGrid kGrid = make_grid();
+
 uint16_t composed(uint8_t diacritic, uint8_t base) {
-  const Composition key{diacritic, base, 0};
-  const auto* end = std::end(kIso6937Compositions);
-  const auto* it = std::lower_bound(
-      std::begin(kIso6937Compositions), end, key, [](const Composition& a, const Composition& b) {
-        return a.diacritic != b.diacritic ? a.diacritic < b.diacritic : a.base < b.base;
-      });
-  return it != end && it->diacritic == diacritic && it->base == base ? it->letter : 0;
+  return kGrid.letter[diacritic - 0xC1][base - 'A'];
 }
 
 // A non-spacing diacritic of ISO/IEC 6937, which comes before the character it goes on.
@@ -165,10 +173,10 @@ void diacritic(Reader& in, uint8_t c, Output& out) {
 
 void single_byte(Reader& in, const uint16_t* upper, bool iso6937, Output& out) {
   while (!in.empty()) {
+    out.sink.put_ascii_run(in);
+    if (in.empty()) break;
     const uint8_t c = in.u8();
-    if (c < 0x80) {
-      out.sink.put(c);
-    } else if (c < 0xA0) {
+    if (c < 0xA0) {
       out.control(c);
     } else if (iso6937 && c >= 0xC1 && c <= 0xCF) {
       diacritic(in, c, out);
@@ -196,6 +204,8 @@ void ucs2(Reader& in, Output& out) {
 
 void utf8(Reader& in, Output& out) {
   while (!in.empty()) {
+    out.sink.put_ascii_run(in);
+    if (in.empty()) break;
     uint32_t cp = 0;
     if (zd::text::read_utf8(in, cp))
       out.unicode(cp);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "internal/byte_reader.h"
 
@@ -18,6 +19,11 @@ class Utf8Sink {
   // Writes the code point; one that UTF-8 cannot carry (a surrogate, above U+10FFFF) becomes
   // U+FFFD.
   void put(uint32_t cp) noexcept {
+    if (cp < 0x80 && !full_ && written_ + 1 < capacity_) {
+      out_[written_++] = static_cast<char>(cp);
+      ++needed_;
+      return;
+    }
     if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = kReplacement;
     char bytes[4];
     size_t n = 0;
@@ -44,6 +50,23 @@ class Utf8Sink {
     } else {
       full_ = true;
     }
+  }
+
+  // Writes n bytes below 0x80, each a character of its own.
+  void put_ascii(const uint8_t* ascii, size_t n) noexcept {
+    needed_ += n;
+    if (full_) return;
+    const size_t room = capacity_ > written_ ? capacity_ - written_ - 1 : 0;
+    const size_t k = n < room ? n : room;
+    std::memcpy(out_ + written_, ascii, k);
+    written_ += k;
+    full_ = k < n;
+  }
+
+  // Whatever the reader holds before its first byte at or above 0x80, as ASCII characters.
+  void put_ascii_run(Reader& in) noexcept {
+    const size_t n = in.run_below(0x80);
+    if (n > 0) put_ascii(in.bytes(n), n);
   }
 
   void replacement() noexcept {
