@@ -39,8 +39,8 @@ typedef enum sectab_text_status_e {
 
 /** Options of sectab_text_dvb_to_utf8. */
 enum {
-  /** Emphasis on and off (0x86, 0x87; 0xE086, 0xE087 in the two-byte tables; U+0086, U+0087 in
-   * UTF-8) are written as U+E086 and U+E087 (private use) instead of being dropped. */
+  /** Emphasis on and off (0x86, 0x87; U+E086, U+E087 in the two-byte tables and UTF-8) are
+   * written as U+E086 and U+E087 (private use) instead of being dropped. */
   SECTAB_TEXT_KEEP_EMPHASIS = 1
 };
 
@@ -76,9 +76,11 @@ SECTAB_API void sectab_text_context_delete(sectab_text_context_t* p_context);
  * 0x15 UTF-8; 0x1F: encoding_type_id in the next byte, not convertible. Other selectors are
  * reserved: the rest of the string is read as ISO/IEC 6937.
  *
- * Control codes: 0x8A (0xE08A, U+008A) is a line break, written as U+000A; emphasis is dropped
- * unless SECTAB_TEXT_KEEP_EMPHASIS is in i_flags; the other codes 0x80-0x9F are reserved and
- * dropped. Bytes below 0x20 are written as they are.
+ * Control codes: 0x8A is a line break, written as U+000A; emphasis is dropped unless
+ * SECTAB_TEXT_KEEP_EMPHASIS is in i_flags; the other codes 0x80-0x9F are reserved and dropped.
+ * In UCS-2, UTF-8 and the East Asian tables the codes are U+E080-U+E09F (0xE08A, EE 82 8A in
+ * UTF-8), while U+0080-U+009F are C1 characters, written as they are. Bytes below 0x20 are
+ * written as they are too: making text safe for a terminal is the caller's part.
  *
  * Writes at most i_out_size bytes to p_out, always whole characters, always followed by a NUL
  * when i_out_size is not 0; nothing is ever written past. Returns the size the whole text needs,

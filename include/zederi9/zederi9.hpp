@@ -12,6 +12,7 @@
 //   tables.hpp       table_traits, made from the table list tables.def, and make<T>
 //   descriptors.hpp  descriptor_traits, made from the descriptor list descriptors.def
 //   handle.hpp       the handle: attach, detach, push, generate, the callables
+//   text.hpp         broadcast text as std::string of UTF-8
 // A new table or descriptor is one line in its list; the traits follow from it.
 #ifndef ZEDERI9_ZEDERI9_HPP
 #define ZEDERI9_ZEDERI9_HPP
@@ -21,5 +22,6 @@
 #include "cpp/owners.hpp"
 #include "cpp/packets.hpp"
 #include "cpp/tables.hpp"
+#include "cpp/text.hpp"
 
 #endif

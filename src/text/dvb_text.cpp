@@ -116,9 +116,10 @@ struct Output {
     // The other codes are reserved: dropped.
   }
 
-  // A code point of a Unicode table: its control codes are U+0080-U+009F or U+E080-U+E09F.
+  // A code point of a Unicode table: its control codes are U+E080-U+E09F (the two-byte forms);
+  // U+0080-U+009F are characters of ISO/IEC 10646 (C1 controls) and written as they are.
   void unicode(uint32_t cp) {
-    if ((cp >= 0x80 && cp <= 0x9F) || (cp >= 0xE080 && cp <= 0xE09F))
+    if (cp >= 0xE080 && cp <= 0xE09F)
       control(cp & 0xFF);
     else if (cp == 0xFFFE || cp == 0xFFFF)
       sink.replacement();

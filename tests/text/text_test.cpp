@@ -90,7 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
                "UTF-8", 1},
         DvbRow{"15 C0 80", "\xEF\xBF\xBD\xEF\xBF\xBD", "UTF-8", 2},
         DvbRow{"15 41 E2 82", "A\xEF\xBF\xBD\xEF\xBF\xBD", "UTF-8", 2},
-        DvbRow{"15 C2 86 41 C2 87 C2 8A EE 82 8A 42", "A\n\nB", "UTF-8", 0},
+        // UTF-8 control codes are the private-use forms; C1 characters stay what they are
+        DvbRow{"15 EE 82 86 41 EE 82 87 EE 82 8A 42 C2 8A", "A\nB\xC2\x8A", "UTF-8", 0},
+        DvbRow{"11 00 9B 00 41",
+               "\xC2\x9B"
+               "A",
+               "UCS-2", 0},
         // a reserved selector: the rest read as ISO/IEC 6937
         DvbRow{"0C 41", "A", "reserved selector", 0}));
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "text.h"
+
 namespace zddump {
 
 std::string render_json(const Json& record) {
@@ -30,23 +32,8 @@ int hex_digits(const std::string& key) {
 
 // Broadcast text may hold control characters (ESC and the like, and the C1 controls
 // U+0080-U+009F that a UCS-2, UTF-8 or two-byte table string can carry, CSI U+009B among
-// them): a terminal must never receive them, so they are shown as U+FFFD; line feeds stay.
-std::string printable(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto u = static_cast<unsigned char>(s[i]);
-    const bool c1 = u == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(s[i + 1]) <= 0x9F;
-    if ((u < 0x20 && u != '\n') || u == 0x7F || c1) {
-      out += "\xEF\xBF\xBD";
-      if (c1) ++i;  // the second byte of its UTF-8 form
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
+// them): a terminal must never receive them (text.h).
+std::string printable(const std::string& s) { return terminal_text(s); }
 
 bool has_only(const Json& v, std::initializer_list<const char*> keys) {
   if (!v.is_object() || v.size() > keys.size()) return false;
