@@ -58,7 +58,7 @@ class Utf8Sink {
     if (full_) return;
     const size_t room = capacity_ > written_ ? capacity_ - written_ - 1 : 0;
     const size_t k = n < room ? n : room;
-    std::memcpy(out_ + written_, ascii, k);
+    if (k > 0) std::memcpy(out_ + written_, ascii, k);
     written_ += k;
     full_ = k < n;
   }
