@@ -81,6 +81,7 @@ Json dvb_string_json(const uint8_t* data, size_t size) {
   Json j;
   j["text"] = std::move(text.text);
   j["charset"] = std::move(text.charset);
+  if (!text.emphasised.empty()) j["emphasised"] = std::move(text.emphasised);
   return j;
 }
 

@@ -45,16 +45,19 @@ bool has_only(const Json& v, std::initializer_list<const char*> keys) {
   return true;
 }
 
-// An enumeration {"value", "label"} and a DVB string {"text", "charset"} read as one value.
+// An enumeration {"value", "label"} and a DVB string {"text", "charset"[, "emphasised"]} read
+// as one value; the text view shows a string's emphasis where it has some.
 bool is_enum(const Json& v) { return has_only(v, {"value", "label"}) && v.contains("value"); }
 bool is_dvb_string(const Json& v) {
-  return has_only(v, {"text", "charset"}) && v.contains("text") && v["text"].is_string();
+  return has_only(v, {"text", "charset", "emphasised"}) && v.contains("text") &&
+         v["text"].is_string() && (!v.contains("emphasised") || v["emphasised"].is_string());
 }
 
 std::string scalar(const std::string& key, const Json& v);
 
 std::string compact(const std::string& key, const Json& v) {
-  if (is_dvb_string(v)) return printable(v["text"].get<std::string>());
+  if (is_dvb_string(v))
+    return printable(v[v.contains("emphasised") ? "emphasised" : "text"].get<std::string>());
   std::string s = scalar(key, v["value"]);
   if (v.contains("label") && v["label"].is_string())
     s += " (" + printable(v["label"].get<std::string>()) + ")";

@@ -61,10 +61,14 @@ DvbText dvb_string(const uint8_t* data, size_t size) {
   thread_local Context context;
   DvbText text;
   sectab_text_result_t result{};
-  text.text = converted([&](char* out, size_t capacity) {
-    return sectab_text_dvb_to_utf8(context.get(), data, size, 0, out, capacity, &result);
-  });
+  const auto convert = [&](unsigned flags) {
+    return converted([&](char* out, size_t capacity) {
+      return sectab_text_dvb_to_utf8(context.get(), data, size, flags, out, capacity, &result);
+    });
+  };
+  text.text = convert(0);
   text.charset = result.psz_charset;
+  if (result.i_emphasis_codes > 0) text.emphasised = convert(SECTAB_TEXT_KEEP_EMPHASIS);
   return text;
 }
 
@@ -140,10 +144,14 @@ std::string terminal_text(const std::string& s) {
     const auto next = [&](size_t k) {
       return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u;
     };
-    // U+0080-U+009F: C2 80 to C2 9F.
+    // U+0080-U+009F: C2 80 to C2 9F; U+E086 and U+E087: EE 82 86 and EE 82 87.
     const bool c1 = u == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F;
+    const bool emphasis = u == 0xEE && next(1) == 0x82 && (next(2) == 0x86 || next(2) == 0x87);
     if (u == '\t') {
       out += ' ';
+    } else if (emphasis) {
+      out += '*';
+      i += 2;
     } else if ((u < 0x20 && u != '\n') || u == 0x7F || c1) {
       out += kReplacement;
       if (c1) ++i;  // the second byte of its UTF-8 form

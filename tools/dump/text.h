@@ -15,7 +15,8 @@ namespace zddump {
 // U+FFFD.
 struct DvbText {
   std::string text;
-  std::string charset;  // the character table ("ISO 6937", "ISO 8859-5", "UTF-8", ...)
+  std::string charset;     // the character table ("ISO 6937", "ISO 8859-5", "UTF-8", ...)
+  std::string emphasised;  // when the string has emphasis codes: the text with them kept
 };
 DvbText dvb_string(const uint8_t* data, size_t size);
 std::string dvb_text(const uint8_t* data, size_t size);
@@ -34,7 +35,8 @@ std::string hex_string(const uint8_t* data, size_t size);
 std::string json_escape(const std::string& utf8);
 
 // UTF-8 text as a terminal may receive it: no byte of it can drive the terminal. Line feeds stay;
-// a tab becomes a space; every other control character (C0, DEL, C1) becomes U+FFFD.
+// a tab becomes a space; emphasis on and off (U+E086, U+E087) become '*'; every other control
+// character (C0, DEL, C1) becomes U+FFFD.
 std::string terminal_text(const std::string& utf8);
 
 // Bytes as well-formed UTF-8: each byte that does not begin a valid sequence becomes U+FFFD.
