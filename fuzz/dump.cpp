@@ -25,50 +25,11 @@ namespace {
 
 using zdfuzz::require;
 
-// Valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) with no control
-// character but the line feed.
-bool printable_utf8(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      if ((c < 0x20 && c != '\n') || c == 0x7F) return false;
-      ++i;
-      continue;
-    }
-    size_t n;  // continuation bytes
-    uint32_t cp;
-    if ((c & 0xE0) == 0xC0) {
-      n = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      n = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      n = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (s.size() - i <= n) return false;
-    for (size_t k = 1; k <= n; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if ((b & 0xC0) != 0x80) return false;
-      cp = cp << 6 | (b & 0x3F);
-    }
-    static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    // C1 controls are control characters too.
-    if (cp >= 0x80 && cp <= 0x9F) return false;
-    i += n + 1;
-  }
-  return true;
-}
-
 void check_record(const zddump::Json& record) {
   const std::string json = zddump::render_json(record);
   require(zddump::Json::accept(json), "a record does not render as valid JSON");
   require(json.find('\n') == std::string::npos, "a JSON Lines record holds a line feed");
-  require(printable_utf8(zddump::render_text(record)),
+  require(zdfuzz::utf8_ok(zddump::render_text(record), true),
           "a record's text holds a control character or invalid UTF-8");
 }
 
@@ -113,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zddump::Json summary = core.summary_json();
   require(zddump::Json::accept(zddump::render_json(summary)),
           "the summary does not render as valid JSON");
-  require(printable_utf8(zddump::render_summary_text(summary)),
+  require(zdfuzz::utf8_ok(zddump::render_summary_text(summary), true),
           "the summary's text holds a control character or invalid UTF-8");
   return 0;
 }

@@ -30,6 +30,46 @@ inline void require(bool ok, const char* what) {
   if (!ok) fail(what);
 }
 
+// Whether s is valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF); when
+// `printable`, also without any control character but the line feed.
+template <class String>
+bool utf8_ok(const String& s, bool printable) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if (printable && ((c < 0x20 && c != '\n') || c == 0x7F)) return false;
+      ++i;
+      continue;
+    }
+    size_t n;  // continuation bytes
+    uint32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+      n = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (s.size() - i <= n) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (b & 0x3F);
+    }
+    static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    // C1 controls are control characters too.
+    if (printable && cp >= 0x80 && cp <= 0x9F) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
 // A row of a registry made from one of the library's lists, and whether the registry keeps it:
 // a flag, since a function pointer cannot be compared in a constant expression under the
 // sanitizers.

@@ -661,6 +661,35 @@ void sample_seeds() {
 }
 #endif
 
+// The text target: byte 0 the choice (bit 2: an ATSC multiple string), then the bytes. Every
+// selector with characters of its table, control codes and a few faults.
+void text_seeds() {
+  const std::vector<std::pair<const char*, Bytes>> dvb = {
+      {"iso6937", {0x43, 0x61, 0x66, 0xC2, 0x65, 0xA4, 0xE2, 0x86, 0x41, 0x87, 0x8A, 0xC8}},
+      {"iso8859-5", {0x01, 0xC0, 0xD0, 0x8A, 0x41}},
+      {"iso8859-15", {0x0B, 0xA4, 0xBC, 0x41}},
+      {"iso8859-n", {0x10, 0x00, 0x02, 0xB1, 0xE9}},
+      {"iso8859-12", {0x08, 0x41, 0xE9}},
+      {"ucs2", {0x11, 0x00, 0x41, 0xE0, 0x86, 0x04, 0x1F, 0xE0, 0x8A, 0xD8, 0x3D, 0x00}},
+      {"ks-x-1001", {0x12, 0xB0, 0xA1, 0x41, 0xE0, 0x8A, 0xB0}},
+      {"gb2312", {0x13, 0xD6, 0xD0, 0xE0, 0x86, 0x41}},
+      {"big5", {0x14, 0xA4, 0xA4, 0xFF, 0x41}},
+      {"utf8", {0x15, 0xC3, 0xA9, 0xC2, 0x86, 0xEE, 0x82, 0x8A, 0xFF, 0xE2, 0x82}},
+      {"encoding-type", {0x1F, 0x05, 0x41}},
+  };
+  for (const auto& [name, bytes] : dvb)
+    for (uint8_t choice : {0x00, 0x03, 0x81})
+      write("text", std::string("dvb-") + name + "-" + std::to_string(choice),
+            Bytes{choice} + bytes);
+  // Two strings: a Latin segment and a compressed one, then UTF-16 with a surrogate pair; and
+  // the same cut inside its second string.
+  const Bytes atsc = {0x02, 'e',  'n',  'g',  0x02, 0x00, 0x00, 0x02, 'H',  'i',
+                      0x01, 0x00, 0x02, 0xAB, 0xCD, 'f',  'r',  'a',  0x01, 0x00,
+                      0x3F, 0x06, 0x00, 0xC9, 0xD8, 0x3D, 0xDE, 0x00};
+  write("text", "atsc-strings", Bytes{0x04} + atsc);
+  write("text", "atsc-cut", Bytes{0x04} + Bytes(atsc.begin(), atsc.begin() + 20));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -676,6 +705,7 @@ int main(int argc, char** argv) {
   cue_seeds();
   generator_seeds();
   dump_seeds();
+  text_seeds();
 #if defined(ZD_SAMPLE_STREAM)
   sample_seeds();
 #endif

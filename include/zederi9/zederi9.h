@@ -13,6 +13,7 @@
 #include "packetizer.h"
 #include "psi.h"
 #include "sectab.h"
+#include "text.h"
 
 /* tables */
 #include "tables/atsc_eit.h"

@@ -13,6 +13,7 @@
 //   descriptors.hpp  descriptor_traits, made from the descriptor list descriptors.def
 //   handle.hpp       the handle: attach, detach, push, generate, the callables
 //   splice.hpp       command_traits and typed access to the splice commands of an SIS record
+//   text.hpp         broadcast text as std::string of UTF-8
 // A new table or descriptor is one line in its list; the traits follow from it.
 #ifndef ZEDERI9_ZEDERI9_HPP
 #define ZEDERI9_ZEDERI9_HPP
@@ -23,5 +24,6 @@
 #include "cpp/packets.hpp"
 #include "cpp/splice.hpp"
 #include "cpp/tables.hpp"
+#include "cpp/text.hpp"
 
 #endif

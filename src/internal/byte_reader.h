@@ -82,6 +82,14 @@ class Reader {
     return true;
   }
 
+  // The number of bytes from the position on, before the first one at or above `limit` (a run
+  // of ASCII text, say); does not move.
+  size_t run_below(uint8_t limit) const noexcept {
+    size_t n = pos_;
+    while (n < size_ && data_[n] < limit) ++n;
+    return n - pos_;
+  }
+
   // A child view of min(n, remaining) bytes; the parent moves past them.
   Reader sub(size_t n) noexcept {
     size_t k = n < remaining() ? n : remaining();

@@ -14,6 +14,12 @@ T* zeroed() noexcept {
   return static_cast<T*>(std::calloc(1, sizeof(T)));
 }
 
+// n zero-filled records in one block, released with one free().
+template <class T>
+T* zeroed_array(size_t n) noexcept {
+  return static_cast<T*>(std::calloc(n, sizeof(T)));
+}
+
 // A plain allocation, for records whose every field is set at creation.
 template <class T>
 T* plain() noexcept {

@@ -74,4 +74,17 @@ TEST(DumpRender, C1ControlsNeverReachTheTerminal) {
   EXPECT_EQ(zddump::render_text(s), "SDT\n  name: N\xEF\xBF\xBDx\n");
 }
 
+// An event text with a tab, a line break (0x8A) and emphasis: the tab reads as a space, the
+// line break as a new line, the emphasis between asterisks, and no control reaches the terminal;
+// the JSON text leaves the emphasis out and gives it apart.
+TEST(DumpRender, TabsLineBreaksAndEmphasisReadAsText) {
+  const uint8_t text[] = {'A', 0x09, 'B', 0x8A, 0x86, 'C', 0x87, 0x1B, '[', '2', 'J'};
+  zddump::Json r = {{"table", "EIT"}, {"title", zddump::dvb_string_json(text, sizeof text)}};
+  EXPECT_EQ(zddump::render_text(r), "EIT\n  title: A B\n*C*\xEF\xBF\xBD[2J\n");
+  EXPECT_EQ(r["title"]["text"], "A\tB\nC\x1B[2J");
+  EXPECT_EQ(r["title"]["emphasised"],
+            "A\tB\n\xEE\x82\x86"
+            "C\xEE\x82\x87\x1B[2J");
+}
+
 }  // namespace

@@ -136,45 +136,21 @@ Json fields_of(const sectab_service_location_dr_t& r, const sectab_descriptor_t&
 namespace zddump {
 
 Json atsc_multiple_string_json(const uint8_t* data, size_t size) {
-  // number_strings, then per string: ISO_639_language_code (3), number_segments, and per
-  // segment: compression_type, mode, number_bytes, the bytes.
   Json strings = Json::array();
-  size_t pos = 0;
-  auto has = [&](size_t n) { return data != nullptr && pos <= size && size - pos >= n; };
-  if (!has(1)) return strings;
-  const unsigned number_strings = data[pos++];
-  for (unsigned s = 0; s < number_strings; ++s) {
+  sectab_atsc_text_t* text = sectab_atsc_text_decode(data, size);
+  if (text == nullptr) return strings;
+  for (size_t k = 0; k < text->i_strings_count; ++k) {
+    const sectab_atsc_text_string_t& s = text->p_strings[k];
     Json entry;
-    if (!has(4)) {
-      entry["truncated"] = true;
-      strings.push_back(std::move(entry));
-      break;
+    if (s.b_language) {
+      entry["language"] = latin1_text(s.i_iso_639_code, 3);
+      entry["text"] = s.psz_text;
+      if (s.i_not_converted > 0) entry["undecoded_segments"] = s.i_not_converted;
     }
-    entry["language"] = latin1_text(data + pos, 3);
-    const unsigned number_segments = data[pos + 3];
-    pos += 4;
-    std::string text;
-    unsigned undecoded = 0;
-    bool truncated = false;
-    for (unsigned g = 0; g < number_segments; ++g) {
-      if (!has(3) || !has(3u + data[pos + 2])) {
-        truncated = true;
-        break;
-      }
-      const uint8_t compression = data[pos], mode = data[pos + 1], count = data[pos + 2];
-      std::string segment;
-      if (atsc_segment_text(compression, mode, data + pos + 3, count, segment))
-        text += segment;
-      else
-        ++undecoded;
-      pos += 3u + count;
-    }
-    entry["text"] = std::move(text);
-    if (undecoded > 0) entry["undecoded_segments"] = undecoded;
-    if (truncated) entry["truncated"] = true;
+    if (s.b_truncated) entry["truncated"] = true;
     strings.push_back(std::move(entry));
-    if (truncated) break;
   }
+  sectab_atsc_text_delete(text);
   return strings;
 }
 

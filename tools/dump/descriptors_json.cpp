@@ -77,9 +77,11 @@ Json enum_json(unsigned value, const std::string& label) { return enum_json(valu
 
 Json dvb_string_json(const uint8_t* data, size_t size) {
   if (data == nullptr) size = 0;
+  DvbText text = dvb_string(data, size);
   Json j;
-  j["text"] = dvb_text(data, size);
-  j["charset"] = dvb_charset_name(data, size);
+  j["text"] = std::move(text.text);
+  j["charset"] = std::move(text.charset);
+  if (!text.emphasised.empty()) j["emphasised"] = std::move(text.emphasised);
   return j;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "text.h"
+
 namespace zddump {
 
 std::string render_json(const Json& record) {
@@ -30,23 +32,8 @@ int hex_digits(const std::string& key) {
 
 // Broadcast text may hold control characters (ESC and the like, and the C1 controls
 // U+0080-U+009F that a UCS-2, UTF-8 or two-byte table string can carry, CSI U+009B among
-// them): a terminal must never receive them, so they are shown as U+FFFD; line feeds stay.
-std::string printable(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto u = static_cast<unsigned char>(s[i]);
-    const bool c1 = u == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(s[i + 1]) <= 0x9F;
-    if ((u < 0x20 && u != '\n') || u == 0x7F || c1) {
-      out += "\xEF\xBF\xBD";
-      if (c1) ++i;  // the second byte of its UTF-8 form
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
+// them): a terminal must never receive them (text.h).
+std::string printable(const std::string& s) { return terminal_text(s); }
 
 bool has_only(const Json& v, std::initializer_list<const char*> keys) {
   if (!v.is_object() || v.size() > keys.size()) return false;
@@ -58,16 +45,19 @@ bool has_only(const Json& v, std::initializer_list<const char*> keys) {
   return true;
 }
 
-// An enumeration {"value", "label"} and a DVB string {"text", "charset"} read as one value.
+// An enumeration {"value", "label"} and a DVB string {"text", "charset"[, "emphasised"]} read
+// as one value; the text view shows a string's emphasis where it has some.
 bool is_enum(const Json& v) { return has_only(v, {"value", "label"}) && v.contains("value"); }
 bool is_dvb_string(const Json& v) {
-  return has_only(v, {"text", "charset"}) && v.contains("text") && v["text"].is_string();
+  return has_only(v, {"text", "charset", "emphasised"}) && v.contains("text") &&
+         v["text"].is_string() && (!v.contains("emphasised") || v["emphasised"].is_string());
 }
 
 std::string scalar(const std::string& key, const Json& v);
 
 std::string compact(const std::string& key, const Json& v) {
-  if (is_dvb_string(v)) return printable(v["text"].get<std::string>());
+  if (is_dvb_string(v))
+    return printable(v[v.contains("emphasised") ? "emphasised" : "text"].get<std::string>());
   std::string s = scalar(key, v["value"]);
   if (v.contains("label") && v["label"].is_string())
     s += " (" + printable(v["label"].get<std::string>()) + ")";

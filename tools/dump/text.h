@@ -1,6 +1,7 @@
-// Text fields shown as UTF-8: DVB strings by the character table their first byte selects
-// (ETSI EN 300 468 annex A), ATSC multiple_string_structure segments (ATSC A/65 6.10), and
-// JSON-safe escaping.
+// Text fields shown as UTF-8, converted by the library (zederi9/text.h): DVB strings by the
+// character table their first byte selects (ETSI EN 300 468 annex A), ATSC
+// multiple_string_structure segments (ATSC A/65 6.10); JSON-safe escaping, and text made safe
+// for a terminal.
 #pragma once
 
 #include <cstddef>
@@ -9,13 +10,16 @@
 
 namespace zddump {
 
-// A DVB string: ISO/IEC 6937 by default; 0x01-0x0B ISO/IEC 8859-5..15; 0x10 0x00 0xNN
-// ISO/IEC 8859-NN; 0x11 UCS-2 big-endian; 0x12 KS X 1001; 0x13 GB 2312; 0x14 Big5; 0x15 UTF-8.
-// The control codes 0x86/0x87 (emphasis) are dropped and 0x8A becomes a line feed. Bytes that
-// do not convert become U+FFFD.
+// A DVB string as sectab_text_dvb_to_utf8 converts it: 0x8A becomes a line feed, emphasis on
+// and off are dropped (a plain text has no emphasis to show), bytes that do not convert become
+// U+FFFD.
+struct DvbText {
+  std::string text;
+  std::string charset;     // the character table ("ISO 6937", "ISO 8859-5", "UTF-8", ...)
+  std::string emphasised;  // when the string has emphasis codes: the text with them kept
+};
+DvbText dvb_string(const uint8_t* data, size_t size);
 std::string dvb_text(const uint8_t* data, size_t size);
-
-// Name of the character table a DVB string selects ("ISO 6937", "ISO 8859-5", "UTF-8", ...).
 std::string dvb_charset_name(const uint8_t* data, size_t size);
 
 // One segment of an ATSC multiple string: compression_type 0 and the modes that select a
@@ -29,6 +33,11 @@ std::string hex_string(const uint8_t* data, size_t size);
 
 // Makes any byte string safe as a JSON string body (invalid UTF-8 becomes U+FFFD).
 std::string json_escape(const std::string& utf8);
+
+// UTF-8 text as a terminal may receive it: no byte of it can drive the terminal. Line feeds stay;
+// a tab becomes a space; emphasis on and off (U+E086, U+E087) become '*'; every other control
+// character (C0, DEL, C1) becomes U+FFFD.
+std::string terminal_text(const std::string& utf8);
 
 // Bytes as well-formed UTF-8: each byte that does not begin a valid sequence becomes U+FFFD.
 std::string valid_utf8(const uint8_t* data, size_t size);
