@@ -73,12 +73,17 @@ inline void release_table_storage(sectab_storage_s*& chain) noexcept {
 // Carves descriptors one after the other from the descriptor part of a block.
 class DescriptorCarver {
  public:
-  explicit DescriptorCarver(sectab_storage_s* block) noexcept
-      : block_(block), next_(block->bytes() + block->table_bytes) {}
-  // A descriptor like sectab_NewDescriptor's, its payload copied behind it.
+  // descriptor_bytes: as given to new_storage.
+  DescriptorCarver(sectab_storage_s* block, size_t descriptor_bytes) noexcept
+      : block_(block), next_(block->bytes() + block->table_bytes), left_(descriptor_bytes) {}
+  // A descriptor like sectab_NewDescriptor's, its payload copied behind it; null when the block
+  // has no room left for it (the count that sized the block was wrong).
   sectab_descriptor_t* carve(uint8_t tag, uint8_t length, const uint8_t* data) noexcept {
+    const size_t size = carved_descriptor_size(length);
+    if (size > left_) return nullptr;
     auto* d = reinterpret_cast<sectab_descriptor_t*>(next_);
-    next_ += carved_descriptor_size(length);
+    next_ += size;
+    left_ -= size;
     *d = {tag, length, reinterpret_cast<uint8_t*>(d + 1), nullptr, nullptr, block_};
     if (length != 0) copy_bytes(d->p_data, data, length);
     ++block_->references;
@@ -88,6 +93,7 @@ class DescriptorCarver {
  private:
   sectab_storage_s* block_;
   uint8_t* next_;
+  size_t left_;
 };
 
 }  // namespace zd

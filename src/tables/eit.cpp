@@ -327,12 +327,14 @@ SECTAB_API void sectab_eit_sections_decode(sectab_eit_t* p_eit, sectab_psi_secti
   if (block == nullptr) return;
 
   auto* next = reinterpret_cast<sectab_eit_event_t*>(block->bytes());
-  zd::DescriptorCarver carver(block);
+  sectab_eit_event_t* const end = next + count;
+  zd::DescriptorCarver carver(block, descriptor_bytes);
   zd::TailLink<sectab_eit_event_t> events(p_eit->p_first_event);
   sectab_descriptor_t* unused = nullptr;
   zd::TailLink<sectab_descriptor_t> descriptors(unused);
   auto begin = [&](uint16_t event_id, uint64_t start_time, uint32_t duration, uint16_t status,
                    uint16_t loop_length) {
+    if (next == end) return false;  // the block holds as many events as were counted
     sectab_eit_event_t* event = next++;
     *event =
         make_event(event_id, start_time, duration, static_cast<uint8_t>(zd::bits(status, 15, 13)),
@@ -342,7 +344,7 @@ SECTAB_API void sectab_eit_sections_decode(sectab_eit_t* p_eit, sectab_psi_secti
     return true;
   };
   auto add = [&](uint8_t tag, uint8_t length, const uint8_t* data) {
-    descriptors.append(carver.carve(tag, length, data));
+    if (sectab_descriptor_t* d = carver.carve(tag, length, data)) descriptors.append(d);
   };
   for (const sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next)
     walk_events(*s, begin, add);
