@@ -52,7 +52,7 @@ SECTAB_API void sectab_DeleteDescriptors(sectab_descriptor_t* p_list) {
     sectab_descriptor_t* next = p_list->p_next;
     // A payload the caller put in place of the one behind the record is its own allocation.
     if (p_list->p_data != payload_behind(p_list)) std::free(p_list->p_data);
-    std::free(p_list->p_decoded);
+    if (p_list->p_decoded != nullptr) std::free(p_list->p_decoded);
     if (p_list->p_storage != nullptr)
       zd::release_storage(p_list->p_storage);  // carved from a table's storage
     else
