@@ -48,17 +48,27 @@ SECTAB_API sectab_descriptor_t* sectab_AddDescriptor(sectab_descriptor_t* p_list
 }
 
 SECTAB_API void sectab_DeleteDescriptors(sectab_descriptor_t* p_list) {
+  // The descriptors of a decoded table's list lie one after the other in its storage: their
+  // references are dropped together, once the walk has left the block's run.
+  sectab_storage_s* run = nullptr;
+  size_t run_length = 0;
   while (p_list != nullptr) {
     sectab_descriptor_t* next = p_list->p_next;
     // A payload the caller put in place of the one behind the record is its own allocation.
     if (p_list->p_data != payload_behind(p_list)) std::free(p_list->p_data);
     if (p_list->p_decoded != nullptr) std::free(p_list->p_decoded);
-    if (p_list->p_storage != nullptr)
-      zd::release_storage(p_list->p_storage);  // carved from a table's storage
-    else
+    if (p_list->p_storage == nullptr) {
       std::free(p_list);
+    } else if (p_list->p_storage == run) {
+      ++run_length;
+    } else {
+      if (run != nullptr) zd::release_storage(run, run_length);
+      run = p_list->p_storage;
+      run_length = 1;
+    }
     p_list = next;
   }
+  if (run != nullptr) zd::release_storage(run, run_length);
 }
 
 SECTAB_API void* sectab_DuplicateDecodedDescriptor(const void* p_decoded, size_t i_size) {

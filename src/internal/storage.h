@@ -57,8 +57,10 @@ inline sectab_storage_s* new_storage(sectab_storage_s*& chain, size_t table_byte
   return block;
 }
 
-inline void release_storage(sectab_storage_s* block) noexcept {
-  if (--block->references == 0) std::free(block);
+// Drops count references to block; the last one frees it.
+inline void release_storage(sectab_storage_s* block, size_t count = 1) noexcept {
+  block->references -= count;
+  if (block->references == 0) std::free(block);
 }
 
 // Drops the table's reference to each of its blocks.
@@ -76,6 +78,10 @@ class DescriptorCarver {
   // descriptor_bytes: as given to new_storage.
   DescriptorCarver(sectab_storage_s* block, size_t descriptor_bytes) noexcept
       : block_(block), next_(block->bytes() + block->table_bytes), left_(descriptor_bytes) {}
+  // Each carved descriptor holds a reference to the block, counted in once the carving ends.
+  ~DescriptorCarver() { block_->references += carved_; }
+  DescriptorCarver(const DescriptorCarver&) = delete;
+  DescriptorCarver& operator=(const DescriptorCarver&) = delete;
   // A descriptor like sectab_NewDescriptor's, its payload copied behind it; null when the block
   // has no room left for it (the count that sized the block was wrong).
   sectab_descriptor_t* carve(uint8_t tag, uint8_t length, const uint8_t* data) noexcept {
@@ -86,7 +92,7 @@ class DescriptorCarver {
     left_ -= size;
     *d = {tag, length, reinterpret_cast<uint8_t*>(d + 1), nullptr, nullptr, block_};
     if (length != 0) copy_bytes(d->p_data, data, length);
-    ++block_->references;
+    ++carved_;
     return d;
   }
 
@@ -94,6 +100,7 @@ class DescriptorCarver {
   sectab_storage_s* block_;
   uint8_t* next_;
   size_t left_;
+  size_t carved_ = 0;
 };
 
 }  // namespace zd
