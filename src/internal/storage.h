@@ -19,13 +19,13 @@
 struct sectab_storage_s {
   sectab_storage_s* p_next;  // the table's next block
   size_t references;         // the table's, and one per carved descriptor not yet released
-  size_t table_bytes;        // the records at the start, released with the table only
+  size_t size;               // bytes behind this header
   uint8_t* bytes() noexcept { return reinterpret_cast<uint8_t*>(this + 1); }
-  // Whether record is one of the table's own records carved from this block.
+  // Whether record was carved from this block.
   bool holds(const void* record) noexcept {
     const auto at = reinterpret_cast<uintptr_t>(record);
     const auto first = reinterpret_cast<uintptr_t>(bytes());
-    return at >= first && at < first + table_bytes;
+    return at >= first && at < first + size;
   }
 };
 
@@ -37,24 +37,6 @@ static_assert(sizeof(sectab_storage_s) % kCarveAlign == 0);
 
 constexpr size_t carve_round(size_t n) noexcept {
   return (n + kCarveAlign - 1) / kCarveAlign * kCarveAlign;
-}
-
-// Bytes a carved descriptor takes: the record, its payload behind it (one byte at least, so a
-// zero-length payload still has a pointer of its own), rounded for the next record.
-constexpr size_t carved_descriptor_size(uint8_t length) noexcept {
-  return carve_round(sizeof(sectab_descriptor_t) + (length ? length : 1u));
-}
-
-// A block of table_bytes for the table's own records followed by descriptor_bytes for carved
-// descriptors, chained in front of the table's blocks; null when out of memory.
-inline sectab_storage_s* new_storage(sectab_storage_s*& chain, size_t table_bytes,
-                                     size_t descriptor_bytes) noexcept {
-  auto* block = static_cast<sectab_storage_s*>(
-      std::malloc(sizeof(sectab_storage_s) + carve_round(table_bytes) + descriptor_bytes));
-  if (block == nullptr) return nullptr;
-  *block = {chain, 1, carve_round(table_bytes)};
-  chain = block;
-  return block;
 }
 
 // Drops count references to block; the last one frees it.
@@ -72,24 +54,31 @@ inline void release_table_storage(sectab_storage_s*& chain) noexcept {
   }
 }
 
-// Carves descriptors one after the other from the descriptor part of a block.
-class DescriptorCarver {
+// Carves a table's records one after the other from blocks chained to the table: a first block of
+// the size the decoder expects its records to take, then, should they take more, further blocks
+// of at least a quarter of it.
+class Carver {
  public:
-  // descriptor_bytes: as given to new_storage.
-  DescriptorCarver(sectab_storage_s* block, size_t descriptor_bytes) noexcept
-      : block_(block), next_(block->bytes() + block->table_bytes), left_(descriptor_bytes) {}
-  // Each carved descriptor holds a reference to the block, counted in once the carving ends.
-  ~DescriptorCarver() { block_->references += carved_; }
-  DescriptorCarver(const DescriptorCarver&) = delete;
-  DescriptorCarver& operator=(const DescriptorCarver&) = delete;
-  // A descriptor like sectab_NewDescriptor's, its payload copied behind it; null when the block
-  // has no room left for it (the count that sized the block was wrong).
-  sectab_descriptor_t* carve(uint8_t tag, uint8_t length, const uint8_t* data) noexcept {
-    const size_t size = carved_descriptor_size(length);
-    if (size > left_) return nullptr;
-    auto* d = reinterpret_cast<sectab_descriptor_t*>(next_);
-    next_ += size;
-    left_ -= size;
+  Carver(sectab_storage_s*& chain, size_t expected) noexcept
+      : chain_(chain), expected_(carve_round(expected)) {}
+  // Each carved descriptor holds a reference to its block, counted in when the block is left.
+  ~Carver() { leave(); }
+  Carver(const Carver&) = delete;
+  Carver& operator=(const Carver&) = delete;
+
+  // Room for a record of the table's own (released with the table only); null when out of
+  // memory.
+  template <class T>
+  T* record() noexcept {
+    static_assert(alignof(T) <= kCarveAlign);
+    return static_cast<T*>(take(sizeof(T)));
+  }
+  // A descriptor like sectab_NewDescriptor's, its payload copied behind it (one byte at least, so
+  // a zero-length payload still has a pointer of its own); null when out of memory.
+  sectab_descriptor_t* descriptor(uint8_t tag, uint8_t length, const uint8_t* data) noexcept {
+    auto* d = static_cast<sectab_descriptor_t*>(
+        take(sizeof(sectab_descriptor_t) + (length ? length : 1u)));
+    if (d == nullptr) return nullptr;
     *d = {tag, length, reinterpret_cast<uint8_t*>(d + 1), nullptr, nullptr, block_};
     if (length != 0) copy_bytes(d->p_data, data, length);
     ++carved_;
@@ -97,9 +86,37 @@ class DescriptorCarver {
   }
 
  private:
-  sectab_storage_s* block_;
-  uint8_t* next_;
-  size_t left_;
+  void* take(size_t size) noexcept {
+    size = carve_round(size);
+    if (size > left_ && !open(size)) return nullptr;
+    void* at = next_;
+    next_ += size;
+    left_ -= size;
+    return at;
+  }
+  bool open(size_t at_least) noexcept {
+    size_t size = block_ == nullptr ? expected_ : expected_ / 4;
+    if (size < at_least) size = at_least;
+    auto* block = static_cast<sectab_storage_s*>(std::malloc(sizeof(sectab_storage_s) + size));
+    if (block == nullptr) return false;
+    leave();
+    *block = {chain_, 1, size};
+    chain_ = block;
+    block_ = block;
+    next_ = block->bytes();
+    left_ = size;
+    return true;
+  }
+  void leave() noexcept {
+    if (block_ != nullptr) block_->references += carved_;
+    carved_ = 0;
+  }
+
+  sectab_storage_s*& chain_;
+  size_t expected_;
+  sectab_storage_s* block_ = nullptr;
+  uint8_t* next_ = nullptr;
+  size_t left_ = 0;
   size_t carved_ = 0;
 };
 

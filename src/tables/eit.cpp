@@ -308,34 +308,25 @@ SECTAB_API sectab_descriptor_t* sectab_eit_event_descriptor_add(sectab_eit_event
 }
 
 // ---------------------------------------------------------------------------------------------
-// Decoding: the events and descriptors are counted first, then carved from one block of storage
-// owned by the table: a schedule's section carries a dozen events of several descriptors each,
-// and one allocation for them all costs much less than an allocation and a release each.
+// Decoding: the events and descriptors are carved from blocks of storage owned by the table: a
+// schedule's section carries a dozen events of several descriptors each, and a few allocations
+// for them all cost much less than an allocation and a release each. Their records take about one
+// and a half times the section bytes they come from (an event's 12 bytes become 40, a
+// descriptor's 2 bytes of header 48); the first block is made twice as large.
 
 SECTAB_API void sectab_eit_sections_decode(sectab_eit_t* p_eit, sectab_psi_section_t* p_section) {
   if (p_eit == nullptr) return;
-  size_t count = 0, descriptor_bytes = 0;
+  size_t section_bytes = 0;
   for (const sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next)
-    walk_events(
-        *s, [&](auto...) { return ++count, true; },
-        [&](uint8_t, uint8_t length, const uint8_t*) {
-          descriptor_bytes += zd::carved_descriptor_size(length);
-        });
-  if (count == 0) return;
-  sectab_storage_s* block =
-      zd::new_storage(p_eit->p_storage, count * sizeof(sectab_eit_event_t), descriptor_bytes);
-  if (block == nullptr) return;
-
-  auto* next = reinterpret_cast<sectab_eit_event_t*>(block->bytes());
-  sectab_eit_event_t* const end = next + count;
-  zd::DescriptorCarver carver(block, descriptor_bytes);
+    section_bytes += zd::payload_of(*s).size();
+  zd::Carver carver(p_eit->p_storage, 2 * section_bytes);
   zd::TailLink<sectab_eit_event_t> events(p_eit->p_first_event);
   sectab_descriptor_t* unused = nullptr;
   zd::TailLink<sectab_descriptor_t> descriptors(unused);
   auto begin = [&](uint16_t event_id, uint64_t start_time, uint32_t duration, uint16_t status,
                    uint16_t loop_length) {
-    if (next == end) return false;  // the block holds as many events as were counted
-    sectab_eit_event_t* event = next++;
+    auto* event = carver.record<sectab_eit_event_t>();
+    if (event == nullptr) return false;
     *event =
         make_event(event_id, start_time, duration, static_cast<uint8_t>(zd::bits(status, 15, 13)),
                    zd::bit(status, 12), loop_length);
@@ -344,7 +335,7 @@ SECTAB_API void sectab_eit_sections_decode(sectab_eit_t* p_eit, sectab_psi_secti
     return true;
   };
   auto add = [&](uint8_t tag, uint8_t length, const uint8_t* data) {
-    if (sectab_descriptor_t* d = carver.carve(tag, length, data)) descriptors.append(d);
+    if (sectab_descriptor_t* d = carver.descriptor(tag, length, data)) descriptors.append(d);
   };
   for (const sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next)
     walk_events(*s, begin, add);
