@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/storage.h"
 #include "support/support.h"
 
 namespace {
@@ -222,6 +223,50 @@ TEST(EitOwnership, DecodedDescriptorsMixWithNewOnesInOneList) {
   EXPECT_EQ(tags_of(mine), (std::vector<int>{0x54, 0x4D, 0x42}));
   EXPECT_EQ(zdtest::payload(mine->p_next), short_event("event 1"));
   sectab_DeleteDescriptors(mine);
+}
+
+// Records that take many times the section bytes they come from (empty descriptors: 2 bytes on
+// the wire each) fill the table's first block and go on in further ones; every descriptor is
+// decoded, and a list taken from the table still goes in any order.
+TEST(EitOwnership, RecordsLargerThanExpectedGoOnInFurtherBlocks) {
+  sectab_eit_t* source = sectab_eit_new(0x50, 1, 3, true, 0x11, 0x22, 0, 0x50);
+  for (int i = 0; i < 8; ++i) {
+    sectab_eit_event_t* e = sectab_eit_event_add(source, static_cast<uint16_t>(i), 0xC079124500ull,
+                                                 0x013000, 4, false, 0);
+    for (int k = 0; k < 200; ++k) sectab_eit_event_descriptor_add(e, 0x42, 0, nullptr);
+    sectab_eit_event_descriptor_add(e, 0x54, 2, kContent.data());
+  }
+  sectab_t* h = sectab_new(nullptr, SECTAB_MSG_ERROR);
+  sectab_psi_section_t* chain = sectab_eit_sections_generate(h, source, 0x50);
+  sectab_eit_delete(source);
+  sectab_eit_t* eit = sectab_eit_new(0x50, 1, 3, true, 0x11, 0x22, 0, 0x50);
+  sectab_eit_sections_decode(eit, chain);
+  sectab_DeletePSISections(chain);
+  sectab_delete(h);
+
+  size_t blocks = 0;
+  for (sectab_storage_s* b = eit->p_storage; b != nullptr; b = b->p_next) ++blocks;
+  EXPECT_GT(blocks, 1u);
+  int events = 0;
+  for (auto* e = eit->p_first_event; e != nullptr; e = e->p_next, ++events) {
+    const std::vector<int> tags = tags_of(e->p_first_descriptor);
+    ASSERT_EQ(tags.size(), 201u);
+    EXPECT_EQ(tags.back(), 0x54);
+    EXPECT_EQ(zdtest::payload(e->p_first_descriptor), Bytes{});
+    const sectab_descriptor_t* content = e->p_first_descriptor;
+    while (content->p_next != nullptr) content = content->p_next;
+    EXPECT_EQ(zdtest::payload(content), kContent);
+  }
+  EXPECT_EQ(events, 8);
+  sectab_descriptor_t* first = event_at(eit, 0)->p_first_descriptor;
+  sectab_descriptor_t* last = event_at(eit, 7)->p_first_descriptor;
+  event_at(eit, 0)->p_first_descriptor = nullptr;
+  event_at(eit, 7)->p_first_descriptor = nullptr;
+  sectab_DeleteDescriptors(first);
+  sectab_eit_delete(eit);
+  EXPECT_EQ(tags_of(last).size(), 201u);
+  EXPECT_EQ(zdtest::payload(last), Bytes{});
+  sectab_DeleteDescriptors(last);
 }
 
 }  // namespace
