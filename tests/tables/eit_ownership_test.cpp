@@ -30,18 +30,15 @@ Bytes short_event(const std::string& name) {
 }
 const Bytes kContent = hex("10 00");
 
-// Decodes, from generated sections, a schedule of `events` events each with a short event
-// descriptor (named after the event), a content descriptor and an empty descriptor.
-sectab_eit_t* decoded_schedule(int events) {
+// A schedule of `events` events, each given its descriptors by add_descriptors(event, index),
+// generated into sections and decoded from them into a new table.
+template <class AddDescriptors>
+sectab_eit_t* decoded_schedule(int events, AddDescriptors&& add_descriptors) {
   sectab_eit_t* source = sectab_eit_new(0x50, 1, 3, true, 0x11, 0x22, 0, 0x50);
-  for (int i = 0; i < events; ++i) {
-    sectab_eit_event_t* e = sectab_eit_event_add(source, static_cast<uint16_t>(i), 0xC079124500ull,
-                                                 0x013000, 4, false, 0);
-    const Bytes name = short_event("event " + std::to_string(i));
-    sectab_eit_event_descriptor_add(e, 0x4D, static_cast<uint8_t>(name.size()), name.data());
-    sectab_eit_event_descriptor_add(e, 0x54, 2, kContent.data());
-    sectab_eit_event_descriptor_add(e, 0x42, 0, nullptr);
-  }
+  for (int i = 0; i < events; ++i)
+    add_descriptors(sectab_eit_event_add(source, static_cast<uint16_t>(i), 0xC079124500ull,
+                                         0x013000, 4, false, 0),
+                    i);
   sectab_t* h = sectab_new(nullptr, SECTAB_MSG_ERROR);
   sectab_psi_section_t* chain = sectab_eit_sections_generate(h, source, 0x50);
   sectab_eit_delete(source);
@@ -50,6 +47,17 @@ sectab_eit_t* decoded_schedule(int events) {
   sectab_DeletePSISections(chain);
   sectab_delete(h);
   return eit;
+}
+
+// Events each with a short event descriptor (named after the event), a content descriptor and an
+// empty descriptor.
+sectab_eit_t* decoded_schedule(int events) {
+  return decoded_schedule(events, [](sectab_eit_event_t* e, int i) {
+    const Bytes name = short_event("event " + std::to_string(i));
+    sectab_eit_event_descriptor_add(e, 0x4D, static_cast<uint8_t>(name.size()), name.data());
+    sectab_eit_event_descriptor_add(e, 0x54, 2, kContent.data());
+    sectab_eit_event_descriptor_add(e, 0x42, 0, nullptr);
+  });
 }
 
 sectab_eit_event_t* event_at(sectab_eit_t* eit, int index) {
@@ -229,21 +237,10 @@ TEST(EitOwnership, DecodedDescriptorsMixWithNewOnesInOneList) {
 // the wire each) fill the table's first block and go on in further ones; every descriptor is
 // decoded, and a list taken from the table still goes in any order.
 TEST(EitOwnership, RecordsLargerThanExpectedGoOnInFurtherBlocks) {
-  sectab_eit_t* source = sectab_eit_new(0x50, 1, 3, true, 0x11, 0x22, 0, 0x50);
-  for (int i = 0; i < 8; ++i) {
-    sectab_eit_event_t* e = sectab_eit_event_add(source, static_cast<uint16_t>(i), 0xC079124500ull,
-                                                 0x013000, 4, false, 0);
+  sectab_eit_t* eit = decoded_schedule(8, [](sectab_eit_event_t* e, int) {
     for (int k = 0; k < 200; ++k) sectab_eit_event_descriptor_add(e, 0x42, 0, nullptr);
     sectab_eit_event_descriptor_add(e, 0x54, 2, kContent.data());
-  }
-  sectab_t* h = sectab_new(nullptr, SECTAB_MSG_ERROR);
-  sectab_psi_section_t* chain = sectab_eit_sections_generate(h, source, 0x50);
-  sectab_eit_delete(source);
-  sectab_eit_t* eit = sectab_eit_new(0x50, 1, 3, true, 0x11, 0x22, 0, 0x50);
-  sectab_eit_sections_decode(eit, chain);
-  sectab_DeletePSISections(chain);
-  sectab_delete(h);
-
+  });
   size_t blocks = 0;
   for (sectab_storage_s* b = eit->p_storage; b != nullptr; b = b->p_next) ++blocks;
   EXPECT_GT(blocks, 1u);
