@@ -186,10 +186,7 @@ sectab_eit_event_t make_event(uint16_t id, uint64_t start_time, uint32_t duratio
           nvod, descriptors_length, nullptr,  nullptr};
 }
 
-}  // namespace
-
-namespace {
-
+// Whether event was carved from the table's storage (and not added on its own).
 bool in_storage(const sectab_eit_t& eit, const sectab_eit_event_t* event) {
   for (sectab_storage_s* block = eit.p_storage; block != nullptr; block = block->p_next)
     if (block->holds(event)) return true;
@@ -311,8 +308,9 @@ SECTAB_API sectab_descriptor_t* sectab_eit_event_descriptor_add(sectab_eit_event
 // Decoding: the events and descriptors are carved from blocks of storage owned by the table: a
 // schedule's section carries a dozen events of several descriptors each, and a few allocations
 // for them all cost much less than an allocation and a release each. Their records take about one
-// and a half times the section bytes they come from (an event's 12 bytes become 40, a
-// descriptor's 2 bytes of header 48); the first block is made twice as large.
+// and a half times the section bytes they come from (an event's 12 bytes become a record of 40, a
+// descriptor's 2 bytes of header a record of 40 and its padding); the first block is made twice as
+// large, and further ones follow should they take more.
 
 SECTAB_API void sectab_eit_sections_decode(sectab_eit_t* p_eit, sectab_psi_section_t* p_section) {
   if (p_eit == nullptr) return;
