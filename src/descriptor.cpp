@@ -6,6 +6,7 @@
 
 #include "internal/c_alloc.h"
 #include "internal/report.h"
+#include "internal/storage.h"
 
 namespace {
 constexpr const char* kSource = "descriptor";
@@ -13,21 +14,26 @@ constexpr const char* kSource = "descriptor";
 
 extern "C" {
 
-// Every field of the record is set here, so it is a plain allocation: decoding a table makes
-// one per descriptor, and the C library serves plain ones from its per-thread cache where
-// zero-filled ones take its slower path.
+namespace {
+
+// The payload sectab_NewDescriptor makes lies right behind the record, in the same allocation.
+uint8_t* payload_behind(sectab_descriptor_t* d) noexcept {
+  return reinterpret_cast<uint8_t*>(d + 1);
+}
+
+}  // namespace
+
+// One plain allocation holds the record and its payload: decoding a table makes one per
+// descriptor, and the C library serves plain ones from its per-thread cache where zero-filled
+// ones take its slower path. Every field of the record is set here.
 SECTAB_API sectab_descriptor_t* sectab_NewDescriptor(uint8_t i_tag, uint8_t i_length,
                                                      const uint8_t* p_data) {
-  auto* d = zd::plain<sectab_descriptor_t>();
-  if (d == nullptr) return nullptr;
   // A zero-length payload still gets a valid pointer, so callers never meet a null p_data.
-  auto* payload = static_cast<uint8_t*>(std::malloc(i_length ? i_length : 1));
-  if (payload == nullptr) {
-    std::free(d);
-    return nullptr;
-  }
-  *d = {i_tag, i_length, payload, nullptr, nullptr};
-  if (p_data != nullptr && i_length != 0) zd::copy_bytes(payload, p_data, i_length);
+  void* block = std::malloc(sizeof(sectab_descriptor_t) + (i_length ? i_length : 1u));
+  if (block == nullptr) return nullptr;
+  auto* d = static_cast<sectab_descriptor_t*>(block);
+  *d = {i_tag, i_length, payload_behind(d), nullptr, nullptr, nullptr};
+  if (p_data != nullptr && i_length != 0) zd::copy_bytes(d->p_data, p_data, i_length);
   return d;
 }
 
@@ -42,13 +48,27 @@ SECTAB_API sectab_descriptor_t* sectab_AddDescriptor(sectab_descriptor_t* p_list
 }
 
 SECTAB_API void sectab_DeleteDescriptors(sectab_descriptor_t* p_list) {
+  // The descriptors of a decoded table's list lie one after the other in its storage: their
+  // references are dropped together, once the walk has left the block's run.
+  sectab_storage_s* run = nullptr;
+  size_t run_length = 0;
   while (p_list != nullptr) {
     sectab_descriptor_t* next = p_list->p_next;
-    std::free(p_list->p_data);
-    std::free(p_list->p_decoded);
-    std::free(p_list);
+    // A payload the caller put in place of the one behind the record is its own allocation.
+    if (p_list->p_data != payload_behind(p_list)) std::free(p_list->p_data);
+    if (p_list->p_decoded != nullptr) std::free(p_list->p_decoded);
+    if (p_list->p_storage == nullptr) {
+      std::free(p_list);
+    } else if (p_list->p_storage == run) {
+      ++run_length;
+    } else {
+      if (run != nullptr) zd::release_storage(run, run_length);
+      run = p_list->p_storage;
+      run_length = 1;
+    }
     p_list = next;
   }
+  if (run != nullptr) zd::release_storage(run, run_length);
 }
 
 SECTAB_API void* sectab_DuplicateDecodedDescriptor(const void* p_decoded, size_t i_size) {

@@ -16,7 +16,17 @@ SECTAB_BEGIN_DECLS
 
 /** One descriptor. A list is a pointer to its first descriptor (null: the empty list); the
  * list owns its descriptors, each descriptor its payload and its decoded record. A list hung on
- * a table is released with the table. */
+ * a table is released with the table; a list taken from a table (its head set to null in the
+ * table) is released with sectab_DeleteDescriptors, before or after the table, whole or one
+ * descriptor at a time.
+ *
+ * The payload that sectab_NewDescriptor (and a table's decoder) makes lies behind the record, in
+ * the same allocation, and goes with it. To give a descriptor a payload of its own, store a
+ * pointer to a buffer from malloc in p_data, without releasing the one there: the release then
+ * frees that buffer with free(), and p_decoded likewise. A record a table decoded may lie in
+ * storage the table shares with its other records (p_storage): release it only with
+ * sectab_DeleteDescriptors, never with free(). A record a program makes itself (a descriptor
+ * sectab_NewDescriptor did not make) comes from malloc with p_storage null. */
 typedef struct sectab_descriptor_s {
   uint8_t i_tag;                      /**< descriptor_tag */
   uint8_t i_length;                   /**< descriptor_length: bytes in p_data */
@@ -24,6 +34,9 @@ typedef struct sectab_descriptor_s {
   struct sectab_descriptor_s* p_next; /**< next of the list */
   void* p_decoded;                    /**< the decoded record cached by a codec, or null; owned,
                                            one flat allocation released with the descriptor */
+  struct sectab_storage_s* p_storage; /**< the storage a decoded table carved the record from,
+                                           shared with the table's other records; null for a
+                                           record of its own allocation. Internal. */
 } sectab_descriptor_t;
 
 /** A new descriptor with a payload of i_length bytes, copied from p_data unless null (the

@@ -2,6 +2,7 @@
 // completion rule of segmented schedules, and generator.
 #include <zederi9/tables/eit.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,7 @@
 #include "internal/entry_writer.h"
 #include "internal/gather.h"
 #include "internal/section_chain.h"
+#include "internal/storage.h"
 
 namespace {
 
@@ -176,19 +178,49 @@ static_assert(zd::same_base_layout<sectab_eit_decoder_t>());
 static_assert(zd::DemuxTraits<EitTraits>);
 
 // An event with no descriptors, in no list yet.
-sectab_eit_event_t* new_event(uint16_t id, uint64_t start_time, uint32_t duration,
+sectab_eit_event_t make_event(uint16_t id, uint64_t start_time, uint32_t duration,
                               uint8_t running_status, bool free_ca, uint16_t descriptors_length) {
-  sectab_eit_event_t* event = zd::plain<sectab_eit_event_t>();
-  if (event == nullptr) return nullptr;
   // An NVOD reference event carries start_time bits 31..12 all set and running_status 0.
   const bool nvod = (start_time & 0xFFFFF000u) == 0xFFFFF000u && running_status == 0;
-  *event = {id,   start_time,         duration, running_status, free_ca,
-            nvod, descriptors_length, nullptr,  nullptr};
-  return event;
+  return {id,   start_time,         duration, running_status, free_ca,
+          nvod, descriptors_length, nullptr,  nullptr};
 }
 
-void release_event(sectab_eit_event_t* event) {
-  sectab_DeleteDescriptors(event->p_first_descriptor);
+// Whether event was carved from the table's storage (and not added on its own).
+bool in_storage(const sectab_eit_t& eit, const sectab_eit_event_t* event) {
+  for (sectab_storage_s* block = eit.p_storage; block != nullptr; block = block->p_next)
+    if (block->holds(event)) return true;
+  return false;
+}
+
+// Walks the events of a section: begin(event_id, start_time, duration, status, loop_length) for
+// each event header (false ends the walk), then add(tag, length, data) for each descriptor of that
+// event's loop. Past the 6 fixed bytes, 12-byte event headers each followed by its descriptor
+// loop, cut at the end of the section. A descriptor is read while the loop holds its first byte;
+// one that runs past the loop is stepped over, and the next event starts where the walk ended.
+template <class Begin, class Add>
+void walk_events(const sectab_psi_section_t& s, Begin&& begin, Add&& add) {
+  zd::Reader in = zd::payload_of(s);
+  in.skip(6);
+  while (in.has(kEventHeader)) {
+    const uint16_t event_id = in.u16();
+    const uint64_t start_time = in.u40();
+    const uint32_t duration = in.u24();
+    const uint16_t status = in.u16();
+    const uint16_t loop_length = status & 0x0FFFu;
+    if (!begin(event_id, start_time, duration, status, loop_length)) return;
+    const size_t loop_size = loop_length < in.remaining() ? loop_length : in.remaining();
+    zd::Reader loop = in;
+    size_t stopped = zd::walk_descriptors(loop.sub(loop_length), zd::Misfit::skip, add);
+    // A single byte left in the loop still opens a descriptor: its length is the byte after
+    // the loop, and the walk steps over both and the data they announce.
+    if (stopped + 1 == loop_size) {
+      zd::Reader tail = in;
+      tail.skip(loop_size);
+      stopped += 2u + tail.u8();
+    }
+    in.sub(stopped);
+  }
 }
 
 }  // namespace
@@ -211,6 +243,7 @@ SECTAB_API void sectab_eit_init(sectab_eit_t* p_eit, uint8_t i_table_id, uint16_
             i_orig_network_id,
             i_segment_last_section_number,
             i_last_table_id,
+            nullptr,
             nullptr};
 }
 
@@ -228,8 +261,14 @@ SECTAB_API sectab_eit_t* sectab_eit_new(uint8_t i_table_id, uint16_t i_extension
 
 SECTAB_API void sectab_eit_empty(sectab_eit_t* p_eit) {
   if (p_eit == nullptr) return;
-  zd::free_list(p_eit->p_first_event, release_event);
+  for (sectab_eit_event_t* event = p_eit->p_first_event; event != nullptr;) {
+    sectab_eit_event_t* next = event->p_next;
+    sectab_DeleteDescriptors(event->p_first_descriptor);
+    if (!in_storage(*p_eit, event)) std::free(event);  // added one by one
+    event = next;
+  }
   p_eit->p_first_event = nullptr;
+  zd::release_table_storage(p_eit->p_storage);
 }
 
 SECTAB_API void sectab_eit_delete(sectab_eit_t* p_eit) {
@@ -242,9 +281,11 @@ SECTAB_API sectab_eit_event_t* sectab_eit_event_add(sectab_eit_t* p_eit, uint16_
                                                     uint8_t i_running_status, bool b_free_ca,
                                                     uint16_t i_descriptors_length) {
   if (p_eit == nullptr) return nullptr;
-  sectab_eit_event_t* event = new_event(i_event_id, i_start_time, i_duration, i_running_status,
-                                        b_free_ca, i_descriptors_length);
-  if (event != nullptr) zd::append_tail(p_eit->p_first_event, event);
+  sectab_eit_event_t* event = zd::plain<sectab_eit_event_t>();
+  if (event == nullptr) return nullptr;
+  *event = make_event(i_event_id, i_start_time, i_duration, i_running_status, b_free_ca,
+                      i_descriptors_length);
+  zd::append_tail(p_eit->p_first_event, event);
   return event;
 }
 
@@ -264,46 +305,38 @@ SECTAB_API sectab_descriptor_t* sectab_eit_event_descriptor_add(sectab_eit_event
 }
 
 // ---------------------------------------------------------------------------------------------
-// Decoding: past the 6 fixed bytes, 12-byte event headers each followed by its descriptor loop,
-// cut at the end of the section. A descriptor is read while the loop holds its first byte; one
-// that runs past the loop is stepped over, and the next event starts where the walk ended.
+// Decoding: the events and descriptors are carved from blocks of storage owned by the table: a
+// schedule's section carries a dozen events of several descriptors each, and a few allocations
+// for them all cost much less than an allocation and a release each. Their records take about one
+// and a half times the section bytes they come from (an event's 12 bytes become a record of 40, a
+// descriptor's 2 bytes of header a record of 40 and its padding); the first block is made twice as
+// large, and further ones follow should they take more.
 
 SECTAB_API void sectab_eit_sections_decode(sectab_eit_t* p_eit, sectab_psi_section_t* p_section) {
   if (p_eit == nullptr) return;
+  size_t section_bytes = 0;
+  for (const sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next)
+    section_bytes += zd::payload_of(*s).size();
+  zd::Carver carver(p_eit->p_storage, 2 * section_bytes);
   zd::TailLink<sectab_eit_event_t> events(p_eit->p_first_event);
-  for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::Reader in = zd::payload_of(*s);
-    in.skip(6);
-    while (in.has(kEventHeader)) {
-      const uint16_t event_id = in.u16();
-      const uint64_t start_time = in.u40();
-      const uint32_t duration = in.u24();
-      const uint16_t status = in.u16();
-      const uint16_t loop_length = status & 0x0FFFu;
-      sectab_eit_event_t* event =
-          new_event(event_id, start_time, duration, static_cast<uint8_t>(zd::bits(status, 15, 13)),
-                    zd::bit(status, 12), loop_length);
-      if (event == nullptr) break;
-      events.append(event);
-      const size_t loop_size = loop_length < in.remaining() ? loop_length : in.remaining();
-      zd::Reader loop = in;
-      zd::TailLink<sectab_descriptor_t> descriptors(event->p_first_descriptor);
-      size_t stopped = zd::walk_descriptors(
-          loop.sub(loop_length), zd::Misfit::skip,
-          [&](uint8_t tag, uint8_t length, const uint8_t* data) {
-            if (sectab_descriptor_t* d = sectab_NewDescriptor(tag, length, data))
-              descriptors.append(d);
-          });
-      // A single byte left in the loop still opens a descriptor: its length is the byte after
-      // the loop, and the walk steps over both and the data they announce.
-      if (stopped + 1 == loop_size) {
-        zd::Reader tail = in;
-        tail.skip(loop_size);
-        stopped += 2u + tail.u8();
-      }
-      in.sub(stopped);
-    }
-  }
+  sectab_descriptor_t* unused = nullptr;
+  zd::TailLink<sectab_descriptor_t> descriptors(unused);
+  auto begin = [&](uint16_t event_id, uint64_t start_time, uint32_t duration, uint16_t status,
+                   uint16_t loop_length) {
+    auto* event = carver.record<sectab_eit_event_t>();
+    if (event == nullptr) return false;
+    *event =
+        make_event(event_id, start_time, duration, static_cast<uint8_t>(zd::bits(status, 15, 13)),
+                   zd::bit(status, 12), loop_length);
+    events.append(event);
+    descriptors = zd::TailLink<sectab_descriptor_t>(event->p_first_descriptor);
+    return true;
+  };
+  auto add = [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+    if (sectab_descriptor_t* d = carver.descriptor(tag, length, data)) descriptors.append(d);
+  };
+  for (const sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next)
+    walk_events(*s, begin, add);
 }
 
 // ---------------------------------------------------------------------------------------------

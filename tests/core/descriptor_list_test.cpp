@@ -91,6 +91,40 @@ TEST(CoreDescriptorList, DeleteReleasesPayloadsAndDecodedRecords) {
   sectab_DeleteDescriptors(nullptr);
 }
 
+// The payload sectab_NewDescriptor makes lies behind the record; a caller may put a buffer of its
+// own in its place, or take the payload away, and give a decoded record of its own: the release
+// frees what the caller put there with free(), and the record with its own payload. The leak
+// checker sees every buffer go.
+TEST(CoreDescriptorList, DeleteReleasesAPayloadOrRecordTheCallerPutInPlace) {
+  struct Row {
+    const char* what;
+    bool own_payload, no_payload, own_record;
+  };
+  for (const Row& row :
+       {Row{"own payload", true, false, false}, Row{"payload taken away", false, true, false},
+        Row{"own record", false, false, true}, Row{"own payload and record", true, false, true}}) {
+    SCOPED_TRACE(row.what);
+    sectab_descriptor_t* list = sectab_NewDescriptor(0x48, 3, hex("01 02 03").data());
+    sectab_descriptor_t* changed = sectab_NewDescriptor(0x4D, 200, nullptr);
+    sectab_AddDescriptor(list, changed);
+    sectab_AddDescriptor(list, sectab_NewDescriptor(0x0A, 0, nullptr));
+    EXPECT_EQ(changed->p_storage, nullptr);
+    if (row.own_payload) {
+      changed->p_data = static_cast<uint8_t*>(std::malloc(7));
+      std::memset(changed->p_data, 0x11, 7);
+      changed->i_length = 7;
+      EXPECT_EQ(zdtest::payload(changed), Bytes(7, 0x11));
+    }
+    if (row.no_payload) {
+      changed->p_data = nullptr;
+      changed->i_length = 0;
+    }
+    if (row.own_record) changed->p_decoded = std::calloc(1, 64);
+    EXPECT_EQ(zdtest::payload(list), hex("01 02 03"));
+    sectab_DeleteDescriptors(list);
+  }
+}
+
 TEST(CoreDescriptorList, CanDecodeOnlyADescriptorWithTheTag) {
   zdtest::DescriptorPtr d = zdtest::descriptor(0x48, "01 00 00");
   EXPECT_TRUE(sectab_CanDecodeAsDescriptor(d.get(), 0x48));

@@ -16,7 +16,10 @@
 
 SECTAB_BEGIN_DECLS
 
-/** One event. Owned by its table. */
+/** One event. Owned by its table: events decoded from sections lie in storage the table holds
+ * (p_storage), so an event is released with its table only, never on its own, and stays
+ * in the table it was decoded into. Its descriptor list may be taken from it and released on its
+ * own, before or after the table, with sectab_DeleteDescriptors. */
 typedef struct sectab_eit_event_s {
   uint16_t i_event_id;                     /**< event_id */
   uint64_t i_start_time;                   /**< start_time: 16-bit MJD, 6 BCD digits, bits 39..0 */
@@ -42,6 +45,10 @@ typedef struct sectab_eit_s {
   uint8_t i_segment_last_section_number; /**< segment_last_section_number (of the first section) */
   uint8_t i_last_table_id;               /**< last_table_id */
   sectab_eit_event_t* p_first_event;     /**< events in wire order */
+  /** The storage holding the events and descriptors decoded into the table, many records to an
+   * allocation; the table's part of it is released by sectab_eit_empty. Null from
+   * sectab_eit_init. Internal: a program never needs it. */
+  struct sectab_storage_s* p_storage;
 } sectab_eit_t;
 
 /** Receives each new complete EIT sub-table (a repetition of the version already delivered is not
