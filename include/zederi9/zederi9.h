@@ -29,6 +29,7 @@
 #include "tables/rst.h"
 #include "tables/sdt.h"
 #include "tables/sis.h"
+#include "tables/sit.h"
 #include "tables/tot.h"
 
 /* descriptors */

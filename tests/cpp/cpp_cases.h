@@ -240,6 +240,15 @@ struct SisCase {
   static int marker(const zd::owned<Table>& t) { return static_cast<int>(t->i_pts_adjustment); }
 };
 CPP_CASE_FOR(SisCase);
+struct SitCase {
+  using Table = sectab_sit_t;
+  static constexpr std::uint8_t kTableId = 0x7F;
+  static constexpr std::uint16_t kExtension = 0xFFFF;
+  // No transmission_info descriptor, one service of service_id 5, running (EN 300 468 7.1.2).
+  static Bytes section() { return long_form(kTableId, kExtension, zdtest::hex("F000 0005 C000")); }
+  static int marker(const zd::owned<Table>& t) { return t.services().front()->i_service_id; }
+};
+CPP_CASE_FOR(SitCase);
 
 // Messages received by a handle made with handle::create(log.sink(), level).
 struct Log {

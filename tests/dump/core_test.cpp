@@ -425,3 +425,31 @@ TEST(DumpCore, VerboseShowsTheLibraryMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The partial transport stream tables live on PIDs of their own: the SIT on 0x001F, read there
+// and nowhere else, with its transmission_info descriptors and services.
+TEST(DumpCore, SelectionInformationOnItsOwnPid) {
+  const Bytes sit = zdtest::build_section(
+      SectionSpec{.table_id = 0x7F,
+                  .extension = 0xFFFF,
+                  .version = 2,
+                  .payload = zdtest::hex("F005 6303 AABBCC 0101 C003 4801AA")});
+  Mux mux;
+  mux.add(0x001F, sit);
+  mux.add(0x0011, sit);
+  const CoreRun run = run_core(mux.packets());
+  const std::vector<Json> records = run.of("sit");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["pid"], 0x1F);
+  EXPECT_EQ(records[0]["version"], 2);
+  EXPECT_EQ(records[0]["transmission_info"][0]["tag"], 0x63);
+  EXPECT_EQ(records[0]["services"][0]["service_id"], 0x0101);
+  EXPECT_EQ(records[0]["services"][0]["running_status"]["label"], "running");
+  EXPECT_EQ(records[0]["services"][0]["descriptors"][0]["tag"], 0x48);
+  EXPECT_EQ(run.summary["sections_undecoded"]["0x7f"], 1);
+  expect_records_render(run);
+}
+
+}  // namespace

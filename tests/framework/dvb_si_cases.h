@@ -148,4 +148,27 @@ struct TotCase : DemuxFunctions<TotCase, sectab_tot_t, sectab_tot_attach, sectab
 };
 ZD_CASE_FOR(TotCase);
 
+// The SIT of a partial transport stream: an empty transmission_info loop, one service whose
+// service_id is the marker.
+struct SitCase : DemuxFunctions<SitCase, sectab_sit_t, sectab_sit_attach, sectab_sit_detach,
+                                sectab_sit_delete> {
+  static constexpr const char* kName = "SIT";
+  ZD_CASE_MESSAGES("SIT decoder");
+  ZD_DVB_KEY_MESSAGES("SIT");
+  static constexpr uint16_t kPid = 0x001F;
+  static constexpr uint8_t kTableId = 0x7F;
+  static constexpr uint16_t kExtension = 0xFFFF;
+  static constexpr uint8_t kForeignTableId = 0x7E;
+  static constexpr bool kKeyedByTableIdOnly = false;
+  static Bytes section(const Section& s) {
+    return long_form<SitCase>(s, {0xF0, 0x00, 0x00, static_cast<uint8_t>(s.marker), 0xC0, 0x00});
+  }
+  static Delivery summary(const Table& t) {
+    Delivery d{t.i_version, t.b_current_next, {}};
+    for (auto* sv = t.p_first_service; sv; sv = sv->p_next) d.markers.push_back(sv->i_service_id);
+    return d;
+  }
+};
+ZD_CASE_FOR(SitCase);
+
 }  // namespace zdcases

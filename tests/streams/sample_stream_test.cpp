@@ -45,6 +45,7 @@ class Receiver {
     open(zdsample::kEitPid, Attach::Demux);
     open(zdsample::kTdtTotPid, Attach::Demux);
     open(zdsample::kPsipBasePid, Attach::Demux);
+    open(zdsample::kSitPid, Attach::Demux);
   }
   ~Receiver() {
     for (auto& [pid, h] : handles_) {
@@ -90,6 +91,7 @@ class Receiver {
   std::vector<Owned<sectab_nit_t, sectab_nit_delete>> nits;
   std::vector<Owned<sectab_sdt_t, sectab_sdt_delete>> sdts;
   std::vector<Owned<sectab_bat_t, sectab_bat_delete>> bats;
+  std::vector<Owned<sectab_sit_t, sectab_sit_delete>> sits;
   // DVB EITs by (table_id, service_id).
   std::map<std::pair<int, int>, std::vector<Owned<sectab_eit_t, sectab_eit_delete>>> eits;
   // TDTs and TOTs, in the order they came.
@@ -157,6 +159,9 @@ class Receiver {
       case 0x4A:
         attached = sectab_bat_attach(h, table_id, extension, &on_bat, self);
         break;
+      case 0x7F:
+        attached = sectab_sit_attach(h, table_id, extension, &on_sit, self);
+        break;
       case 0x70:
       case 0x73:
         attached = sectab_tot_attach(h, table_id, extension, &on_tot, self);
@@ -218,6 +223,9 @@ class Receiver {
   }
   static void on_bat(void* data, sectab_bat_t* bat) {
     static_cast<Receiver*>(data)->bats.emplace_back(bat);
+  }
+  static void on_sit(void* data, sectab_sit_t* sit) {
+    static_cast<Receiver*>(data)->sits.emplace_back(sit);
   }
   static void on_eit(void* data, sectab_eit_t* eit) {
     static_cast<Receiver*>(data)->eits[{eit->i_table_id, eit->i_extension}].emplace_back(eit);
@@ -535,6 +543,21 @@ TEST_F(SampleStream, BatNamesTheBouquet) {
   sectab_bouquet_name_dr_t* name = sectab_DecodeBouquetNameDr(bat->p_first_descriptor);
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(std::string(name->i_char, name->i_char + name->i_name_length), "Zederi9 Bouquet");
+}
+
+// The recording's selection information: one SIT on PID 0x001F, read back byte for byte as it
+// was made.
+TEST_F(SampleStream, SitDescribesTheRecording) {
+  ASSERT_EQ(rx().sits.size(), 1u);
+  sectab_sit_t* sit = rx().sits[0].get();
+  EXPECT_EQ(sit->i_extension, 0xFFFF);
+  ASSERT_NE(sit->p_first_descriptor, nullptr);
+  EXPECT_EQ(sit->p_first_descriptor->i_tag, 0x63);
+  ASSERT_NE(sit->p_first_service, nullptr);
+  EXPECT_EQ(sit->p_first_service->i_service_id, zdsample::kPrograms[0].number);
+  EXPECT_EQ(sit->p_first_service->i_running_status, 4);
+  EXPECT_EQ(generated(sit, sectab_sit_sections_generate),
+            generated(zdsample::make_sit().get(), sectab_sit_sections_generate));
 }
 
 // The present/following of the first service moves on when the film begins: version 1 has the

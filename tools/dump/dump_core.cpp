@@ -27,13 +27,17 @@ enum Role : uint32_t {
   kRolePsip = ZEDERI9_ON_PSIP_BASE_PID,    // the ATSC PSIP base PID 0x1FFB
   kRoleAtscEit = ZEDERI9_ON_MGT_EIT_PID,   // an EIT-k PID of the MGT
   kRoleAtscEtt = ZEDERI9_ON_MGT_ETT_PID,   // a channel or event ETT PID of the MGT
+  kRoleSit = ZEDERI9_ON_SIT_PID,           // PID 0x001F, selection information
+  kRoleDit = ZEDERI9_ON_DIT_PID,           // PID 0x001E, discontinuity information
 };
-static_assert(kRoleAtscEtt == 1u << 7, "kRoleNames names the role bits in order");
-constexpr std::array<const char*, 8> kRoleNames = {"pat",     "cat",  "dvb-si",   "pmt",
-                                                   "scte-35", "psip", "atsc-eit", "ett"};
+static_assert(kRoleDit == 1u << 9, "kRoleNames names the role bits in order");
+constexpr std::array<const char*, 10> kRoleNames = {"pat",  "cat",      "dvb-si", "pmt", "scte-35",
+                                                    "psip", "atsc-eit", "ett",    "sit", "dit"};
 
 constexpr uint16_t kNullPid = 0x1FFF;
 constexpr uint16_t kPsipBasePid = 0x1FFB;
+constexpr uint16_t kDitPid = 0x001E;
+constexpr uint16_t kSitPid = 0x001F;
 
 // What tells one delivery of a table from another. Versioned tables are told apart by
 // (version, current_next); tables without a version (TDT, TOT, RST, splice information, STT)
@@ -449,6 +453,8 @@ DumpCore::DumpCore(const CoreOptions& options, RecordSink records, MessageSink m
   state_->add_role(0x0000, kRolePat);
   state_->add_role(0x0001, kRoleCat);
   for (uint16_t pid = 0x0010; pid <= 0x0014; ++pid) state_->add_role(pid, kRoleDvbSi);
+  state_->add_role(kDitPid, kRoleDit);
+  state_->add_role(kSitPid, kRoleSit);
   state_->add_role(kPsipBasePid, kRolePsip);
 }
 

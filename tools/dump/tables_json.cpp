@@ -12,8 +12,8 @@ namespace zddump {
 namespace {
 
 constexpr std::array<const char*, kTableCount> kTableNames = {
-    "pat", "pmt", "cat", "nit", "sdt", "bat", "eit",      "tdt",
-    "tot", "rst", "sis", "mgt", "vct", "stt", "atsc-eit", "ett"};
+    "pat", "pmt", "cat", "nit", "sdt", "bat",      "eit", "tdt", "tot",
+    "rst", "sis", "mgt", "vct", "stt", "atsc-eit", "ett", "sit"};
 
 // The six fields every record begins with. A field the table's record does not carry (the CAT
 // keeps no table_id_extension, the RST has no version) is null, so every record has the same
@@ -251,6 +251,7 @@ Table kind_of(const sectab_atsc_vct_t&) { return Table::vct; }
 Table kind_of(const sectab_atsc_stt_t&) { return Table::stt; }
 Table kind_of(const sectab_atsc_eit_t&) { return Table::atsc_eit; }
 Table kind_of(const sectab_atsc_ett_t&) { return Table::ett; }
+Table kind_of(const sectab_sit_t&) { return Table::sit; }
 
 Json table_json(sectab_pat_t& pat, const RecordContext& context) {
   Json j = header(Table::pat, context, 0x00, pat.i_ts_id, pat.i_version, pat.b_current_next);
@@ -493,6 +494,23 @@ Json table_json(sectab_atsc_ett_t& ett, const RecordContext& context) {
   j["source_id"] = ett.i_etm_id >> 16;
   if ((ett.i_etm_id & 0x3) == 0x2) j["event_id"] = (ett.i_etm_id >> 2) & 0x3FFF;
   put_multiple_string(j, "text", ett.p_etm_data, ett.i_etm_length);
+  return j;
+}
+
+// The selection information of a partial transport stream: the transmission's descriptors, then
+// the services kept.
+Json table_json(sectab_sit_t& sit, const RecordContext& context) {
+  Json j = header(Table::sit, context, sit);
+  j["transmission_info"] = descriptor_list_json(sit.p_first_descriptor, Context::mpeg_dvb);
+  Json services = Json::array();
+  for (sectab_sit_service_t* s = sit.p_first_service; s != nullptr; s = s->p_next) {
+    Json service;
+    service["service_id"] = s->i_service_id;
+    service["running_status"] = running_status_json(s->i_running_status);
+    service["descriptors"] = descriptor_list_json(s->p_first_descriptor, Context::mpeg_dvb);
+    services.push_back(std::move(service));
+  }
+  j["services"] = std::move(services);
   return j;
 }
 

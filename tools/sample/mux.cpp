@@ -52,6 +52,7 @@ std::vector<Periodic> periodic_tables() {
       {TableKind::Mgt, kPsipBasePid, 0, 150, 5, first_version},
       {TableKind::Tvct, kPsipBasePid, 0, 400, 80, first_version},
       {TableKind::Stt, kPsipBasePid, 0, 1000, 90, first_version},
+      {TableKind::Sit, kSitPid, 0, 10000, 3100, first_version},
   };
   for (uint32_t i = 0; i < 2; ++i) {
     const Program& p = kPrograms[i];
@@ -161,6 +162,8 @@ Sections sections_for(sectab_t* p_sectab, const Emission& e) {
       return Sections(sectab_sdt_sections_generate(p_sectab, make_sdt(e.version).get()));
     case TableKind::Bat:
       return Sections(sectab_bat_sections_generate(p_sectab, make_bat().get()));
+    case TableKind::Sit:
+      return Sections(sectab_sit_sections_generate(p_sectab, make_sit().get()));
     case TableKind::EitPf:
       return eit_pf_sections(p_sectab, e.key, e.version);
     case TableKind::EitSchedule:

@@ -26,6 +26,7 @@ inline constexpr uint16_t kSdtBatPid = 0x0011;
 inline constexpr uint16_t kEitPid = 0x0012;
 inline constexpr uint16_t kRstPid = 0x0013;
 inline constexpr uint16_t kTdtTotPid = 0x0014;
+inline constexpr uint16_t kSitPid = 0x001F;  // the selection information of a partial stream
 inline constexpr uint16_t kEmmPid = 0x0300;
 inline constexpr uint16_t kPsipBasePid = 0x1FFB;  // MGT, TVCT, STT (ATSC A/65)
 inline constexpr uint16_t kAtscEit0Pid = 0x1D00;  // EIT-0, announced by the MGT
@@ -111,6 +112,7 @@ using SdtPtr = std::unique_ptr<sectab_sdt_t, Releaser<sectab_sdt_t, sectab_sdt_d
 using BatPtr = std::unique_ptr<sectab_bat_t, Releaser<sectab_bat_t, sectab_bat_delete>>;
 using EitPtr = std::unique_ptr<sectab_eit_t, Releaser<sectab_eit_t, sectab_eit_delete>>;
 using TotPtr = std::unique_ptr<sectab_tot_t, Releaser<sectab_tot_t, sectab_tot_delete>>;
+using SitPtr = std::unique_ptr<sectab_sit_t, Releaser<sectab_sit_t, sectab_sit_delete>>;
 using SisPtr = std::unique_ptr<sectab_sis_t, Releaser<sectab_sis_t, sectab_sis_delete>>;
 using Sections =
     std::unique_ptr<sectab_psi_section_t, Releaser<sectab_psi_section_t, sectab_DeletePSISections>>;
@@ -133,6 +135,9 @@ RstPtr make_rst();
 NitPtr make_nit();
 SdtPtr make_sdt(uint8_t version);
 BatPtr make_bat();
+// The selection information that a recording of the two services carries (SIT): the partial
+// transport stream descriptor of the recording, each service running with its service descriptor.
+SitPtr make_sit();
 // EIT present/following (table_id 0x4E) of a service: the version counts the present events
 // that have ended since the stream began. The record holds both events, as a receiver gathers
 // them from sections 0 and 1.
@@ -241,6 +246,7 @@ enum class TableKind {
   Stt,
   AtscEit,
   AtscEtt,
+  Sit,
 };
 
 // One sending of one table. key tells tables of one kind apart: the program_number of a PMT,

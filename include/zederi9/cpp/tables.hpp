@@ -54,6 +54,12 @@ struct table_access<sectab_sdt_t, Self> : record_access<sectab_sdt_t, Self> {
   }
 };
 template <class Self>
+struct table_access<sectab_sit_t, Self> : record_access<sectab_sit_t, Self> {
+  list<sectab_sit_service_t> services() const noexcept {
+    return list<sectab_sit_service_t>(this->record()->p_first_service);
+  }
+};
+template <class Self>
 struct table_access<sectab_eit_t, Self> : record_access<sectab_eit_t, Self> {
   list<sectab_eit_event_t> events() const noexcept {
     return list<sectab_eit_event_t>(this->record()->p_first_event);
