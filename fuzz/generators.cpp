@@ -450,6 +450,15 @@ void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_sit_t>) {
       zdfuzz::Expect::kMayRefuse);
 }
 
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_dit_t>) {
+  zdfuzz::Owned<sectab_dit_t, &sectab_dit_delete> dit(sectab_dit_new(0x7E, 0, 0, true, in.flag()));
+  if (dit.get() == nullptr) return;
+  zdfuzz::regenerate<sectab_dit_t, &sectab_dit_delete>(
+      *dit.get(), [&] { return sectab_dit_sections_generate(h, dit.get()); },
+      zdfuzz::kPsiSectionMax, sectab_dit_new(0x7E, 0, 0, true, false), &sectab_dit_sections_decode,
+      zdfuzz::Expect::kSame);
+}
+
 // One generator per table of the table list that has a C generator and a generate_table
 // above, in list order.
 using TableGenerator = void (*)(sectab_t*, Input&);

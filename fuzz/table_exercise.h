@@ -98,6 +98,7 @@ inline std::string picture(const sectab_sit_t& t) {
   }
   return s;
 }
+inline std::string picture(const sectab_dit_t& t) { return t.b_transition_flag ? "1" : "0"; }
 template <class Table>
 std::string picture_loops(const Table& t) {
   std::string s;
@@ -251,6 +252,14 @@ inline void on_table(void* data, sectab_sit_t* table) {
       sectab_sit_new(table->i_table_id, table->i_extension, table->i_version,
                      table->b_current_next),
       &sectab_sit_sections_decode, Expect::kDecodes);
+}
+
+inline void on_table(void* data, sectab_dit_t* table) {
+  Owned<sectab_dit_t, &sectab_dit_delete> dit(table);
+  regenerate<sectab_dit_t, &sectab_dit_delete>(
+      *table, [&] { return sectab_dit_sections_generate(handle_of(data), table); }, kPsiSectionMax,
+      sectab_dit_new(table->i_table_id, 0, 0, true, false), &sectab_dit_sections_decode,
+      Expect::kSame);
 }
 
 // The EIT is generated under its own table_id. Its sections may reach 4096 bytes on the wire

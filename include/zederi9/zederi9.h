@@ -22,6 +22,7 @@
 #include "tables/atsc_vct.h"
 #include "tables/bat.h"
 #include "tables/cat.h"
+#include "tables/dit.h"
 #include "tables/eit.h"
 #include "tables/nit.h"
 #include "tables/pat.h"

@@ -249,6 +249,22 @@ struct SitCase {
   static int marker(const zd::owned<Table>& t) { return t.services().front()->i_service_id; }
 };
 CPP_CASE_FOR(SitCase);
+struct DitCase {
+  using Table = sectab_dit_t;
+  static constexpr std::uint8_t kTableId = 0x7E;
+  static constexpr std::uint16_t kExtension = 0x0000;
+  // A short-form section whose transition_flag is set (EN 300 468 7.1.1).
+  static Bytes section() {
+    zdtest::SectionSpec spec;
+    spec.table_id = kTableId;
+    spec.syntax = false;
+    spec.payload = {0xFF};
+    return zdtest::build_section(spec);
+  }
+  // The flag set stands for the marker.
+  static int marker(const zd::owned<Table>& t) { return t->b_transition_flag ? kMarker : 0; }
+};
+CPP_CASE_FOR(DitCase);
 
 // Messages received by a handle made with handle::create(log.sink(), level).
 struct Log {

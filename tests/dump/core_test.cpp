@@ -453,3 +453,28 @@ TEST(DumpCore, SelectionInformationOnItsOwnPid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The DIT on 0x001E: each change of its flag is shown, an identical repetition once.
+TEST(DumpCore, DiscontinuityInformationOnItsOwnPid) {
+  const auto dit = [](uint8_t byte) {
+    return zdtest::build_section(
+        SectionSpec{.table_id = 0x7E, .syntax = false, .payload = Bytes{byte}});
+  };
+  Mux mux;
+  mux.add(0x001E, dit(0xFF));
+  mux.add(0x001E, dit(0xFF));
+  mux.add(0x001E, dit(0x7F));
+  const CoreRun run = run_core(mux.packets());
+  EXPECT_EQ(run.delivered("dit"), 3u);
+  const std::vector<Json> records = run.of("dit");
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["pid"], 0x1E);
+  EXPECT_EQ(records[0]["transition_flag"], true);
+  EXPECT_EQ(records[1]["transition_flag"], false);
+  EXPECT_TRUE(records[0]["version"].is_null());
+  expect_records_render(run);
+}
+
+}  // namespace

@@ -46,6 +46,7 @@ class Receiver {
     open(zdsample::kTdtTotPid, Attach::Demux);
     open(zdsample::kPsipBasePid, Attach::Demux);
     open(zdsample::kSitPid, Attach::Demux);
+    open(zdsample::kDitPid, Attach::Demux);
   }
   ~Receiver() {
     for (auto& [pid, h] : handles_) {
@@ -92,6 +93,7 @@ class Receiver {
   std::vector<Owned<sectab_sdt_t, sectab_sdt_delete>> sdts;
   std::vector<Owned<sectab_bat_t, sectab_bat_delete>> bats;
   std::vector<Owned<sectab_sit_t, sectab_sit_delete>> sits;
+  std::vector<Owned<sectab_dit_t, sectab_dit_delete>> dits;
   // DVB EITs by (table_id, service_id).
   std::map<std::pair<int, int>, std::vector<Owned<sectab_eit_t, sectab_eit_delete>>> eits;
   // TDTs and TOTs, in the order they came.
@@ -159,6 +161,9 @@ class Receiver {
       case 0x4A:
         attached = sectab_bat_attach(h, table_id, extension, &on_bat, self);
         break;
+      case 0x7E:
+        attached = sectab_dit_attach(h, table_id, extension, &on_dit, self);
+        break;
       case 0x7F:
         attached = sectab_sit_attach(h, table_id, extension, &on_sit, self);
         break;
@@ -223,6 +228,9 @@ class Receiver {
   }
   static void on_bat(void* data, sectab_bat_t* bat) {
     static_cast<Receiver*>(data)->bats.emplace_back(bat);
+  }
+  static void on_dit(void* data, sectab_dit_t* dit) {
+    static_cast<Receiver*>(data)->dits.emplace_back(dit);
   }
   static void on_sit(void* data, sectab_sit_t* sit) {
     static_cast<Receiver*>(data)->sits.emplace_back(sit);
@@ -558,6 +566,14 @@ TEST_F(SampleStream, SitDescribesTheRecording) {
   EXPECT_EQ(sit->p_first_service->i_running_status, 4);
   EXPECT_EQ(generated(sit, sectab_sit_sections_generate),
             generated(zdsample::make_sit().get(), sectab_sit_sections_generate));
+}
+
+// One discontinuity, at a change of the original transmission, on PID 0x001E.
+TEST_F(SampleStream, DitMarksTheDiscontinuity) {
+  ASSERT_EQ(rx().dits.size(), 1u);
+  EXPECT_TRUE(rx().dits[0]->b_transition_flag);
+  EXPECT_EQ(generated(rx().dits[0].get(), sectab_dit_sections_generate),
+            generated(zdsample::make_dit().get(), sectab_dit_sections_generate));
 }
 
 // The present/following of the first service moves on when the film begins: version 1 has the

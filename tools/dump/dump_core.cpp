@@ -137,6 +137,12 @@ Identity identity_of(const sectab_rst_t& t) {
         .add(e->i_running_status);
   return unversioned(0x71, 0, f.value);
 }
+// A discontinuity marker carries no version: a change of its flag is a new table.
+Identity identity_of(const sectab_dit_t& t) {
+  Fingerprint f;
+  f.add(t.b_transition_flag);
+  return unversioned(t.i_table_id, 0, f.value);
+}
 Identity identity_of(const sectab_sis_t& t) {
   Fingerprint f;
   f.add(t.i_protocol_version).add(t.b_encrypted_packet).add(t.i_encryption_algorithm);

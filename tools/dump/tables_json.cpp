@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::array<const char*, kTableCount> kTableNames = {
     "pat", "pmt", "cat", "nit", "sdt", "bat",      "eit", "tdt", "tot",
-    "rst", "sis", "mgt", "vct", "stt", "atsc-eit", "ett", "sit"};
+    "rst", "sis", "mgt", "vct", "stt", "atsc-eit", "ett", "sit", "dit"};
+// Every kind has its name: a name left out would read as null.
+static_assert(kTableNames.back() != nullptr);
 
 // The six fields every record begins with. A field the table's record does not carry (the CAT
 // keeps no table_id_extension, the RST has no version) is null, so every record has the same
@@ -252,6 +254,7 @@ Table kind_of(const sectab_atsc_stt_t&) { return Table::stt; }
 Table kind_of(const sectab_atsc_eit_t&) { return Table::atsc_eit; }
 Table kind_of(const sectab_atsc_ett_t&) { return Table::ett; }
 Table kind_of(const sectab_sit_t&) { return Table::sit; }
+Table kind_of(const sectab_dit_t&) { return Table::dit; }
 
 Json table_json(sectab_pat_t& pat, const RecordContext& context) {
   Json j = header(Table::pat, context, 0x00, pat.i_ts_id, pat.i_version, pat.b_current_next);
@@ -511,6 +514,13 @@ Json table_json(sectab_sit_t& sit, const RecordContext& context) {
     services.push_back(std::move(service));
   }
   j["services"] = std::move(services);
+  return j;
+}
+
+// A short-form section: no extension, version or current_next on the wire.
+Json table_json(sectab_dit_t& dit, const RecordContext& context) {
+  Json j = header(Table::dit, context, dit.i_table_id, std::nullopt, std::nullopt, std::nullopt);
+  j["transition_flag"] = dit.b_transition_flag;
   return j;
 }
 

@@ -34,10 +34,11 @@ enum class Table : uint8_t {
   stt,
   atsc_eit,
   ett,
-  sit
+  sit,
+  dit
 };
 // clang-format on
-inline constexpr size_t kTableCount = 17;
+inline constexpr size_t kTableCount = 18;
 
 // "pat", "pmt", ..., "atsc-eit", "ett": the --table names and the records' "table" value.
 const char* table_name(Table table);

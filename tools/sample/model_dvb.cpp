@@ -305,6 +305,12 @@ SitPtr make_sit() {
   return sit;
 }
 
+DitPtr make_dit() {
+  DitPtr dit(sectab_dit_new(0x7E, 0, 0, true, true));
+  require(dit != nullptr, "DIT");
+  return dit;
+}
+
 BatPtr make_bat() {
   BatPtr bat(sectab_bat_new(0x4A, kBouquetId, 0, true));
   require(bat != nullptr, "BAT");

@@ -139,6 +139,8 @@ std::vector<Emission> plan() {
   // The running status change, sent when it happens and once again shortly after.
   for (uint32_t ms : {kEventChangeMs, kEventChangeMs + 500})
     out.push_back({ms, TableKind::Rst, kRstPid, 0, 0});
+  // The recording marks one discontinuity, when the film begins.
+  out.push_back({kEventChangeMs, TableKind::Dit, kDitPid, 0, 0});
   // The film's start is signalled a second ahead.
   out.push_back({kEventChangeMs - 1000, TableKind::TimeSignal, kPrograms[0].scte35_pid, 0, 0});
   std::stable_sort(out.begin(), out.end(),
@@ -164,6 +166,8 @@ Sections sections_for(sectab_t* p_sectab, const Emission& e) {
       return Sections(sectab_bat_sections_generate(p_sectab, make_bat().get()));
     case TableKind::Sit:
       return Sections(sectab_sit_sections_generate(p_sectab, make_sit().get()));
+    case TableKind::Dit:
+      return Sections(sectab_dit_sections_generate(p_sectab, make_dit().get()));
     case TableKind::EitPf:
       return eit_pf_sections(p_sectab, e.key, e.version);
     case TableKind::EitSchedule:

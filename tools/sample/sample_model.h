@@ -26,6 +26,7 @@ inline constexpr uint16_t kSdtBatPid = 0x0011;
 inline constexpr uint16_t kEitPid = 0x0012;
 inline constexpr uint16_t kRstPid = 0x0013;
 inline constexpr uint16_t kTdtTotPid = 0x0014;
+inline constexpr uint16_t kDitPid = 0x001E;  // the discontinuity information of a partial stream
 inline constexpr uint16_t kSitPid = 0x001F;  // the selection information of a partial stream
 inline constexpr uint16_t kEmmPid = 0x0300;
 inline constexpr uint16_t kPsipBasePid = 0x1FFB;  // MGT, TVCT, STT (ATSC A/65)
@@ -138,6 +139,10 @@ BatPtr make_bat();
 // The selection information that a recording of the two services carries (SIT): the partial
 // transport stream descriptor of the recording, each service running with its service descriptor.
 SitPtr make_sit();
+// The discontinuity the recording marks once, at a change of the original transmission (DIT
+// with transition_flag set).
+using DitPtr = std::unique_ptr<sectab_dit_t, Releaser<sectab_dit_t, sectab_dit_delete>>;
+DitPtr make_dit();
 // EIT present/following (table_id 0x4E) of a service: the version counts the present events
 // that have ended since the stream began. The record holds both events, as a receiver gathers
 // them from sections 0 and 1.
@@ -247,6 +252,7 @@ enum class TableKind {
   AtscEit,
   AtscEtt,
   Sit,
+  Dit,
 };
 
 // One sending of one table. key tells tables of one kind apart: the program_number of a PMT,
