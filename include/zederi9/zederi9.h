@@ -18,6 +18,7 @@
 #include "tables/atsc_eit.h"
 #include "tables/atsc_ett.h"
 #include "tables/atsc_mgt.h"
+#include "tables/atsc_rrt.h"
 #include "tables/atsc_stt.h"
 #include "tables/atsc_vct.h"
 #include "tables/bat.h"

@@ -249,6 +249,17 @@ struct SitCase {
   static int marker(const zd::owned<Table>& t) { return t.services().front()->i_service_id; }
 };
 CPP_CASE_FOR(SitCase);
+struct AtscRrtCase {
+  using Table = sectab_atsc_rrt_t;
+  static constexpr std::uint8_t kTableId = 0xCA;
+  static constexpr std::uint16_t kExtension = 0xFF01;  // rating_region 1
+  // An empty region name and one dimension named by the one byte 5 (A/65 6.4).
+  static Bytes section() {
+    return long_form(kTableId, kExtension, zdtest::hex("00 00 01 01 05 E0 FC00"));
+  }
+  static int marker(const zd::owned<Table>& t) { return t->p_first_dimension->i_name[0]; }
+};
+CPP_CASE_FOR(AtscRrtCase);
 struct DitCase {
   using Table = sectab_dit_t;
   static constexpr std::uint8_t kTableId = 0x7E;

@@ -94,6 +94,7 @@ class Receiver {
   std::vector<Owned<sectab_bat_t, sectab_bat_delete>> bats;
   std::vector<Owned<sectab_sit_t, sectab_sit_delete>> sits;
   std::vector<Owned<sectab_dit_t, sectab_dit_delete>> dits;
+  std::vector<Owned<sectab_atsc_rrt_t, sectab_atsc_DeleteRRT>> rrts;
   // DVB EITs by (table_id, service_id).
   std::map<std::pair<int, int>, std::vector<Owned<sectab_eit_t, sectab_eit_delete>>> eits;
   // TDTs and TOTs, in the order they came.
@@ -160,6 +161,9 @@ class Receiver {
         break;
       case 0x4A:
         attached = sectab_bat_attach(h, table_id, extension, &on_bat, self);
+        break;
+      case 0xCA:
+        attached = sectab_atsc_AttachRRT(h, table_id, extension, &on_rrt, self);
         break;
       case 0x7E:
         attached = sectab_dit_attach(h, table_id, extension, &on_dit, self);
@@ -228,6 +232,9 @@ class Receiver {
   }
   static void on_bat(void* data, sectab_bat_t* bat) {
     static_cast<Receiver*>(data)->bats.emplace_back(bat);
+  }
+  static void on_rrt(void* data, sectab_atsc_rrt_t* rrt) {
+    static_cast<Receiver*>(data)->rrts.emplace_back(rrt);
   }
   static void on_dit(void* data, sectab_dit_t* dit) {
     static_cast<Receiver*>(data)->dits.emplace_back(dit);
@@ -566,6 +573,34 @@ TEST_F(SampleStream, SitDescribesTheRecording) {
   EXPECT_EQ(sit->p_first_service->i_running_status, 4);
   EXPECT_EQ(generated(sit, sectab_sit_sections_generate),
             generated(zdsample::make_sit().get(), sectab_sit_sections_generate));
+}
+
+// The rating region table of region 1, every name read back exactly as the sample wrote it.
+TEST_F(SampleStream, RrtCarriesTheRatingRegion) {
+  ASSERT_EQ(rx().rrts.size(), 1u);
+  const sectab_atsc_rrt_t& got = *rx().rrts[0];
+  const zdsample::AtscRrt want = zdsample::atsc_rrt();
+  EXPECT_EQ(got.i_rating_region, want.rating_region);
+  EXPECT_EQ(Bytes(got.i_region_name, got.i_region_name + got.i_region_name_length),
+            want.region_name);
+  std::vector<Bytes> names;
+  for (auto* d = got.p_first_dimension; d; d = d->p_next) {
+    names.emplace_back(d->i_name, d->i_name + d->i_name_length);
+    EXPECT_TRUE(d->b_graduated_scale);
+    for (auto* v = d->p_first_value; v; v = v->p_next) {
+      names.emplace_back(v->i_abbrev, v->i_abbrev + v->i_abbrev_length);
+      names.emplace_back(v->i_value, v->i_value + v->i_value_length);
+    }
+  }
+  std::vector<Bytes> wanted;
+  for (const auto& d : want.dimensions) {
+    wanted.push_back(d.name);
+    for (const auto& v : d.values) {
+      wanted.push_back(v.abbrev);
+      wanted.push_back(v.value);
+    }
+  }
+  EXPECT_EQ(names, wanted);
 }
 
 // One discontinuity, at a change of the original transmission, on PID 0x001E.

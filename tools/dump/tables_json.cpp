@@ -12,8 +12,8 @@ namespace zddump {
 namespace {
 
 constexpr std::array<const char*, kTableCount> kTableNames = {
-    "pat", "pmt", "cat", "nit", "sdt", "bat",      "eit", "tdt", "tot",
-    "rst", "sis", "mgt", "vct", "stt", "atsc-eit", "ett", "sit", "dit"};
+    "pat", "pmt", "cat", "nit", "sdt",      "bat", "eit", "tdt", "tot", "rst",
+    "sis", "mgt", "vct", "stt", "atsc-eit", "ett", "sit", "dit", "rrt"};
 // Every kind has its name: a name left out would read as null.
 static_assert(kTableNames.back() != nullptr);
 
@@ -255,6 +255,7 @@ Table kind_of(const sectab_atsc_eit_t&) { return Table::atsc_eit; }
 Table kind_of(const sectab_atsc_ett_t&) { return Table::ett; }
 Table kind_of(const sectab_sit_t&) { return Table::sit; }
 Table kind_of(const sectab_dit_t&) { return Table::dit; }
+Table kind_of(const sectab_atsc_rrt_t&) { return Table::rrt; }
 
 Json table_json(sectab_pat_t& pat, const RecordContext& context) {
   Json j = header(Table::pat, context, 0x00, pat.i_ts_id, pat.i_version, pat.b_current_next);
@@ -521,6 +522,33 @@ Json table_json(sectab_sit_t& sit, const RecordContext& context) {
 Json table_json(sectab_dit_t& dit, const RecordContext& context) {
   Json j = header(Table::dit, context, dit.i_table_id, std::nullopt, std::nullopt, std::nullopt);
   j["transition_flag"] = dit.b_transition_flag;
+  return j;
+}
+
+// A rating region: its name, its dimensions and their values, every name a multiple string.
+Json table_json(sectab_atsc_rrt_t& rrt, const RecordContext& context) {
+  Json j = header(Table::rrt, context, rrt);
+  j["rating_region"] = rrt.i_rating_region;
+  j["protocol_version"] = rrt.i_protocol_version;
+  put_multiple_string(j, "rating_region_name", rrt.i_region_name, rrt.i_region_name_length);
+  Json dimensions = Json::array();
+  for (sectab_atsc_rrt_dimension_t* d = rrt.p_first_dimension; d != nullptr; d = d->p_next) {
+    Json dimension;
+    put_multiple_string(dimension, "dimension_name", d->i_name, d->i_name_length);
+    dimension["graduated_scale"] = d->b_graduated_scale;
+    dimension["values_defined"] = d->i_values_defined;
+    Json values = Json::array();
+    for (sectab_atsc_rrt_value_t* v = d->p_first_value; v != nullptr; v = v->p_next) {
+      Json value;
+      put_multiple_string(value, "abbrev_rating_value", v->i_abbrev, v->i_abbrev_length);
+      put_multiple_string(value, "rating_value", v->i_value, v->i_value_length);
+      values.push_back(std::move(value));
+    }
+    dimension["values"] = std::move(values);
+    dimensions.push_back(std::move(dimension));
+  }
+  j["dimensions"] = std::move(dimensions);
+  j["descriptors"] = descriptor_list_json(rrt.p_first_descriptor, Context::atsc);
   return j;
 }
 

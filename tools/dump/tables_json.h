@@ -35,10 +35,11 @@ enum class Table : uint8_t {
   atsc_eit,
   ett,
   sit,
-  dit
+  dit,
+  rrt
 };
 // clang-format on
-inline constexpr size_t kTableCount = 18;
+inline constexpr size_t kTableCount = 19;
 
 // "pat", "pmt", ..., "atsc-eit", "ett": the --table names and the records' "table" value.
 const char* table_name(Table table);

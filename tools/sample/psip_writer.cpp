@@ -168,4 +168,28 @@ Sections psip_sections(sectab_t* p_sectab, const AtscEtt& ett) {
   return finish(p_sectab, 0xCC, ett.extension, ett.version, p);
 }
 
+// A/65 6.4, rating region table (table_id 0xCA, extension 0xFF00 | rating_region).
+Sections psip_sections(sectab_t* p_sectab, const AtscRrt& rrt) {
+  const auto text = [](Payload& p, const Bytes& t) {
+    require(t.size() <= 255, "ATSC rating text");
+    p.u8(static_cast<uint32_t>(t.size()));
+    p.bytes(t);
+  };
+  Payload p = start();
+  text(p, rrt.region_name);
+  p.u8(static_cast<uint32_t>(rrt.dimensions.size()));
+  for (const AtscRatingDimension& d : rrt.dimensions) {
+    text(p, d.name);
+    require(d.values.size() <= 15, "ATSC rating values");
+    // reserved(3) graduated_scale values_defined(4)
+    p.u8(0xE0u | (d.graduated_scale ? 0x10u : 0u) | static_cast<uint32_t>(d.values.size()));
+    for (const AtscRatingValue& v : d.values) {
+      text(p, v.abbrev);
+      text(p, v.value);
+    }
+  }
+  p.descriptors({}, 10);
+  return finish(p_sectab, 0xCA, static_cast<uint16_t>(0xFF00u | rrt.rating_region), rrt.version, p);
+}
+
 }  // namespace zdsample

@@ -219,11 +219,30 @@ struct AtscEtt {
   Bytes text;  // a multiple_string_structure
 };
 
+struct AtscRatingValue {
+  Bytes abbrev;  // multiple_string_structures
+  Bytes value;
+};
+struct AtscRatingDimension {
+  Bytes name;  // a multiple_string_structure
+  bool graduated_scale;
+  std::vector<AtscRatingValue> values;
+};
+struct AtscRrt {
+  uint8_t rating_region;
+  uint8_t version;
+  Bytes region_name;  // a multiple_string_structure
+  std::vector<AtscRatingDimension> dimensions;
+};
+
 // An ATSC multiple_string_structure of one string, uncompressed, mode 0 (Latin), in segments
 // of at most 255 bytes.
 Bytes atsc_text(const char iso_639[3], const char* text);
 
 AtscVct atsc_tvct();
+// The rating region table of region 1 (the United States, ATSC A/65 annex): one graduated
+// dimension with a few of its values, as a receiver's parental control shows them.
+AtscRrt atsc_rrt();
 AtscStt atsc_stt(uint32_t ms);
 AtscEit atsc_eit(uint16_t source_id);
 // Every event text of the EIT-0 events whose ETM_location says it is in the ETT-0 PID.
@@ -253,6 +272,7 @@ enum class TableKind {
   AtscEtt,
   Sit,
   Dit,
+  Rrt,
 };
 
 // One sending of one table. key tells tables of one kind apart: the program_number of a PMT,
