@@ -29,6 +29,7 @@
 #include "tables/pat.h"
 #include "tables/pmt.h"
 #include "tables/rst.h"
+#include "tables/scte18_ea.h"
 #include "tables/sdt.h"
 #include "tables/sis.h"
 #include "tables/sit.h"

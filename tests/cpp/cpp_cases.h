@@ -260,6 +260,19 @@ struct AtscRrtCase {
   static int marker(const zd::owned<Table>& t) { return t->p_first_dimension->i_name[0]; }
 };
 CPP_CASE_FOR(AtscRrtCase);
+struct Scte18EaCase {
+  using Table = sectab_scte18_ea_t;
+  static constexpr std::uint8_t kTableId = 0xD8;
+  static constexpr std::uint16_t kExtension = 0x0000;
+  // An alert of EAS_event_ID 5 from originator "WXR", every other field empty (SCTE 18).
+  static Bytes section() {
+    return long_form(kTableId, kExtension,
+                     zdtest::hex("00 0005 575852 00 00 00 00000000 0000 F000 0000 FC00 FC00 0000 "
+                                 "0000 00 00 FC00"));
+  }
+  static int marker(const zd::owned<Table>& t) { return t->i_event_id; }
+};
+CPP_CASE_FOR(Scte18EaCase);
 struct DitCase {
   using Table = sectab_dit_t;
   static constexpr std::uint8_t kTableId = 0x7E;

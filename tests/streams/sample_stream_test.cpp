@@ -95,6 +95,7 @@ class Receiver {
   std::vector<Owned<sectab_sit_t, sectab_sit_delete>> sits;
   std::vector<Owned<sectab_dit_t, sectab_dit_delete>> dits;
   std::vector<Owned<sectab_atsc_rrt_t, sectab_atsc_DeleteRRT>> rrts;
+  std::vector<Owned<sectab_scte18_ea_t, sectab_scte18_DeleteEA>> alerts;
   // DVB EITs by (table_id, service_id).
   std::map<std::pair<int, int>, std::vector<Owned<sectab_eit_t, sectab_eit_delete>>> eits;
   // TDTs and TOTs, in the order they came.
@@ -161,6 +162,9 @@ class Receiver {
         break;
       case 0x4A:
         attached = sectab_bat_attach(h, table_id, extension, &on_bat, self);
+        break;
+      case 0xD8:
+        attached = sectab_scte18_AttachEA(h, table_id, extension, &on_alert, self);
         break;
       case 0xCA:
         attached = sectab_atsc_AttachRRT(h, table_id, extension, &on_rrt, self);
@@ -232,6 +236,9 @@ class Receiver {
   }
   static void on_bat(void* data, sectab_bat_t* bat) {
     static_cast<Receiver*>(data)->bats.emplace_back(bat);
+  }
+  static void on_alert(void* data, sectab_scte18_ea_t* alert) {
+    static_cast<Receiver*>(data)->alerts.emplace_back(alert);
   }
   static void on_rrt(void* data, sectab_atsc_rrt_t* rrt) {
     static_cast<Receiver*>(data)->rrts.emplace_back(rrt);
@@ -601,6 +608,36 @@ TEST_F(SampleStream, RrtCarriesTheRatingRegion) {
     }
   }
   EXPECT_EQ(names, wanted);
+}
+
+// The weekly test of the emergency alert system, every field as the sample wrote it.
+TEST_F(SampleStream, CableAlertIsReadBackExactly) {
+  ASSERT_EQ(rx().alerts.size(), 1u);
+  const sectab_scte18_ea_t& got = *rx().alerts[0];
+  const zdsample::CableAlert want = zdsample::cable_alert();
+  EXPECT_EQ(got.i_version, want.sequence_number);
+  EXPECT_EQ(got.i_event_id, want.event_id);
+  EXPECT_EQ(std::string(got.i_originator_code, got.i_originator_code + 3), want.originator);
+  EXPECT_EQ(std::string(got.i_event_code, got.i_event_code + got.i_event_code_length),
+            want.event_code);
+  EXPECT_EQ(Bytes(got.i_nature_of_activation,
+                  got.i_nature_of_activation + got.i_nature_of_activation_length),
+            want.nature_of_activation);
+  EXPECT_EQ(got.i_time_remaining, want.time_remaining);
+  EXPECT_EQ(got.i_event_start_time, want.start_time);
+  EXPECT_EQ(got.i_event_duration, want.duration_minutes);
+  EXPECT_EQ(got.i_alert_priority, want.priority);
+  EXPECT_EQ(got.i_details_major_channel_number, want.details_major);
+  EXPECT_EQ(got.i_details_minor_channel_number, want.details_minor);
+  EXPECT_EQ(Bytes(got.p_alert_text, got.p_alert_text + got.i_alert_text_length), want.alert_text);
+  ASSERT_NE(got.p_first_location, nullptr);
+  EXPECT_EQ(got.p_first_location->i_state_code, want.state_code);
+  EXPECT_EQ(got.p_first_location->i_county_code, want.county_code);
+  ASSERT_NE(got.p_first_exception, nullptr);
+  ASSERT_NE(got.p_first_exception->p_next, nullptr);
+  EXPECT_EQ(got.p_first_exception->i_major_channel_number, want.exception_major);
+  EXPECT_EQ(got.p_first_exception->i_minor_channel_number, want.exception_minor);
+  EXPECT_EQ(got.p_first_exception->p_next->i_oob_source_id, want.exception_oob_source);
 }
 
 // One discontinuity, at a change of the original transmission, on PID 0x001E.

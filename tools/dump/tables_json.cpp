@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::array<const char*, kTableCount> kTableNames = {
     "pat", "pmt", "cat", "nit", "sdt",      "bat", "eit", "tdt", "tot", "rst",
-    "sis", "mgt", "vct", "stt", "atsc-eit", "ett", "sit", "dit", "rrt"};
+    "sis", "mgt", "vct", "stt", "atsc-eit", "ett", "sit", "dit", "rrt", "ea"};
 // Every kind has its name: a name left out would read as null.
 static_assert(kTableNames.back() != nullptr);
 
@@ -256,6 +256,7 @@ Table kind_of(const sectab_atsc_ett_t&) { return Table::ett; }
 Table kind_of(const sectab_sit_t&) { return Table::sit; }
 Table kind_of(const sectab_dit_t&) { return Table::dit; }
 Table kind_of(const sectab_atsc_rrt_t&) { return Table::rrt; }
+Table kind_of(const sectab_scte18_ea_t&) { return Table::ea; }
 
 Json table_json(sectab_pat_t& pat, const RecordContext& context) {
   Json j = header(Table::pat, context, 0x00, pat.i_ts_id, pat.i_version, pat.b_current_next);
@@ -549,6 +550,55 @@ Json table_json(sectab_atsc_rrt_t& rrt, const RecordContext& context) {
   }
   j["dimensions"] = std::move(dimensions);
   j["descriptors"] = descriptor_list_json(rrt.p_first_descriptor, Context::atsc);
+  return j;
+}
+
+// The cable emergency alert: ASCII codes as text, the texts as multiple strings, the start time
+// in UTC beside its GPS seconds.
+Json table_json(sectab_scte18_ea_t& ea, const RecordContext& context) {
+  Json j = header(Table::ea, context, ea);
+  j["sequence_number"] = ea.i_version;
+  j["protocol_version"] = ea.i_protocol_version;
+  j["eas_event_id"] = ea.i_event_id;
+  j["eas_originator_code"] = latin1_text(ea.i_originator_code, sizeof ea.i_originator_code);
+  j["eas_event_code"] = latin1_text(ea.i_event_code, ea.i_event_code_length);
+  put_multiple_string(j, "nature_of_activation_text", ea.i_nature_of_activation,
+                      ea.i_nature_of_activation_length);
+  j["alert_message_time_remaining"] = ea.i_time_remaining;
+  j["event_start_time_gps"] = ea.i_event_start_time;
+  j["event_start_time"] = ea.i_event_start_time == 0
+                              ? Json("now")
+                              : Json(gps_time(ea.i_event_start_time, context.gps_utc_offset));
+  j["event_duration"] = ea.i_event_duration;
+  j["alert_priority"] = ea.i_alert_priority;
+  j["details_oob_source_id"] = ea.i_details_oob_source_id;
+  j["details_major_channel_number"] = ea.i_details_major_channel_number;
+  j["details_minor_channel_number"] = ea.i_details_minor_channel_number;
+  j["audio_oob_source_id"] = ea.i_audio_oob_source_id;
+  put_multiple_string(j, "alert_text", ea.p_alert_text, ea.i_alert_text_length);
+  Json locations = Json::array();
+  for (sectab_scte18_ea_location_t* l = ea.p_first_location; l != nullptr; l = l->p_next) {
+    Json location;
+    location["state_code"] = l->i_state_code;
+    location["county_subdivision"] = l->i_county_subdivision;
+    location["county_code"] = l->i_county_code;
+    locations.push_back(std::move(location));
+  }
+  j["locations"] = std::move(locations);
+  Json exceptions = Json::array();
+  for (sectab_scte18_ea_exception_t* e = ea.p_first_exception; e != nullptr; e = e->p_next) {
+    Json exception;
+    exception["in_band_reference"] = e->b_in_band_reference;
+    if (e->b_in_band_reference) {
+      exception["major_channel_number"] = e->i_major_channel_number;
+      exception["minor_channel_number"] = e->i_minor_channel_number;
+    } else {
+      exception["oob_source_id"] = e->i_oob_source_id;
+    }
+    exceptions.push_back(std::move(exception));
+  }
+  j["exceptions"] = std::move(exceptions);
+  j["descriptors"] = descriptor_list_json(ea.p_first_descriptor, Context::atsc);
   return j;
 }
 

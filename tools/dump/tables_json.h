@@ -36,10 +36,11 @@ enum class Table : uint8_t {
   ett,
   sit,
   dit,
-  rrt
+  rrt,
+  ea
 };
 // clang-format on
-inline constexpr size_t kTableCount = 19;
+inline constexpr size_t kTableCount = 20;
 
 // "pat", "pmt", ..., "atsc-eit", "ett": the --table names and the records' "table" value.
 const char* table_name(Table table);

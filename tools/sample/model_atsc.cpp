@@ -150,6 +150,27 @@ AtscRrt atsc_rrt() {
              rating("PG", "Parental Guidance Suggested")}}}};
 }
 
+CableAlert cable_alert() {
+  // Texas (48), Travis county (453); the test does not interrupt channel 7-1 nor source 0x0102.
+  return {1,
+          0x0101,
+          "CIV",
+          "RWT",
+          atsc_text("eng", "Required Weekly Test"),
+          30,
+          0,
+          0,
+          3,
+          7,
+          1,
+          atsc_text("eng", "This is a test of the emergency alert system."),
+          48,
+          453,
+          7,
+          1,
+          0x0102};
+}
+
 AtscMgt atsc_mgt() {
   sectab_t* quiet = sectab_new(nullptr, SECTAB_MSG_NONE);
   require(quiet != nullptr, "handle");

@@ -140,6 +140,8 @@ std::vector<Emission> plan() {
   // The running status change, sent when it happens and once again shortly after.
   for (uint32_t ms : {kEventChangeMs, kEventChangeMs + 500})
     out.push_back({ms, TableKind::Rst, kRstPid, 0, 0});
+  // A weekly test of the emergency alert system, once.
+  out.push_back({kEventChangeMs + 2000, TableKind::CableAlert, kPsipBasePid, 0, 1});
   // The recording marks one discontinuity, when the film begins.
   out.push_back({kEventChangeMs, TableKind::Dit, kDitPid, 0, 0});
   // The film's start is signalled a second ahead.
@@ -171,6 +173,8 @@ Sections sections_for(sectab_t* p_sectab, const Emission& e) {
       return Sections(sectab_dit_sections_generate(p_sectab, make_dit().get()));
     case TableKind::Rrt:
       return psip_sections(p_sectab, atsc_rrt());
+    case TableKind::CableAlert:
+      return psip_sections(p_sectab, cable_alert());
     case TableKind::EitPf:
       return eit_pf_sections(p_sectab, e.key, e.version);
     case TableKind::EitSchedule:

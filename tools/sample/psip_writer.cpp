@@ -2,6 +2,8 @@
 // section builder. Reserved bits are written as ones (ISO/IEC 13818-1 2.1).
 #include "psip_writer.h"
 
+#include <cstring>
+
 #include "model_common.h"
 
 namespace zdsample {
@@ -190,6 +192,41 @@ Sections psip_sections(sectab_t* p_sectab, const AtscRrt& rrt) {
   }
   p.descriptors({}, 10);
   return finish(p_sectab, 0xCA, static_cast<uint16_t>(0xFF00u | rrt.rating_region), rrt.version, p);
+}
+
+// SCTE 18, cable emergency alert (table_id 0xD8, extension 0, sequence_number as version).
+Sections psip_sections(sectab_t* p_sectab, const CableAlert& a) {
+  Payload p = start();
+  p.u16(a.event_id);
+  p.bytes(reinterpret_cast<const uint8_t*>(a.originator), 3);
+  const size_t code_length = std::strlen(a.event_code);
+  require(code_length <= 255 && a.nature_of_activation.size() <= 255, "alert texts");
+  p.u8(static_cast<uint32_t>(code_length));
+  p.bytes(reinterpret_cast<const uint8_t*>(a.event_code), code_length);
+  p.u8(static_cast<uint32_t>(a.nature_of_activation.size()));
+  p.bytes(a.nature_of_activation);
+  p.u8(a.time_remaining);
+  p.u32(a.start_time);
+  p.u16(a.duration_minutes);
+  p.u16(0xFFF0u | a.priority);       // reserved(12) alert_priority(4)
+  p.u16(0x0000);                     // details_OOB_source_ID: none
+  p.u16(0xFC00u | a.details_major);  // reserved(6) details_major_channel_number(10)
+  p.u16(0xFC00u | a.details_minor);  // reserved(6) details_minor_channel_number(10)
+  p.u16(0x0000);                     // audio_OOB_source_ID: none
+  p.u16(static_cast<uint32_t>(a.alert_text.size()));
+  p.bytes(a.alert_text);
+  p.u8(1);  // location_code_count
+  p.u8(a.state_code);
+  p.u16(0x0C00u | a.county_code);  // county_subdivision 0, reserved(2), county_code(10)
+  p.u8(2);                         // exception_count
+  p.u8(0xFF);                      // in band
+  p.u16(0xFC00u | a.exception_major);
+  p.u16(0xFC00u | a.exception_minor);
+  p.u8(0x7F);  // out of band
+  p.u16(0xFFFF);
+  p.u16(a.exception_oob_source);
+  p.descriptors({}, 10);
+  return finish(p_sectab, 0xD8, 0x0000, a.sequence_number, p);
 }
 
 }  // namespace zdsample

@@ -235,6 +235,24 @@ struct AtscRrt {
   std::vector<AtscRatingDimension> dimensions;
 };
 
+// A cable emergency alert (SCTE 18), with one location and one exception of each kind.
+struct CableAlert {
+  uint8_t sequence_number;
+  uint16_t event_id;
+  char originator[4];  // three ASCII characters
+  const char* event_code;
+  Bytes nature_of_activation;  // a multiple_string_structure
+  uint8_t time_remaining;
+  uint32_t start_time;  // GPS seconds
+  uint16_t duration_minutes;
+  uint8_t priority;
+  uint16_t details_major, details_minor;
+  Bytes alert_text;  // a multiple_string_structure
+  uint8_t state_code;
+  uint16_t county_code;
+  uint16_t exception_major, exception_minor, exception_oob_source;
+};
+
 // An ATSC multiple_string_structure of one string, uncompressed, mode 0 (Latin), in segments
 // of at most 255 bytes.
 Bytes atsc_text(const char iso_639[3], const char* text);
@@ -243,6 +261,8 @@ AtscVct atsc_tvct();
 // The rating region table of region 1 (the United States, ATSC A/65 annex): one graduated
 // dimension with a few of its values, as a receiver's parental control shows them.
 AtscRrt atsc_rrt();
+// A required weekly test of the emergency alert system, sent once on the PSIP base PID.
+CableAlert cable_alert();
 AtscStt atsc_stt(uint32_t ms);
 AtscEit atsc_eit(uint16_t source_id);
 // Every event text of the EIT-0 events whose ETM_location says it is in the ETT-0 PID.
@@ -273,6 +293,7 @@ enum class TableKind {
   Sit,
   Dit,
   Rrt,
+  CableAlert,
 };
 
 // One sending of one table. key tells tables of one kind apart: the program_number of a PMT,
