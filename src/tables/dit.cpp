@@ -39,18 +39,10 @@ struct DitTraits {
   static constexpr sectab_demux_gather_cb kGather = &sectab_dit_sections_gather;
   static constexpr sectab_demux_detach_cb kDetach = &sectab_dit_detach;
 
-  // The DIT's own header check, as the RST's: a short-form section with table_id 0x7E. Then the
-  // one byte the table is made of: a section cut before it is not a DIT.
+  // The short-form header check, then the one byte the table is made of: a section cut before
+  // it is not a DIT.
   static bool check(sectab_t* h, sectab_psi_section_t* s) {
-    if (s->i_table_id != kTableId) {
-      ZD_ERROR(h, kSpeaker, "invalid section (table_id == 0x%02x expected 0x%02x)", s->i_table_id,
-               kTableId);
-      return false;
-    }
-    if (s->b_syntax_indicator) {
-      ZD_ERROR(h, kSpeaker, "invalid section (section_syntax_indicator != 0)");
-      return false;
-    }
+    if (!zd::short_form_check(h, *s, kTableId, kSpeaker)) return false;
     if (zd::payload_of(*s).has(1)) return true;
     ZD_ERROR(h, kSpeaker, "DIT has an invalid payload size (%d bytes) !!!",
              static_cast<int>(s->i_length));
