@@ -257,7 +257,7 @@ struct AtscRrtCase {
   static Bytes section() {
     return long_form(kTableId, kExtension, zdtest::hex("00 00 01 01 05 E0 FC00"));
   }
-  static int marker(const zd::owned<Table>& t) { return t->p_first_dimension->i_name[0]; }
+  static int marker(const zd::owned<Table>& t) { return t.dimensions().front()->i_name[0]; }
 };
 CPP_CASE_FOR(AtscRrtCase);
 struct Scte18EaCase {

@@ -102,6 +102,25 @@ struct table_access<sectab_atsc_ett_t, Self> : record_access<sectab_atsc_ett_t, 
     return bytes(this->record()->p_etm_data, this->record()->i_etm_length);
   }
 };
+template <class Self>
+struct table_access<sectab_atsc_rrt_t, Self> : record_access<sectab_atsc_rrt_t, Self> {
+  list<sectab_atsc_rrt_dimension_t> dimensions() const noexcept {
+    return list<sectab_atsc_rrt_dimension_t>(this->record()->p_first_dimension);
+  }
+};
+template <class Self>
+struct table_access<sectab_scte18_ea_t, Self> : record_access<sectab_scte18_ea_t, Self> {
+  list<sectab_scte18_ea_location_t> locations() const noexcept {
+    return list<sectab_scte18_ea_location_t>(this->record()->p_first_location);
+  }
+  list<sectab_scte18_ea_exception_t> exceptions() const noexcept {
+    return list<sectab_scte18_ea_exception_t>(this->record()->p_first_exception);
+  }
+  // alert_text as transmitted.
+  bytes alert_text() const noexcept {
+    return bytes(this->record()->p_alert_text, this->record()->i_alert_text_length);
+  }
+};
 
 namespace detail {
 // What one line of the table list gives table_traits.
