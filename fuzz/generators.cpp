@@ -438,6 +438,38 @@ void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_sis_t>) {
       zdfuzz::Expect::kMayRefuse);
 }
 
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_sit_t>) {
+  const auto [ext, version, current_next] = std::tuple{in.u16(), in.u8(), in.flag()};
+  zdfuzz::Owned<sectab_sit_t, &sectab_sit_delete> sit(
+      sectab_sit_new(0x7F, ext, version, current_next));
+  if (sit.get() == nullptr) return;
+  add_descriptors(in, in.u8() & 0x07, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+    sectab_sit_descriptor_add(sit.get(), tag, length, data);
+  });
+  const unsigned services = in.u8();
+  for (unsigned i = 0; i < services; ++i) {
+    const auto [service, status] = std::tuple{in.u16(), in.u8()};
+    sectab_sit_service_t* sv = sectab_sit_service_add(sit.get(), service, status);
+    if (sv == nullptr) continue;
+    add_descriptors(in, in.u8() & 0x07, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+      sectab_sit_service_descriptor_add(sv, tag, length, data);
+    });
+  }
+  zdfuzz::regenerate<sectab_sit_t, &sectab_sit_delete>(
+      *sit.get(), [&] { return sectab_sit_sections_generate(h, sit.get()); },
+      zdfuzz::kPsiSectionMax, sectab_sit_new(0x7F, 0, 0, true), &sectab_sit_sections_decode,
+      zdfuzz::Expect::kMayRefuse);
+}
+
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_dit_t>) {
+  zdfuzz::Owned<sectab_dit_t, &sectab_dit_delete> dit(sectab_dit_new(0x7E, 0, 0, true, in.flag()));
+  if (dit.get() == nullptr) return;
+  zdfuzz::regenerate<sectab_dit_t, &sectab_dit_delete>(
+      *dit.get(), [&] { return sectab_dit_sections_generate(h, dit.get()); },
+      zdfuzz::kPsiSectionMax, sectab_dit_new(0x7E, 0, 0, true, false), &sectab_dit_sections_decode,
+      zdfuzz::Expect::kSame);
+}
+
 // One generator per table of the table list that has a C generator and a generate_table
 // above, in list order.
 using TableGenerator = void (*)(sectab_t*, Input&);

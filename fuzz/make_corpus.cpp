@@ -208,6 +208,23 @@ void table_seeds() {
              Bytes{1} + Bytes{0xC1, 0x23, 0x47, 0x86, 0x8C, 0x00, 0x2E, 0x10, 0x00} +
                  Bytes{static_cast<uint8_t>(title.size())} + title + loop12(loop(21)))});
   seed("atsc-ett", {atsc(0xCC, 0x100, Bytes{0x00, 0x03, 0x04, 0x8E} + title)});
+  // The partial transport stream tables: a SIT with both loops, a DIT.
+  seed("sit", {section(0x7F, 0xFFFF, 0, 0, 0,
+                       loop12(loop(22)) + be16(1) + loop12(loop(23)) + be16(2) + loop12({}))});
+  seed("dit", {short_section(0x7E, Bytes{0xFF})});
+  // A rating region with one dimension of two values; a cable emergency alert (SCTE 18).
+  seed("atsc-rrt", {atsc(0xCA, 0xFF01,
+                         Bytes{static_cast<uint8_t>(title.size())} + title + Bytes{1} +
+                             Bytes{static_cast<uint8_t>(title.size())} + title + Bytes{0xF2} +
+                             Bytes{0, static_cast<uint8_t>(title.size())} + title + Bytes{0, 0} +
+                             Bytes{0xFC, 0})});
+  seed("scte18-ea",
+       {atsc(0xD8, 0,
+             be16(0x0101) + Bytes{'C', 'I', 'V', 3, 'R', 'W', 'T'} +
+                 Bytes{static_cast<uint8_t>(title.size())} + title +
+                 Bytes{30, 0, 0, 0, 0, 0, 0, 0xFF, 0xF3, 0, 0, 0xFC, 7, 0xFC, 1, 0, 0} +
+                 be16(static_cast<unsigned>(title.size())) + title + Bytes{1, 48, 0x0D, 0xC5} +
+                 Bytes{2, 0xFF, 0xFC, 7, 0xFC, 1, 0x7F, 0xFF, 0xFF, 1, 2} + Bytes{0xFC, 0})});
 }
 
 void packet_seeds() {

@@ -89,6 +89,17 @@ inline std::string picture(const sectab_sdt_t& t) {
   }
   return s;
 }
+inline std::string picture(const sectab_sit_t& t) {
+  std::string s;
+  picture(s, t.p_first_descriptor);
+  for (const sectab_sit_service_t* sv = t.p_first_service; sv != nullptr; sv = sv->p_next) {
+    picture(s, sv->i_service_id);
+    picture(s, sv->i_running_status);
+    picture(s, sv->p_first_descriptor);
+  }
+  return s;
+}
+inline std::string picture(const sectab_dit_t& t) { return t.b_transition_flag ? "1" : "0"; }
 template <class Table>
 std::string picture_loops(const Table& t) {
   std::string s;
@@ -228,6 +239,28 @@ inline void on_table(void* data, sectab_sdt_t* table) {
       sectab_sdt_new(table->i_table_id, table->i_extension, table->i_version, table->b_current_next,
                      table->i_orig_network_id),
       &sectab_sdt_sections_decode, Expect::kSame);
+}
+
+// A received SIT section may be longer than the 1024 bytes generation writes: a service that
+// filled one may lose descriptors, so the regenerated table is decoded, not compared.
+inline void on_table(void* data, sectab_sit_t* table) {
+  Owned<sectab_sit_t, &sectab_sit_delete> sit(table);
+  exercise_descriptor_list(table->p_first_descriptor);
+  for (sectab_sit_service_t* sv = table->p_first_service; sv != nullptr; sv = sv->p_next)
+    exercise_descriptor_list(sv->p_first_descriptor);
+  regenerate<sectab_sit_t, &sectab_sit_delete>(
+      *table, [&] { return sectab_sit_sections_generate(handle_of(data), table); }, kPsiSectionMax,
+      sectab_sit_new(table->i_table_id, table->i_extension, table->i_version,
+                     table->b_current_next),
+      &sectab_sit_sections_decode, Expect::kDecodes);
+}
+
+inline void on_table(void* data, sectab_dit_t* table) {
+  Owned<sectab_dit_t, &sectab_dit_delete> dit(table);
+  regenerate<sectab_dit_t, &sectab_dit_delete>(
+      *table, [&] { return sectab_dit_sections_generate(handle_of(data), table); }, kPsiSectionMax,
+      sectab_dit_new(table->i_table_id, 0, 0, true, false), &sectab_dit_sections_decode,
+      Expect::kSame);
 }
 
 // The EIT is generated under its own table_id. Its sections may reach 4096 bytes on the wire

@@ -317,6 +317,22 @@ bool check_step(sectab_t* h, const typename T::Decoder* d, sectab_psi_section_t*
   return ok;
 }
 
+// The header check of a short-form table that has no other (the RST, the DIT): its table_id,
+// and section_syntax_indicator 0. The caller releases the section on false.
+inline bool short_form_check(sectab_t* h, const sectab_psi_section_t& s, uint8_t table_id,
+                             const char* speaker) noexcept {
+  if (s.i_table_id != table_id) {
+    ZD_ERROR(h, speaker, "invalid section (table_id == 0x%02x expected 0x%02x)", s.i_table_id,
+             table_id);
+    return false;
+  }
+  if (s.b_syntax_indicator) {
+    ZD_ERROR(h, speaker, "invalid section (section_syntax_indicator != 0)");
+    return false;
+  }
+  return true;
+}
+
 // The discontinuity step: true when a discontinuity was pending: the decoder was reset and the
 // section starts a new table.
 template <GatherTraits T>

@@ -32,15 +32,7 @@ struct RstTraits {
 
   // The RST's own header check: a short-form section with table_id 0x71.
   static bool check(sectab_t* h, sectab_psi_section_t* s) {
-    if (s->i_table_id != kTableId) {
-      ZD_ERROR(h, kSpeaker, "invalid section (table_id == 0x%02x expected 0x%02x)", s->i_table_id,
-               kTableId);
-      return false;
-    }
-    if (s->b_syntax_indicator) {
-      ZD_ERROR(h, kSpeaker, "invalid section (section_syntax_indicator != 0)");
-      return false;
-    }
+    if (!zd::short_form_check(h, *s, kTableId, kSpeaker)) return false;
     ZD_DEBUG(h, kSpeaker, "Table version %2d, i_extension %5d, section %3d up to %3d, current %1d",
              s->i_version, s->i_extension, s->i_number, s->i_last_number, 1);
     return true;

@@ -240,6 +240,55 @@ struct SisCase {
   static int marker(const zd::owned<Table>& t) { return static_cast<int>(t->i_pts_adjustment); }
 };
 CPP_CASE_FOR(SisCase);
+struct SitCase {
+  using Table = sectab_sit_t;
+  static constexpr std::uint8_t kTableId = 0x7F;
+  static constexpr std::uint16_t kExtension = 0xFFFF;
+  // No transmission_info descriptor, one service of service_id 5, running (EN 300 468 7.1.2).
+  static Bytes section() { return long_form(kTableId, kExtension, zdtest::hex("F000 0005 C000")); }
+  static int marker(const zd::owned<Table>& t) { return t.services().front()->i_service_id; }
+};
+CPP_CASE_FOR(SitCase);
+struct AtscRrtCase {
+  using Table = sectab_atsc_rrt_t;
+  static constexpr std::uint8_t kTableId = 0xCA;
+  static constexpr std::uint16_t kExtension = 0xFF01;  // rating_region 1
+  // An empty region name and one dimension named by the one byte 5 (A/65 6.4).
+  static Bytes section() {
+    return long_form(kTableId, kExtension, zdtest::hex("00 00 01 01 05 E0 FC00"));
+  }
+  static int marker(const zd::owned<Table>& t) { return t.dimensions().front()->i_name[0]; }
+};
+CPP_CASE_FOR(AtscRrtCase);
+struct Scte18EaCase {
+  using Table = sectab_scte18_ea_t;
+  static constexpr std::uint8_t kTableId = 0xD8;
+  static constexpr std::uint16_t kExtension = 0x0000;
+  // An alert of EAS_event_ID 5 from originator "WXR", every other field empty (SCTE 18).
+  static Bytes section() {
+    return long_form(kTableId, kExtension,
+                     zdtest::hex("00 0005 575852 00 00 00 00000000 0000 F000 0000 FC00 FC00 0000 "
+                                 "0000 00 00 FC00"));
+  }
+  static int marker(const zd::owned<Table>& t) { return t->i_event_id; }
+};
+CPP_CASE_FOR(Scte18EaCase);
+struct DitCase {
+  using Table = sectab_dit_t;
+  static constexpr std::uint8_t kTableId = 0x7E;
+  static constexpr std::uint16_t kExtension = 0x0000;
+  // A short-form section whose transition_flag is set (EN 300 468 7.1.1).
+  static Bytes section() {
+    zdtest::SectionSpec spec;
+    spec.table_id = kTableId;
+    spec.syntax = false;
+    spec.payload = {0xFF};
+    return zdtest::build_section(spec);
+  }
+  // The flag set stands for the marker.
+  static int marker(const zd::owned<Table>& t) { return t->b_transition_flag ? kMarker : 0; }
+};
+CPP_CASE_FOR(DitCase);
 
 // Messages received by a handle made with handle::create(log.sink(), level).
 struct Log {

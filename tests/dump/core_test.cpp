@@ -471,3 +471,99 @@ TEST(DumpCore, VerboseShowsTheLibraryMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The partial transport stream tables live on PIDs of their own: the SIT on 0x001F, read there
+// and nowhere else, with its transmission_info descriptors and services.
+TEST(DumpCore, SelectionInformationOnItsOwnPid) {
+  const Bytes sit = zdtest::build_section(
+      SectionSpec{.table_id = 0x7F,
+                  .extension = 0xFFFF,
+                  .version = 2,
+                  .payload = zdtest::hex("F005 6303 AABBCC 0101 C003 4801AA")});
+  Mux mux;
+  mux.add(0x001F, sit);
+  mux.add(0x0011, sit);
+  const CoreRun run = run_core(mux.packets());
+  const std::vector<Json> records = run.of("sit");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["pid"], 0x1F);
+  EXPECT_EQ(records[0]["version"], 2);
+  EXPECT_EQ(records[0]["transmission_info"][0]["tag"], 0x63);
+  EXPECT_EQ(records[0]["services"][0]["service_id"], 0x0101);
+  EXPECT_EQ(records[0]["services"][0]["running_status"]["label"], "running");
+  EXPECT_EQ(records[0]["services"][0]["descriptors"][0]["tag"], 0x48);
+  EXPECT_EQ(run.summary["sections_undecoded"]["0x7f"], 1);
+  expect_records_render(run);
+}
+
+}  // namespace
+
+namespace {
+
+// The DIT on 0x001E: each change of its flag is shown, an identical repetition once.
+TEST(DumpCore, DiscontinuityInformationOnItsOwnPid) {
+  const auto dit = [](uint8_t byte) {
+    return zdtest::build_section(
+        SectionSpec{.table_id = 0x7E, .syntax = false, .payload = Bytes{byte}});
+  };
+  Mux mux;
+  mux.add(0x001E, dit(0xFF));
+  mux.add(0x001E, dit(0xFF));
+  mux.add(0x001E, dit(0x7F));
+  const CoreRun run = run_core(mux.packets());
+  EXPECT_EQ(run.delivered("dit"), 3u);
+  const std::vector<Json> records = run.of("dit");
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["pid"], 0x1E);
+  EXPECT_EQ(records[0]["transition_flag"], true);
+  EXPECT_EQ(records[1]["transition_flag"], false);
+  EXPECT_TRUE(records[0]["version"].is_null());
+  expect_records_render(run);
+}
+
+}  // namespace
+
+namespace {
+
+// The rating region table and the cable emergency alert live on the PSIP base PID and are read
+// there alone; the alert's texts show as multiple strings and its start time 0 as "now".
+TEST(DumpCore, RatingRegionAndCableAlertOnThePsipBasePid) {
+  const Bytes rrt = zdtest::build_section(
+      SectionSpec{.table_id = 0xCA,
+                  .extension = 0xFF01,
+                  .payload = zdtest::hex("00 00 01 00 F1 00 00 FC00")});  // one unnamed value
+  const Bytes alert = zdtest::build_section(
+      SectionSpec{.table_id = 0xD8,
+                  .version = 2,
+                  .payload = zdtest::hex("00 0101 434956 03 525754 00 1E 00000000 0000 FFF3 0000 "
+                                         "FC07 FC01 0000 0000 01 30 0DC5 01 7F FFFF 0102 FC00")});
+  Mux mux;
+  mux.add(0x1FFB, rrt);
+  mux.add(0x1FFB, alert);
+  mux.add(0x0011, alert);
+  const CoreRun run = run_core(mux.packets());
+  const std::vector<Json> rrts = run.of("rrt");
+  ASSERT_EQ(rrts.size(), 1u);
+  EXPECT_EQ(rrts[0]["rating_region"], 1);
+  EXPECT_EQ(rrts[0]["dimensions"][0]["graduated_scale"], true);
+  EXPECT_EQ(rrts[0]["dimensions"][0]["values"].size(), 1u);
+  const std::vector<Json> alerts = run.of("ea");
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]["pid"], 0x1FFB);
+  EXPECT_EQ(alerts[0]["sequence_number"], 2);
+  EXPECT_EQ(alerts[0]["eas_originator_code"], "CIV");
+  EXPECT_EQ(alerts[0]["eas_event_code"], "RWT");
+  EXPECT_EQ(alerts[0]["event_start_time"], "now");
+  EXPECT_EQ(alerts[0]["alert_priority"], 3);
+  EXPECT_EQ(alerts[0]["details_major_channel_number"], 7);
+  EXPECT_EQ(alerts[0]["locations"][0]["state_code"], 48);
+  EXPECT_EQ(alerts[0]["locations"][0]["county_subdivision"], 0);
+  EXPECT_EQ(alerts[0]["locations"][0]["county_code"], 453);
+  EXPECT_EQ(alerts[0]["exceptions"][0]["oob_source_id"], 0x0102);
+  EXPECT_EQ(run.summary["sections_undecoded"]["0xd8"], 1);
+  expect_records_render(run);
+}
+
+}  // namespace

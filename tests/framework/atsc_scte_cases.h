@@ -43,6 +43,73 @@ struct AtscMgtCase : DemuxFunctions<AtscMgtCase, sectab_atsc_mgt_t, sectab_atsc_
 };
 ZD_CASE_FOR(AtscMgtCase);
 
+// One dimension whose one-byte name is the marker, no value, an empty descriptor loop.
+struct AtscRrtCase : DemuxFunctions<AtscRrtCase, sectab_atsc_rrt_t, sectab_atsc_AttachRRT,
+                                    sectab_atsc_DetachRRT, sectab_atsc_DeleteRRT> {
+  static constexpr const char* kName = "ATSC RRT";
+  ZD_CASE_MESSAGES("ATSC RRT decoder");
+  static constexpr uint16_t kPid = 0x1FFB;
+  static constexpr uint8_t kTableId = 0xCA;
+  static constexpr uint16_t kExtension = 0xFF01;
+  static constexpr uint8_t kForeignTableId = 0xC7;
+  static constexpr bool kKeyedByTableIdOnly = false;
+  static constexpr const char* kAlready =
+      "ravizeduz error (ATSC RRT decoder): Already a decoder for (table_id == 0x%02x extension == "
+      "0x%04x)";
+  static constexpr const char* kNoSuch =
+      "ravizeduz error (ATSC RRT Decoder): No such RRT decoder (table_id == 0x%02x,extension == "
+      "0x%04x)";
+  static Bytes section(const Section& s) {
+    return long_form<AtscRrtCase>(
+        s, {0x00, 0x00, 0x01, 0x01, static_cast<uint8_t>(s.marker), 0xE0, 0xFC, 0x00});
+  }
+  static Delivery summary(const Table& t) {
+    Delivery d{t.i_version, t.b_current_next, {}};
+    for (auto* dim = t.p_first_dimension; dim; dim = dim->p_next)
+      d.markers.push_back(dim->i_name[0]);
+    return d;
+  }
+};
+ZD_CASE_FOR(AtscRrtCase);
+
+// SCTE 18: an alert whose EAS_event_ID is the marker, every other field empty. An alert is one
+// section and its record keeps the first one alone, as the ETT's: it stays out of the versioned
+// scenarios, which gather several.
+struct Scte18EaCase : DemuxFunctions<Scte18EaCase, sectab_scte18_ea_t, sectab_scte18_AttachEA,
+                                     sectab_scte18_DetachEA, sectab_scte18_DeleteEA> {
+  static constexpr const char* kName = "SCTE 18 EA";
+  ZD_CASE_MESSAGES("SCTE 18 EA decoder");
+  static constexpr uint16_t kPid = 0x1FFB;
+  static constexpr uint8_t kTableId = 0xD8;
+  static constexpr uint16_t kExtension = 0x0000;
+  static constexpr uint8_t kForeignTableId = 0xC7;
+  static constexpr bool kKeyedByTableIdOnly = false;
+  static constexpr bool kVersionedScenarios = false;
+  static constexpr const char* kAlready =
+      "ravizeduz error (SCTE 18 EA decoder): Already a decoder for (table_id == 0x%02x extension "
+      "== 0x%04x)";
+  static constexpr const char* kNoSuch =
+      "ravizeduz error (SCTE 18 EA Decoder): No such EA decoder (table_id == 0x%02x,extension == "
+      "0x%04x)";
+  static Bytes section(const Section& s) {
+    return long_form<Scte18EaCase>(s, {0x00, 0x00, static_cast<uint8_t>(s.marker),
+                                       'W',  'X',  'R',
+                                       0x00, 0x00, 0x00,
+                                       0x00, 0x00, 0x00,
+                                       0x00, 0x00, 0x00,
+                                       0xF0, 0x00, 0x00,
+                                       0x00, 0xFC, 0x00,
+                                       0xFC, 0x00, 0x00,
+                                       0x00, 0x00, 0x00,
+                                       0x00, 0x00, 0xFC,
+                                       0x00});
+  }
+  static Delivery summary(const Table& t) {
+    return Delivery{t.i_version, t.b_current_next, {t.i_event_id}};
+  }
+};
+ZD_CASE_FOR(Scte18EaCase);
+
 struct AtscVctCase : DemuxFunctions<AtscVctCase, sectab_atsc_vct_t, sectab_atsc_AttachVCT,
                                     sectab_atsc_DetachVCT, sectab_atsc_DeleteVCT> {
   static constexpr const char* kName = "ATSC VCT";

@@ -148,4 +148,54 @@ struct TotCase : DemuxFunctions<TotCase, sectab_tot_t, sectab_tot_attach, sectab
 };
 ZD_CASE_FOR(TotCase);
 
+// The SIT of a partial transport stream: an empty transmission_info loop, one service whose
+// service_id is the marker.
+struct SitCase : DemuxFunctions<SitCase, sectab_sit_t, sectab_sit_attach, sectab_sit_detach,
+                                sectab_sit_delete> {
+  static constexpr const char* kName = "SIT";
+  ZD_CASE_MESSAGES("SIT decoder");
+  ZD_DVB_KEY_MESSAGES("SIT");
+  static constexpr uint16_t kPid = 0x001F;
+  static constexpr uint8_t kTableId = 0x7F;
+  static constexpr uint16_t kExtension = 0xFFFF;
+  static constexpr uint8_t kForeignTableId = 0x7E;
+  static constexpr bool kKeyedByTableIdOnly = false;
+  static Bytes section(const Section& s) {
+    return long_form<SitCase>(s, {0xF0, 0x00, 0x00, static_cast<uint8_t>(s.marker), 0xC0, 0x00});
+  }
+  static Delivery summary(const Table& t) {
+    Delivery d{t.i_version, t.b_current_next, {}};
+    for (auto* sv = t.p_first_service; sv; sv = sv->p_next) d.markers.push_back(sv->i_service_id);
+    return d;
+  }
+};
+ZD_CASE_FOR(SitCase);
+
+// The DIT is registered by table_id alone and delivers every section. Its one bit stands for the
+// marker's parity: an odd marker sets transition_flag, and the summary gives the flag back as 1
+// or 0 (it takes part in the attachment scenarios only, whose markers are 1).
+struct DitCase : DemuxFunctions<DitCase, sectab_dit_t, sectab_dit_attach, sectab_dit_detach,
+                                sectab_dit_delete> {
+  static constexpr const char* kName = "DIT";
+  static constexpr const char* kSpeaker = "DIT decoder";
+  ZD_DVB_KEY_MESSAGES("DIT");
+  static constexpr uint16_t kPid = 0x001E;
+  static constexpr uint8_t kTableId = 0x7E;
+  static constexpr uint16_t kExtension = 0x0000;
+  static constexpr uint8_t kForeignTableId = 0x7F;
+  static constexpr bool kKeyedByTableIdOnly = true;
+  static constexpr bool kCompletesEachSection = true;
+  static Bytes section(const Section& s) {
+    zdtest::SectionSpec spec;
+    spec.table_id = table_id_of<DitCase>(s);
+    spec.syntax = false;
+    spec.payload = {static_cast<uint8_t>(s.marker % 2 == 1 ? 0xFF : 0x7F)};
+    return zdtest::build_section(spec);
+  }
+  static Delivery summary(const Table& t) {
+    return Delivery{t.i_version, t.b_current_next, {t.b_transition_flag ? 1 : 0}};
+  }
+};
+ZD_CASE_FOR(DitCase);
+
 }  // namespace zdcases

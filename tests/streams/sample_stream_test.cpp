@@ -45,6 +45,8 @@ class Receiver {
     open(zdsample::kEitPid, Attach::Demux);
     open(zdsample::kTdtTotPid, Attach::Demux);
     open(zdsample::kPsipBasePid, Attach::Demux);
+    open(zdsample::kSitPid, Attach::Demux);
+    open(zdsample::kDitPid, Attach::Demux);
   }
   ~Receiver() {
     for (auto& [pid, h] : handles_) {
@@ -90,6 +92,10 @@ class Receiver {
   std::vector<Owned<sectab_nit_t, sectab_nit_delete>> nits;
   std::vector<Owned<sectab_sdt_t, sectab_sdt_delete>> sdts;
   std::vector<Owned<sectab_bat_t, sectab_bat_delete>> bats;
+  std::vector<Owned<sectab_sit_t, sectab_sit_delete>> sits;
+  std::vector<Owned<sectab_dit_t, sectab_dit_delete>> dits;
+  std::vector<Owned<sectab_atsc_rrt_t, sectab_atsc_DeleteRRT>> rrts;
+  std::vector<Owned<sectab_scte18_ea_t, sectab_scte18_DeleteEA>> alerts;
   // DVB EITs by (table_id, service_id).
   std::map<std::pair<int, int>, std::vector<Owned<sectab_eit_t, sectab_eit_delete>>> eits;
   // TDTs and TOTs, in the order they came.
@@ -157,6 +163,18 @@ class Receiver {
       case 0x4A:
         attached = sectab_bat_attach(h, table_id, extension, &on_bat, self);
         break;
+      case 0xD8:
+        attached = sectab_scte18_AttachEA(h, table_id, extension, &on_alert, self);
+        break;
+      case 0xCA:
+        attached = sectab_atsc_AttachRRT(h, table_id, extension, &on_rrt, self);
+        break;
+      case 0x7E:
+        attached = sectab_dit_attach(h, table_id, extension, &on_dit, self);
+        break;
+      case 0x7F:
+        attached = sectab_sit_attach(h, table_id, extension, &on_sit, self);
+        break;
       case 0x70:
       case 0x73:
         attached = sectab_tot_attach(h, table_id, extension, &on_tot, self);
@@ -218,6 +236,18 @@ class Receiver {
   }
   static void on_bat(void* data, sectab_bat_t* bat) {
     static_cast<Receiver*>(data)->bats.emplace_back(bat);
+  }
+  static void on_alert(void* data, sectab_scte18_ea_t* alert) {
+    static_cast<Receiver*>(data)->alerts.emplace_back(alert);
+  }
+  static void on_rrt(void* data, sectab_atsc_rrt_t* rrt) {
+    static_cast<Receiver*>(data)->rrts.emplace_back(rrt);
+  }
+  static void on_dit(void* data, sectab_dit_t* dit) {
+    static_cast<Receiver*>(data)->dits.emplace_back(dit);
+  }
+  static void on_sit(void* data, sectab_sit_t* sit) {
+    static_cast<Receiver*>(data)->sits.emplace_back(sit);
   }
   static void on_eit(void* data, sectab_eit_t* eit) {
     static_cast<Receiver*>(data)->eits[{eit->i_table_id, eit->i_extension}].emplace_back(eit);
@@ -535,6 +565,87 @@ TEST_F(SampleStream, BatNamesTheBouquet) {
   sectab_bouquet_name_dr_t* name = sectab_DecodeBouquetNameDr(bat->p_first_descriptor);
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(std::string(name->i_char, name->i_char + name->i_name_length), "Zederi9 Bouquet");
+}
+
+// The recording's selection information: one SIT on PID 0x001F, read back byte for byte as it
+// was made.
+TEST_F(SampleStream, SitDescribesTheRecording) {
+  ASSERT_EQ(rx().sits.size(), 1u);
+  sectab_sit_t* sit = rx().sits[0].get();
+  EXPECT_EQ(sit->i_extension, 0xFFFF);
+  ASSERT_NE(sit->p_first_descriptor, nullptr);
+  EXPECT_EQ(sit->p_first_descriptor->i_tag, 0x63);
+  ASSERT_NE(sit->p_first_service, nullptr);
+  EXPECT_EQ(sit->p_first_service->i_service_id, zdsample::kPrograms[0].number);
+  EXPECT_EQ(sit->p_first_service->i_running_status, 4);
+  EXPECT_EQ(generated(sit, sectab_sit_sections_generate),
+            generated(zdsample::make_sit().get(), sectab_sit_sections_generate));
+}
+
+// The rating region table of region 1, every name read back exactly as the sample wrote it.
+TEST_F(SampleStream, RrtCarriesTheRatingRegion) {
+  ASSERT_EQ(rx().rrts.size(), 1u);
+  const sectab_atsc_rrt_t& got = *rx().rrts[0];
+  const zdsample::AtscRrt want = zdsample::atsc_rrt();
+  EXPECT_EQ(got.i_rating_region, want.rating_region);
+  EXPECT_EQ(Bytes(got.i_region_name, got.i_region_name + got.i_region_name_length),
+            want.region_name);
+  std::vector<Bytes> names;
+  for (auto* d = got.p_first_dimension; d; d = d->p_next) {
+    names.emplace_back(d->i_name, d->i_name + d->i_name_length);
+    EXPECT_TRUE(d->b_graduated_scale);
+    for (auto* v = d->p_first_value; v; v = v->p_next) {
+      names.emplace_back(v->i_abbrev, v->i_abbrev + v->i_abbrev_length);
+      names.emplace_back(v->i_value, v->i_value + v->i_value_length);
+    }
+  }
+  std::vector<Bytes> wanted;
+  for (const auto& d : want.dimensions) {
+    wanted.push_back(d.name);
+    for (const auto& v : d.values) {
+      wanted.push_back(v.abbrev);
+      wanted.push_back(v.value);
+    }
+  }
+  EXPECT_EQ(names, wanted);
+}
+
+// The weekly test of the emergency alert system, every field as the sample wrote it.
+TEST_F(SampleStream, CableAlertIsReadBackExactly) {
+  ASSERT_EQ(rx().alerts.size(), 1u);
+  const sectab_scte18_ea_t& got = *rx().alerts[0];
+  const zdsample::CableAlert want = zdsample::cable_alert();
+  EXPECT_EQ(got.i_version, want.sequence_number);
+  EXPECT_EQ(got.i_event_id, want.event_id);
+  EXPECT_EQ(std::string(got.i_originator_code, got.i_originator_code + 3), want.originator);
+  EXPECT_EQ(std::string(got.i_event_code, got.i_event_code + got.i_event_code_length),
+            want.event_code);
+  EXPECT_EQ(Bytes(got.i_nature_of_activation,
+                  got.i_nature_of_activation + got.i_nature_of_activation_length),
+            want.nature_of_activation);
+  EXPECT_EQ(got.i_time_remaining, want.time_remaining);
+  EXPECT_EQ(got.i_event_start_time, want.start_time);
+  EXPECT_EQ(got.i_event_duration, want.duration_minutes);
+  EXPECT_EQ(got.i_alert_priority, want.priority);
+  EXPECT_EQ(got.i_details_major_channel_number, want.details_major);
+  EXPECT_EQ(got.i_details_minor_channel_number, want.details_minor);
+  EXPECT_EQ(Bytes(got.p_alert_text, got.p_alert_text + got.i_alert_text_length), want.alert_text);
+  ASSERT_NE(got.p_first_location, nullptr);
+  EXPECT_EQ(got.p_first_location->i_state_code, want.state_code);
+  EXPECT_EQ(got.p_first_location->i_county_code, want.county_code);
+  ASSERT_NE(got.p_first_exception, nullptr);
+  ASSERT_NE(got.p_first_exception->p_next, nullptr);
+  EXPECT_EQ(got.p_first_exception->i_major_channel_number, want.exception_major);
+  EXPECT_EQ(got.p_first_exception->i_minor_channel_number, want.exception_minor);
+  EXPECT_EQ(got.p_first_exception->p_next->i_oob_source_id, want.exception_oob_source);
+}
+
+// One discontinuity, at a change of the original transmission, on PID 0x001E.
+TEST_F(SampleStream, DitMarksTheDiscontinuity) {
+  ASSERT_EQ(rx().dits.size(), 1u);
+  EXPECT_TRUE(rx().dits[0]->b_transition_flag);
+  EXPECT_EQ(generated(rx().dits[0].get(), sectab_dit_sections_generate),
+            generated(zdsample::make_dit().get(), sectab_dit_sections_generate));
 }
 
 // The present/following of the first service moves on when the film begins: version 1 has the

@@ -27,17 +27,22 @@ enum Role : uint32_t {
   kRolePsip = ZEDERI9_ON_PSIP_BASE_PID,    // the ATSC PSIP base PID 0x1FFB
   kRoleAtscEit = ZEDERI9_ON_MGT_EIT_PID,   // an EIT-k PID of the MGT
   kRoleAtscEtt = ZEDERI9_ON_MGT_ETT_PID,   // a channel or event ETT PID of the MGT
+  kRoleSit = ZEDERI9_ON_SIT_PID,           // PID 0x001F, selection information
+  kRoleDit = ZEDERI9_ON_DIT_PID,           // PID 0x001E, discontinuity information
   // A PID chosen with --pid that no table announces, whose sections carry table_id 0xFC: a
   // splice information section on a PID no PMT lists.
-  kRoleChosenScte35 = 1u << 8,
+  kRoleChosenScte35 = 1u << 10,
 };
-static_assert(kRoleAtscEtt == 1u << 7, "kRoleNames names the role bits in order");
-constexpr std::array<const char*, 9> kRoleNames = {
-    "pat", "cat", "dvb-si", "pmt", "scte-35", "psip", "atsc-eit", "ett", "chosen-scte-35"};
+static_assert(kRoleDit == 1u << 9, "kRoleNames names the role bits in order");
+constexpr std::array<const char*, 11> kRoleNames = {"pat",     "cat",  "dvb-si",        "pmt",
+                                                    "scte-35", "psip", "atsc-eit",      "ett",
+                                                    "sit",     "dit",  "chosen-scte-35"};
 constexpr uint8_t kSisTableId = 0xFC;
 
 constexpr uint16_t kNullPid = 0x1FFF;
 constexpr uint16_t kPsipBasePid = 0x1FFB;
+constexpr uint16_t kDitPid = 0x001E;
+constexpr uint16_t kSitPid = 0x001F;
 
 // What tells one delivery of a table from another. Versioned tables are told apart by
 // (version, current_next); tables without a version (TDT, TOT, RST, splice information, STT)
@@ -136,6 +141,12 @@ Identity identity_of(const sectab_rst_t& t) {
         .add(e->i_event_id)
         .add(e->i_running_status);
   return unversioned(0x71, 0, f.value);
+}
+// A discontinuity marker carries no version: a change of its flag is a new table.
+Identity identity_of(const sectab_dit_t& t) {
+  Fingerprint f;
+  f.add(t.b_transition_flag);
+  return unversioned(t.i_table_id, 0, f.value);
 }
 Identity identity_of(const sectab_sis_t& t) {
   Fingerprint f;
@@ -471,6 +482,8 @@ DumpCore::DumpCore(const CoreOptions& options, RecordSink records, MessageSink m
   state_->add_role(0x0000, kRolePat);
   state_->add_role(0x0001, kRoleCat);
   for (uint16_t pid = 0x0010; pid <= 0x0014; ++pid) state_->add_role(pid, kRoleDvbSi);
+  state_->add_role(kDitPid, kRoleDit);
+  state_->add_role(kSitPid, kRoleSit);
   state_->add_role(kPsipBasePid, kRolePsip);
 }
 

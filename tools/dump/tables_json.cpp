@@ -13,8 +13,10 @@ namespace zddump {
 namespace {
 
 constexpr std::array<const char*, kTableCount> kTableNames = {
-    "pat", "pmt", "cat", "nit", "sdt", "bat", "eit",      "tdt",
-    "tot", "rst", "sis", "mgt", "vct", "stt", "atsc-eit", "ett"};
+    "pat", "pmt", "cat", "nit", "sdt",      "bat", "eit", "tdt", "tot", "rst",
+    "sis", "mgt", "vct", "stt", "atsc-eit", "ett", "sit", "dit", "rrt", "ea"};
+// Every kind has its name: a name left out would read as null.
+static_assert(kTableNames.back() != nullptr);
 
 // The six fields every record begins with. A field the table's record does not carry (the CAT
 // keeps no table_id_extension, the RST has no version) is null, so every record has the same
@@ -232,6 +234,10 @@ Table kind_of(const sectab_atsc_vct_t&) { return Table::vct; }
 Table kind_of(const sectab_atsc_stt_t&) { return Table::stt; }
 Table kind_of(const sectab_atsc_eit_t&) { return Table::atsc_eit; }
 Table kind_of(const sectab_atsc_ett_t&) { return Table::ett; }
+Table kind_of(const sectab_sit_t&) { return Table::sit; }
+Table kind_of(const sectab_dit_t&) { return Table::dit; }
+Table kind_of(const sectab_atsc_rrt_t&) { return Table::rrt; }
+Table kind_of(const sectab_scte18_ea_t&) { return Table::ea; }
 
 Json table_json(sectab_pat_t& pat, const RecordContext& context) {
   Json j = header(Table::pat, context, 0x00, pat.i_ts_id, pat.i_version, pat.b_current_next);
@@ -481,6 +487,106 @@ Json table_json(sectab_atsc_ett_t& ett, const RecordContext& context) {
   j["source_id"] = ett.i_etm_id >> 16;
   if ((ett.i_etm_id & 0x3) == 0x2) j["event_id"] = (ett.i_etm_id >> 2) & 0x3FFF;
   put_multiple_string(j, "text", ett.p_etm_data, ett.i_etm_length);
+  return j;
+}
+
+// The selection information of a partial transport stream: the transmission's descriptors, then
+// the services kept.
+Json table_json(sectab_sit_t& sit, const RecordContext& context) {
+  Json j = header(Table::sit, context, sit);
+  j["transmission_info"] = descriptor_list_json(sit.p_first_descriptor, Context::mpeg_dvb);
+  Json services = Json::array();
+  for (sectab_sit_service_t* s = sit.p_first_service; s != nullptr; s = s->p_next) {
+    Json service;
+    service["service_id"] = s->i_service_id;
+    service["running_status"] = running_status_json(s->i_running_status);
+    service["descriptors"] = descriptor_list_json(s->p_first_descriptor, Context::mpeg_dvb);
+    services.push_back(std::move(service));
+  }
+  j["services"] = std::move(services);
+  return j;
+}
+
+// A short-form section: no extension, version or current_next on the wire.
+Json table_json(sectab_dit_t& dit, const RecordContext& context) {
+  Json j = header(Table::dit, context, dit.i_table_id, std::nullopt, std::nullopt, std::nullopt);
+  j["transition_flag"] = dit.b_transition_flag;
+  return j;
+}
+
+// A rating region: its name, its dimensions and their values, every name a multiple string.
+Json table_json(sectab_atsc_rrt_t& rrt, const RecordContext& context) {
+  Json j = header(Table::rrt, context, rrt);
+  j["rating_region"] = rrt.i_rating_region;
+  j["protocol_version"] = rrt.i_protocol_version;
+  put_multiple_string(j, "rating_region_name", rrt.i_region_name, rrt.i_region_name_length);
+  Json dimensions = Json::array();
+  for (sectab_atsc_rrt_dimension_t* d = rrt.p_first_dimension; d != nullptr; d = d->p_next) {
+    Json dimension;
+    put_multiple_string(dimension, "dimension_name", d->i_name, d->i_name_length);
+    dimension["graduated_scale"] = d->b_graduated_scale;
+    dimension["values_defined"] = d->i_values_defined;
+    Json values = Json::array();
+    for (sectab_atsc_rrt_value_t* v = d->p_first_value; v != nullptr; v = v->p_next) {
+      Json value;
+      put_multiple_string(value, "abbrev_rating_value", v->i_abbrev, v->i_abbrev_length);
+      put_multiple_string(value, "rating_value", v->i_value, v->i_value_length);
+      values.push_back(std::move(value));
+    }
+    dimension["values"] = std::move(values);
+    dimensions.push_back(std::move(dimension));
+  }
+  j["dimensions"] = std::move(dimensions);
+  j["descriptors"] = descriptor_list_json(rrt.p_first_descriptor, Context::atsc);
+  return j;
+}
+
+// The cable emergency alert: ASCII codes as text, the texts as multiple strings, the start time
+// in UTC beside its GPS seconds.
+Json table_json(sectab_scte18_ea_t& ea, const RecordContext& context) {
+  Json j = header(Table::ea, context, ea);
+  j["sequence_number"] = ea.i_version;
+  j["protocol_version"] = ea.i_protocol_version;
+  j["eas_event_id"] = ea.i_event_id;
+  j["eas_originator_code"] = latin1_text(ea.i_originator_code, sizeof ea.i_originator_code);
+  j["eas_event_code"] = latin1_text(ea.i_event_code, ea.i_event_code_length);
+  put_multiple_string(j, "nature_of_activation_text", ea.i_nature_of_activation,
+                      ea.i_nature_of_activation_length);
+  j["alert_message_time_remaining"] = ea.i_time_remaining;
+  j["event_start_time_gps"] = ea.i_event_start_time;
+  j["event_start_time"] = ea.i_event_start_time == 0
+                              ? Json("now")
+                              : Json(gps_time(ea.i_event_start_time, context.gps_utc_offset));
+  j["event_duration"] = ea.i_event_duration;
+  j["alert_priority"] = ea.i_alert_priority;
+  j["details_oob_source_id"] = ea.i_details_oob_source_id;
+  j["details_major_channel_number"] = ea.i_details_major_channel_number;
+  j["details_minor_channel_number"] = ea.i_details_minor_channel_number;
+  j["audio_oob_source_id"] = ea.i_audio_oob_source_id;
+  put_multiple_string(j, "alert_text", ea.p_alert_text, ea.i_alert_text_length);
+  Json locations = Json::array();
+  for (sectab_scte18_ea_location_t* l = ea.p_first_location; l != nullptr; l = l->p_next) {
+    Json location;
+    location["state_code"] = l->i_state_code;
+    location["county_subdivision"] = l->i_county_subdivision;
+    location["county_code"] = l->i_county_code;
+    locations.push_back(std::move(location));
+  }
+  j["locations"] = std::move(locations);
+  Json exceptions = Json::array();
+  for (sectab_scte18_ea_exception_t* e = ea.p_first_exception; e != nullptr; e = e->p_next) {
+    Json exception;
+    exception["in_band_reference"] = e->b_in_band_reference;
+    if (e->b_in_band_reference) {
+      exception["major_channel_number"] = e->i_major_channel_number;
+      exception["minor_channel_number"] = e->i_minor_channel_number;
+    } else {
+      exception["oob_source_id"] = e->i_oob_source_id;
+    }
+    exceptions.push_back(std::move(exception));
+  }
+  j["exceptions"] = std::move(exceptions);
+  j["descriptors"] = descriptor_list_json(ea.p_first_descriptor, Context::atsc);
   return j;
 }
 

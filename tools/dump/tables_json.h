@@ -33,10 +33,14 @@ enum class Table : uint8_t {
   vct,
   stt,
   atsc_eit,
-  ett
+  ett,
+  sit,
+  dit,
+  rrt,
+  ea
 };
 // clang-format on
-inline constexpr size_t kTableCount = 16;
+inline constexpr size_t kTableCount = 20;
 
 // "pat", "pmt", ..., "atsc-eit", "ett": the --table names and the records' "table" value.
 const char* table_name(Table table);

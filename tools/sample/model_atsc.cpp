@@ -137,6 +137,40 @@ std::vector<AtscEtt> atsc_etts() {
   return etts;
 }
 
+AtscRrt atsc_rrt() {
+  const auto rating = [](const char* abbrev, const char* value) {
+    return AtscRatingValue{atsc_text("eng", abbrev), atsc_text("eng", value)};
+  };
+  return {0x01,
+          0,
+          atsc_text("eng", "U.S. (50 states + possessions)"),
+          {{atsc_text("eng", "MPAA"),
+            true,
+            {rating("", ""), rating("N/A", "MPAA Rating Not Applicable"), rating("G", "General"),
+             rating("PG", "Parental Guidance Suggested")}}}};
+}
+
+CableAlert cable_alert() {
+  // Texas (48), Travis county (453); the test does not interrupt channel 7-1 nor source 0x0102.
+  return {1,
+          0x0101,
+          "CIV",
+          "RWT",
+          atsc_text("eng", "Required Weekly Test"),
+          30,
+          0,
+          0,
+          3,
+          7,
+          1,
+          atsc_text("eng", "This is a test of the emergency alert system."),
+          48,
+          453,
+          7,
+          1,
+          0x0102};
+}
+
 AtscMgt atsc_mgt() {
   sectab_t* quiet = sectab_new(nullptr, SECTAB_MSG_NONE);
   require(quiet != nullptr, "handle");
@@ -147,11 +181,19 @@ AtscMgt atsc_mgt() {
   uint32_t ett_bytes = 0;
   for (const AtscEtt& ett : atsc_etts()) ett_bytes += chain_bytes(psip_sections(quiet, ett).get());
   const uint32_t vct_bytes = chain_bytes(psip_sections(quiet, vct).get());
+  const AtscRrt rrt = atsc_rrt();
+  const uint32_t rrt_bytes = chain_bytes(psip_sections(quiet, rrt).get());
   sectab_delete(quiet);
 
-  // A/65 6.2 table types: 0x0000 current terrestrial VCT, 0x0100 EIT-0, 0x0200 ETT-0.
+  // A/65 6.2 table types: 0x0000 current terrestrial VCT, 0x0100 EIT-0, 0x0200 ETT-0,
+  // 0x0301-0x03FF the RRT of rating_region 1-255.
   return {0,
           {{0x0000, kPsipBasePid, vct.version, vct_bytes, {}},
+           {static_cast<uint16_t>(0x0300u | rrt.rating_region),
+            kPsipBasePid,
+            rrt.version,
+            rrt_bytes,
+            {}},
            {0x0100, kAtscEit0Pid, 0, eit_bytes, {}},
            {0x0200, kAtscEtt0Pid, 0, ett_bytes, {}}},
           {}};

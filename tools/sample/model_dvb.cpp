@@ -279,6 +279,38 @@ SdtPtr make_sdt(uint8_t version) {
   return sdt;
 }
 
+SitPtr make_sit() {
+  SitPtr sit(sectab_sit_new(0x7F, 0xFFFF, 0, true));
+  require(sit != nullptr, "SIT");
+  // partial_transport_stream_descriptor: a peak rate of 15 Mbit/s (37500 units of 400 bit/s),
+  // the smoothing rate and buffer left undefined (every bit set).
+  add_descriptor(
+      RawDescriptor{0x63, {0xC0, 0x92, 0x7C, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+        return sectab_sit_descriptor_add(sit.get(), tag, length, data);
+      },
+      "partial transport stream descriptor");
+  const Bytes names[] = {latin1_name(1), utf8_name()};
+  const uint8_t types[] = {0x01, 0x19};
+  for (size_t i = 0; i < 2; ++i) {
+    sectab_sit_service_t* service = sectab_sit_service_add(sit.get(), kPrograms[i].number, 4);
+    require(service != nullptr, "SIT service");
+    add_descriptor(
+        service_descriptor(types[i], names[i]),
+        [service](uint8_t tag, uint8_t length, const uint8_t* data) {
+          return sectab_sit_service_descriptor_add(service, tag, length, data);
+        },
+        "service descriptor");
+  }
+  return sit;
+}
+
+DitPtr make_dit() {
+  DitPtr dit(sectab_dit_new(0x7E, 0, 0, true, true));
+  require(dit != nullptr, "DIT");
+  return dit;
+}
+
 BatPtr make_bat() {
   BatPtr bat(sectab_bat_new(0x4A, kBouquetId, 0, true));
   require(bat != nullptr, "BAT");

@@ -52,6 +52,8 @@ std::vector<Periodic> periodic_tables() {
       {TableKind::Mgt, kPsipBasePid, 0, 150, 5, first_version},
       {TableKind::Tvct, kPsipBasePid, 0, 400, 80, first_version},
       {TableKind::Stt, kPsipBasePid, 0, 1000, 90, first_version},
+      {TableKind::Sit, kSitPid, 0, 10000, 3100, first_version},
+      {TableKind::Rrt, kPsipBasePid, 0, 10000, 3300, first_version},
   };
   for (uint32_t i = 0; i < 2; ++i) {
     const Program& p = kPrograms[i];
@@ -138,6 +140,10 @@ std::vector<Emission> plan() {
   // The running status change, sent when it happens and once again shortly after.
   for (uint32_t ms : {kEventChangeMs, kEventChangeMs + 500})
     out.push_back({ms, TableKind::Rst, kRstPid, 0, 0});
+  // A weekly test of the emergency alert system, once.
+  out.push_back({kEventChangeMs + 2000, TableKind::CableAlert, kPsipBasePid, 0, 1});
+  // The recording marks one discontinuity, when the film begins.
+  out.push_back({kEventChangeMs, TableKind::Dit, kDitPid, 0, 0});
   // The film's start is signalled a second ahead.
   out.push_back({kEventChangeMs - 1000, TableKind::TimeSignal, kPrograms[0].scte35_pid, 0, 0});
   // So is the advertising break: the splice_insert, then the advertisement's time_signal.
@@ -164,6 +170,14 @@ Sections sections_for(sectab_t* p_sectab, const Emission& e) {
       return Sections(sectab_sdt_sections_generate(p_sectab, make_sdt(e.version).get()));
     case TableKind::Bat:
       return Sections(sectab_bat_sections_generate(p_sectab, make_bat().get()));
+    case TableKind::Sit:
+      return Sections(sectab_sit_sections_generate(p_sectab, make_sit().get()));
+    case TableKind::Dit:
+      return Sections(sectab_dit_sections_generate(p_sectab, make_dit().get()));
+    case TableKind::Rrt:
+      return psip_sections(p_sectab, atsc_rrt());
+    case TableKind::CableAlert:
+      return psip_sections(p_sectab, cable_alert());
     case TableKind::EitPf:
       return eit_pf_sections(p_sectab, e.key, e.version);
     case TableKind::EitSchedule:

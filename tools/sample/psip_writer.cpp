@@ -2,6 +2,8 @@
 // section builder. Reserved bits are written as ones (ISO/IEC 13818-1 2.1).
 #include "psip_writer.h"
 
+#include <cstring>
+
 #include "model_common.h"
 
 namespace zdsample {
@@ -166,6 +168,65 @@ Sections psip_sections(sectab_t* p_sectab, const AtscEtt& ett) {
   p.u32(ett.etm_id);
   p.bytes(ett.text);
   return finish(p_sectab, 0xCC, ett.extension, ett.version, p);
+}
+
+// A/65 6.4, rating region table (table_id 0xCA, extension 0xFF00 | rating_region).
+Sections psip_sections(sectab_t* p_sectab, const AtscRrt& rrt) {
+  const auto text = [](Payload& p, const Bytes& t) {
+    require(t.size() <= 255, "ATSC rating text");
+    p.u8(static_cast<uint32_t>(t.size()));
+    p.bytes(t);
+  };
+  Payload p = start();
+  text(p, rrt.region_name);
+  p.u8(static_cast<uint32_t>(rrt.dimensions.size()));
+  for (const AtscRatingDimension& d : rrt.dimensions) {
+    text(p, d.name);
+    require(d.values.size() <= 15, "ATSC rating values");
+    // reserved(3) graduated_scale values_defined(4)
+    p.u8(0xE0u | (d.graduated_scale ? 0x10u : 0u) | static_cast<uint32_t>(d.values.size()));
+    for (const AtscRatingValue& v : d.values) {
+      text(p, v.abbrev);
+      text(p, v.value);
+    }
+  }
+  p.descriptors({}, 10);
+  return finish(p_sectab, 0xCA, static_cast<uint16_t>(0xFF00u | rrt.rating_region), rrt.version, p);
+}
+
+// SCTE 18, cable emergency alert (table_id 0xD8, extension 0, sequence_number as version).
+Sections psip_sections(sectab_t* p_sectab, const CableAlert& a) {
+  Payload p = start();
+  p.u16(a.event_id);
+  p.bytes(reinterpret_cast<const uint8_t*>(a.originator), 3);
+  const size_t code_length = std::strlen(a.event_code);
+  require(code_length <= 255 && a.nature_of_activation.size() <= 255, "alert texts");
+  p.u8(static_cast<uint32_t>(code_length));
+  p.bytes(reinterpret_cast<const uint8_t*>(a.event_code), code_length);
+  p.u8(static_cast<uint32_t>(a.nature_of_activation.size()));
+  p.bytes(a.nature_of_activation);
+  p.u8(a.time_remaining);
+  p.u32(a.start_time);
+  p.u16(a.duration_minutes);
+  p.u16(0xFFF0u | a.priority);       // reserved(12) alert_priority(4)
+  p.u16(0x0000);                     // details_OOB_source_ID: none
+  p.u16(0xFC00u | a.details_major);  // reserved(6) details_major_channel_number(10)
+  p.u16(0xFC00u | a.details_minor);  // reserved(6) details_minor_channel_number(10)
+  p.u16(0x0000);                     // audio_OOB_source_ID: none
+  p.u16(static_cast<uint32_t>(a.alert_text.size()));
+  p.bytes(a.alert_text);
+  p.u8(1);  // location_code_count
+  p.u8(a.state_code);
+  p.u16(0x0C00u | a.county_code);  // county_subdivision 0, reserved(2), county_code(10)
+  p.u8(2);                         // exception_count
+  p.u8(0xFF);                      // in band
+  p.u16(0xFC00u | a.exception_major);
+  p.u16(0xFC00u | a.exception_minor);
+  p.u8(0x7F);  // out of band
+  p.u16(0xFFFF);
+  p.u16(a.exception_oob_source);
+  p.descriptors({}, 10);
+  return finish(p_sectab, 0xD8, 0x0000, a.sequence_number, p);
 }
 
 }  // namespace zdsample

@@ -12,6 +12,8 @@ Sections psip_sections(sectab_t* p_sectab, const AtscVct& vct);
 Sections psip_sections(sectab_t* p_sectab, const AtscStt& stt);
 Sections psip_sections(sectab_t* p_sectab, const AtscEit& eit);
 Sections psip_sections(sectab_t* p_sectab, const AtscEtt& ett);
+Sections psip_sections(sectab_t* p_sectab, const AtscRrt& rrt);
+Sections psip_sections(sectab_t* p_sectab, const CableAlert& alert);
 
 // The number of bytes of a chain of sections, as the MGT's number_bytes counts them.
 uint32_t chain_bytes(const sectab_psi_section_t* chain);

@@ -26,6 +26,8 @@ inline constexpr uint16_t kSdtBatPid = 0x0011;
 inline constexpr uint16_t kEitPid = 0x0012;
 inline constexpr uint16_t kRstPid = 0x0013;
 inline constexpr uint16_t kTdtTotPid = 0x0014;
+inline constexpr uint16_t kDitPid = 0x001E;  // the discontinuity information of a partial stream
+inline constexpr uint16_t kSitPid = 0x001F;  // the selection information of a partial stream
 inline constexpr uint16_t kEmmPid = 0x0300;
 inline constexpr uint16_t kPsipBasePid = 0x1FFB;  // MGT, TVCT, STT (ATSC A/65)
 inline constexpr uint16_t kAtscEit0Pid = 0x1D00;  // EIT-0, announced by the MGT
@@ -111,6 +113,7 @@ using SdtPtr = std::unique_ptr<sectab_sdt_t, Releaser<sectab_sdt_t, sectab_sdt_d
 using BatPtr = std::unique_ptr<sectab_bat_t, Releaser<sectab_bat_t, sectab_bat_delete>>;
 using EitPtr = std::unique_ptr<sectab_eit_t, Releaser<sectab_eit_t, sectab_eit_delete>>;
 using TotPtr = std::unique_ptr<sectab_tot_t, Releaser<sectab_tot_t, sectab_tot_delete>>;
+using SitPtr = std::unique_ptr<sectab_sit_t, Releaser<sectab_sit_t, sectab_sit_delete>>;
 using SisPtr = std::unique_ptr<sectab_sis_t, Releaser<sectab_sis_t, sectab_sis_delete>>;
 using Sections =
     std::unique_ptr<sectab_psi_section_t, Releaser<sectab_psi_section_t, sectab_DeletePSISections>>;
@@ -133,6 +136,13 @@ RstPtr make_rst();
 NitPtr make_nit();
 SdtPtr make_sdt(uint8_t version);
 BatPtr make_bat();
+// The selection information that a recording of the two services carries (SIT): the partial
+// transport stream descriptor of the recording, each service running with its service descriptor.
+SitPtr make_sit();
+// The discontinuity the recording marks once, at a change of the original transmission (DIT
+// with transition_flag set).
+using DitPtr = std::unique_ptr<sectab_dit_t, Releaser<sectab_dit_t, sectab_dit_delete>>;
+DitPtr make_dit();
 // EIT present/following (table_id 0x4E) of a service: the version counts the present events
 // that have ended since the stream began. The record holds both events, as a receiver gathers
 // them from sections 0 and 1.
@@ -225,11 +235,50 @@ struct AtscEtt {
   Bytes text;  // a multiple_string_structure
 };
 
+struct AtscRatingValue {
+  Bytes abbrev;  // multiple_string_structures
+  Bytes value;
+};
+struct AtscRatingDimension {
+  Bytes name;  // a multiple_string_structure
+  bool graduated_scale;
+  std::vector<AtscRatingValue> values;
+};
+struct AtscRrt {
+  uint8_t rating_region;
+  uint8_t version;
+  Bytes region_name;  // a multiple_string_structure
+  std::vector<AtscRatingDimension> dimensions;
+};
+
+// A cable emergency alert (SCTE 18), with one location and one exception of each kind.
+struct CableAlert {
+  uint8_t sequence_number;
+  uint16_t event_id;
+  char originator[4];  // three ASCII characters
+  const char* event_code;
+  Bytes nature_of_activation;  // a multiple_string_structure
+  uint8_t time_remaining;
+  uint32_t start_time;  // GPS seconds
+  uint16_t duration_minutes;
+  uint8_t priority;
+  uint16_t details_major, details_minor;
+  Bytes alert_text;  // a multiple_string_structure
+  uint8_t state_code;
+  uint16_t county_code;
+  uint16_t exception_major, exception_minor, exception_oob_source;
+};
+
 // An ATSC multiple_string_structure of one string, uncompressed, mode 0 (Latin), in segments
 // of at most 255 bytes.
 Bytes atsc_text(const char iso_639[3], const char* text);
 
 AtscVct atsc_tvct();
+// The rating region table of region 1 (the United States, ATSC A/65 annex): one graduated
+// dimension with a few of its values, as a receiver's parental control shows them.
+AtscRrt atsc_rrt();
+// A required weekly test of the emergency alert system, sent once on the PSIP base PID.
+CableAlert cable_alert();
 AtscStt atsc_stt(uint32_t ms);
 AtscEit atsc_eit(uint16_t source_id);
 // Every event text of the EIT-0 events whose ETM_location says it is in the ETT-0 PID.
@@ -259,6 +308,10 @@ enum class TableKind {
   Stt,
   AtscEit,
   AtscEtt,
+  Sit,
+  Dit,
+  Rrt,
+  CableAlert,
 };
 
 // One sending of one table. key tells tables of one kind apart: the program_number of a PMT,

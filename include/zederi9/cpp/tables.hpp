@@ -54,6 +54,12 @@ struct table_access<sectab_sdt_t, Self> : record_access<sectab_sdt_t, Self> {
   }
 };
 template <class Self>
+struct table_access<sectab_sit_t, Self> : record_access<sectab_sit_t, Self> {
+  list<sectab_sit_service_t> services() const noexcept {
+    return list<sectab_sit_service_t>(this->record()->p_first_service);
+  }
+};
+template <class Self>
 struct table_access<sectab_eit_t, Self> : record_access<sectab_eit_t, Self> {
   list<sectab_eit_event_t> events() const noexcept {
     return list<sectab_eit_event_t>(this->record()->p_first_event);
@@ -94,6 +100,25 @@ struct table_access<sectab_atsc_ett_t, Self> : record_access<sectab_atsc_ett_t, 
   // extended_text_message as transmitted.
   bytes text() const noexcept {
     return bytes(this->record()->p_etm_data, this->record()->i_etm_length);
+  }
+};
+template <class Self>
+struct table_access<sectab_atsc_rrt_t, Self> : record_access<sectab_atsc_rrt_t, Self> {
+  list<sectab_atsc_rrt_dimension_t> dimensions() const noexcept {
+    return list<sectab_atsc_rrt_dimension_t>(this->record()->p_first_dimension);
+  }
+};
+template <class Self>
+struct table_access<sectab_scte18_ea_t, Self> : record_access<sectab_scte18_ea_t, Self> {
+  list<sectab_scte18_ea_location_t> locations() const noexcept {
+    return list<sectab_scte18_ea_location_t>(this->record()->p_first_location);
+  }
+  list<sectab_scte18_ea_exception_t> exceptions() const noexcept {
+    return list<sectab_scte18_ea_exception_t>(this->record()->p_first_exception);
+  }
+  // alert_text as transmitted.
+  bytes alert_text() const noexcept {
+    return bytes(this->record()->p_alert_text, this->record()->i_alert_text_length);
   }
 };
 
