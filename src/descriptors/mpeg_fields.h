@@ -73,4 +73,22 @@ struct Fields14x14x4 {
   }
 };
 
+// One byte per field and nothing else, in the order given: the MPEG-4 audio (profile and level)
+// and MPEG-2 AAC audio (profile, channel configuration, additional information) descriptors.
+// Exactly as many bytes as fields.
+template <class R, uint8_t R::*... kFields>
+struct ByteFields {
+  using Record = R;
+  static constexpr size_t kLength = sizeof...(kFields);
+  static bool accepts(Reader payload) noexcept { return payload.size() == kLength; }
+  static bool parse(Reader& in, Record& record) noexcept {
+    ((record.*kFields = in.u8()), ...);
+    return !in.failed();
+  }
+  static int length(const Record&) noexcept { return static_cast<int>(kLength); }
+  static void write(Writer& out, const Record& record) noexcept {
+    (out.put8(record.*kFields), ...);
+  }
+};
+
 }  // namespace zd::mpeg
