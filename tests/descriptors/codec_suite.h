@@ -151,8 +151,9 @@ TYPED_TEST_P(Codec, NullAndOtherTagsGiveNull) {
   EXPECT_EQ(d->p_decoded, nullptr);
 }
 
-// The second decode returns the cached record without reading a byte: with the payload taken
-// away, a decoder that looked again would refuse the empty descriptor.
+// The second decode returns the cached record without reading a byte: with the payload cut to
+// its prefix (an extension tag, which the codec checks before its cache), a decoder that looked
+// again would refuse the descriptor.
 TYPED_TEST_P(Codec, SecondDecodeReturnsTheCachedRecordWithoutReading) {
   using C = TypeParam;
   DescriptorPtr d = descriptor(C::kTag, this->valid_row().payload);
@@ -160,8 +161,9 @@ TYPED_TEST_P(Codec, SecondDecodeReturnsTheCachedRecordWithoutReading) {
   ASSERT_NE(first, nullptr);
   uint8_t* data = d->p_data;
   const uint8_t length = d->i_length;
-  d->p_data = nullptr;
-  d->i_length = 0;
+  Bytes prefix = hex(C::kPrefix);
+  d->p_data = prefix.empty() ? nullptr : prefix.data();
+  d->i_length = static_cast<uint8_t>(prefix.size());
   EXPECT_EQ(C::decode(d.get()), first);
   EXPECT_TRUE(same_record(*first, this->valid_row().expected));
   d->p_data = data;

@@ -55,9 +55,100 @@ struct S2SatelliteDeliverySystem {
   };
 };
 
+struct T2DeliverySystem {
+  using Record = sectab_t2_delivery_system_dr_t;
+  static constexpr const char* kName = "T2DeliverySystem";
+  static constexpr uint8_t kTag = 0x7F;
+  static constexpr const char* kPrefix = "04";
+  static constexpr auto decode = sectab_DecodeT2DeliverySystemDr;
+  static constexpr auto generate = sectab_GenT2DeliverySystemDr;
+  // The short form, the parameters without cells, and (bytes clear: no time-frequency slicing)
+  // whole cells of seven bytes; set bytes announce a frequency loop that never fits.
+  static bool accepted(size_t length, uint8_t fill) {
+    if (length == 3 || length == 5) return true;
+    return fill == 0 && length > 5 && (length - 5) % 7 == 0;
+  }
+  static constexpr Record kOneCell = {
+      1, 0x8001,           true, 0, 2, 3, 1, false, false, 1, {{1, 0, 1, 0, 1}}, 1, {0x02EBAE40},
+      1, {{1, 0x02FAF080}}};
+  static constexpr Record kTimeFrequencySlicing = {2,
+                                                   0x8001,
+                                                   true,
+                                                   0,
+                                                   2,
+                                                   3,
+                                                   1,
+                                                   false,
+                                                   true,
+                                                   2,
+                                                   {{2, 0, 2, 0, 0}, {3, 2, 1, 0, 1}},
+                                                   3,
+                                                   {0x02EBAE40, 0x02FAF080, 0x030932C0},
+                                                   1,
+                                                   {{7, 0x03187500}}};
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"04", false, {}},
+      {"04 00 80", false, {}},
+      {"04 00 80 01", true, {.i_t2_system_id = 0x8001}},
+      {"04 00 80 01 0B", false, {}},
+      {"04 01 80 01 0B 64", true, {1, 0x8001, true, 0, 2, 3, 1}},
+      {"04 01 80 01 0B 64 00 01 02 EB AE 40 05 01 02 FA F0 80", true, kOneCell},
+      // Reserved bits clear: the same record, written back with them set.
+      {"04 01 80 01 08 64 00 01 02 EB AE 40 05 01 02 FA F0 80", true, kOneCell, false},
+      {"04 01 80 01 0B 64 00 01 02 EB AE 40", false, {}},
+      {"04 01 80 01 0B 64 00 01 02 EB AE 40 04 01 02 FA F0", false, {}},
+      {"04 01 80 01 0B 64 00 01 02 EB AE 40 05 01 02 FA F0", false, {}},
+      {"04 02 80 01 0B 65 00 02 08 02 EB AE 40 02 FA F0 80 00 00 03 04 03 09 32 C0 05 07 03 18 75 "
+       "00",
+       true, kTimeFrequencySlicing},
+      {"04 02 80 01 0B 65 00 02 03 02 EB AE 00", false, {}},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{.i_plp_id = 3, .i_t2_system_id = 0x8001}, "04 03 80 01"},
+      {{}, "04 00 00 00"},
+      {{.b_extended = true}, "04 00 00 00 03 00"},
+      {kOneCell, "04 01 80 01 0B 64 00 01 02 EB AE 40 05 01 02 FA F0 80"},
+      {kTimeFrequencySlicing,
+       "04 02 80 01 0B 65 00 02 08 02 EB AE 40 02 FA F0 80 00 00 03 04 03 09 32 C0 05 07 03 18 75 "
+       "00"},
+      // Without time-frequency slicing a cell has exactly one frequency.
+      {{1, 0x8001, true, 0, 2, 3, 1, false, false, 1, {{1, 0, 2, 0, 0}}, 2, {1, 2}}, nullptr},
+      // A cell whose range leaves the frequencies in use.
+      {{1, 0x8001, true, 0, 2, 3, 1, false, false, 1, {{1, 0, 1, 0, 0}}, 0}, nullptr},
+      {{.b_extended = true, .i_cells_number = 63}, nullptr},
+  };
+};
+
 }  // namespace
 
 namespace zdtest::codecs {
-using DeliverySystemCodecs = ::testing::Types<S2SatelliteDeliverySystem>;
+using DeliverySystemCodecs = ::testing::Types<S2SatelliteDeliverySystem, T2DeliverySystem>;
 INSTANTIATE_TYPED_TEST_SUITE_P(DeliverySystem, Codec, DeliverySystemCodecs, CodecName);
 }  // namespace zdtest::codecs
+
+namespace {
+
+// The most frequencies a descriptor holds: 61 in one time-frequency slicing cell (254 bytes; a
+// 62nd does not fit).
+TEST(T2DeliverySystem, FullestCellRoundTrips) {
+  zdtest::Bytes bytes = zdtest::hex("04 00 80 01 0B 65 00 07 F4");
+  for (int i = 0; i < 61; ++i)
+    for (uint8_t b : {uint8_t{0x02}, uint8_t{0xEB}, uint8_t{0xAE}, static_cast<uint8_t>(i)})
+      bytes.push_back(b);
+  bytes.push_back(0x00);
+  ASSERT_EQ(bytes.size(), 254u);
+  zdtest::DescriptorPtr d = zdtest::descriptor(0x7F, bytes);
+  sectab_t2_delivery_system_dr_t* r = sectab_DecodeT2DeliverySystemDr(d.get());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->i_cells_number, 1);
+  EXPECT_EQ(r->p_cells[0].i_frequencies_number, 61);
+  EXPECT_EQ(r->p_centre_frequencies[60], 0x02EBAE3Cu);
+  zdtest::DescriptorPtr again(sectab_GenT2DeliverySystemDr(r, false));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(zdtest::to_hex(zdtest::payload(again.get())), zdtest::to_hex(bytes));
+  r->i_frequencies_number = 62;  // one more frequency does not fit
+  r->p_cells[0].i_frequencies_number = 62;
+  EXPECT_EQ(sectab_GenT2DeliverySystemDr(r, false), nullptr);
+}
+
+}  // namespace
