@@ -32,7 +32,13 @@ enum : uint8_t {
 };
 
 // The extension tags decoded by a codec of their own.
-constexpr uint8_t kWithCodec[] = {kT2DeliverySystem};
+constexpr uint8_t kWithCodec[] = {kT2DeliverySystem,
+                                  kSupplementaryAudio,
+                                  kMessage,
+                                  kServiceRelocated,
+                                  kC2DeliverySystem,
+                                  kT2Mi,
+                                  kAc4};
 
 constexpr bool has_codec(uint8_t extension_tag) noexcept {
   for (uint8_t t : kWithCodec)

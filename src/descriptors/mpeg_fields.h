@@ -23,6 +23,17 @@ uint8_t take_rest(Reader& in, uint8_t (&bytes)[N]) noexcept {
   return static_cast<uint8_t>(kept);
 }
 
+// A length byte, then that many bytes into the array; false (and nothing kept) when they are
+// not all there or exceed the array.
+template <size_t N>
+bool take_counted(Reader& in, uint8_t& length, uint8_t (&bytes)[N]) noexcept {
+  static_assert(N <= 255);
+  const uint8_t n = in.u8();
+  if (in.failed() || n > N || !in.copy(bytes, n)) return false;
+  length = n;
+  return true;
+}
+
 // A count or length above the array's capacity becomes the capacity, in the caller's record.
 template <class T, size_t N>
 void clamp_to_capacity(uint8_t& count, const T (&)[N]) noexcept {

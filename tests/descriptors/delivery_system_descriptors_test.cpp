@@ -119,10 +119,32 @@ struct T2DeliverySystem {
   };
 };
 
+struct C2DeliverySystem {
+  using Record = sectab_c2_delivery_system_dr_t;
+  static constexpr const char* kName = "C2DeliverySystem";
+  static constexpr uint8_t kTag = 0x7F;
+  static constexpr const char* kPrefix = "0D";
+  static constexpr auto decode = sectab_DecodeC2DeliverySystemDr;
+  static constexpr auto generate = sectab_GenC2DeliverySystemDr;
+  static bool accepted(size_t length, uint8_t) { return length == 7; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"0D 01 02 1A 8D 2F 00", false, {}},
+      {"0D 01 02 1A 8D 2F 00 5A", true, {1, 2, 0x1A8D2F00, 1, 3, 2}},
+      {"0D 01 02 1A 8D 2F 00 5A 00", false, {}},
+      {"0D FF FF FF FF FF FF FF", true, {0xFF, 0xFF, 0xFFFFFFFF, 3, 7, 7}},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{1, 2, 0x1A8D2F00, 1, 3, 2}, "0D 01 02 1A 8D 2F 00 5A"},
+      {{}, "0D 00 00 00 00 00 00 00"},
+      {{.i_guard_interval = 8}, "0D 00 00 00 00 00 00 08", false},  // spills into the duration
+  };
+};
+
 }  // namespace
 
 namespace zdtest::codecs {
-using DeliverySystemCodecs = ::testing::Types<S2SatelliteDeliverySystem, T2DeliverySystem>;
+using DeliverySystemCodecs =
+    ::testing::Types<S2SatelliteDeliverySystem, T2DeliverySystem, C2DeliverySystem>;
 INSTANTIATE_TYPED_TEST_SUITE_P(DeliverySystem, Codec, DeliverySystemCodecs, CodecName);
 }  // namespace zdtest::codecs
 

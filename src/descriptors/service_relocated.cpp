@@ -1,0 +1,47 @@
+// Service relocated descriptor (0x7F extension 0x0B, ETSI EN 300 468 6.4.9): the original
+// network, transport stream and service ids the service had before.
+#include <zederi9/descriptors/service_relocated.h>
+
+#include "descriptors/extension_tags.h"
+#include "descriptors/mpeg_fields.h"
+
+namespace {
+
+using zd::mpeg::flag;
+
+struct ServiceRelocated {
+  static constexpr uint8_t kExtensionTag = zd::extension::kServiceRelocated;
+  using Record = sectab_service_relocated_dr_t;
+
+  static bool accepts(zd::Reader selector) noexcept { return selector.size() == 6; }
+  static bool parse(zd::Reader& in, Record& r) noexcept {
+    r.i_old_original_network_id = in.u16();
+    r.i_old_transport_stream_id = in.u16();
+    r.i_old_service_id = in.u16();
+    return !in.failed();
+  }
+  static int length(const Record&) noexcept { return 6; }
+  static void write(zd::Writer& out, const Record& r) noexcept {
+    out.put16(r.i_old_original_network_id);
+    out.put16(r.i_old_transport_stream_id);
+    out.put16(r.i_old_service_id);
+  }
+};
+
+using Codec = zd::extension::Codec<ServiceRelocated>;
+
+}  // namespace
+
+extern "C" {
+
+SECTAB_API sectab_service_relocated_dr_t* sectab_DecodeServiceRelocatedDr(
+    sectab_descriptor_t* p_descriptor) {
+  return zd::decode<Codec>(p_descriptor);
+}
+
+SECTAB_API sectab_descriptor_t* sectab_GenServiceRelocatedDr(
+    sectab_service_relocated_dr_t* p_decoded, bool b_duplicate) {
+  return zd::generate<Codec>(p_decoded, b_duplicate);
+}
+
+}  // extern "C"
