@@ -32,13 +32,19 @@ enum : uint8_t {
 };
 
 // The extension tags decoded by a codec of their own.
-constexpr uint8_t kWithCodec[] = {kT2DeliverySystem,
-                                  kSupplementaryAudio,
-                                  kMessage,
-                                  kServiceRelocated,
-                                  kC2DeliverySystem,
-                                  kT2Mi,
-                                  kAc4};
+constexpr uint8_t kWithCodec[] = {
+    kT2DeliverySystem,
+    kSupplementaryAudio,
+    kNetworkChangeNotify,
+    kMessage,
+    kTargetRegion,
+    kTargetRegionName,
+    kServiceRelocated,
+    kC2DeliverySystem,
+    kT2Mi,
+    kUriLinkage,
+    kAc4,
+};
 
 constexpr bool has_codec(uint8_t extension_tag) noexcept {
   for (uint8_t t : kWithCodec)

@@ -38,6 +38,14 @@ const std::vector<ExtensionCodec>& extension_codecs() {
       {"T2-MI", "11 F9 FB FF",
        [](sectab_descriptor_t* d) -> void* { return sectab_DecodeT2MiDr(d); }},
       {"AC-4", "15 3F", [](sectab_descriptor_t* d) -> void* { return sectab_DecodeAc4Dr(d); }},
+      {"network change notify", "07 00 01 00",
+       [](sectab_descriptor_t* d) -> void* { return sectab_DecodeNetworkChangeNotifyDr(d); }},
+      {"target region", "09 67 62 72 F9 01",
+       [](sectab_descriptor_t* d) -> void* { return sectab_DecodeTargetRegionDr(d); }},
+      {"target region name", "0A 67 62 72 65 6E 67 45 57 61 6C 65 73 01",
+       [](sectab_descriptor_t* d) -> void* { return sectab_DecodeTargetRegionNameDr(d); }},
+      {"URI linkage", "13 02 00",
+       [](sectab_descriptor_t* d) -> void* { return sectab_DecodeUriLinkageDr(d); }},
   };
   return codecs;
 }
@@ -181,11 +189,134 @@ struct Ac4 {
       {{.i_additional_info_length = 254}, nullptr},
   };
 };
+
+struct NetworkChangeNotify {
+  using Record = sectab_network_change_notify_dr_t;
+  static constexpr const char* kName = "NetworkChangeNotify";
+  static constexpr uint8_t kTag = 0x7F;
+  static constexpr const char* kPrefix = "07";
+  static constexpr auto decode = sectab_DecodeNetworkChangeNotifyDr;
+  static constexpr auto generate = sectab_GenNetworkChangeNotifyDr;
+  // Bytes clear: cells of three bytes without changes; set: a loop of 255 bytes never fits.
+  static bool accepted(size_t length, uint8_t fill) { return fill ? length == 0 : length % 3 == 0; }
+  static constexpr Record kRetune = {
+      1, {{1, 0, 1}}, 1, {{1, 2, 0xE45F120000, 0x003000, 1, false, 1, 5}}};
+  static constexpr Record kInvariant = {
+      1, {{1, 0, 1}}, 1, {{1, 2, 0xE45F120000, 0x003000, 1, true, 1, 5, 0x1004, 0x233A}}};
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"07", true, {}},
+      {"07 00 01", false, {}},
+      {"07 00 01 00", true, {1, {{1, 0, 0}}}},
+      {"07 00 01 0C 01 02 E4 5F 12 00 00 00 30 00 21 05", true, kRetune},
+      {"07 00 01 10 01 02 E4 5F 12 00 00 00 30 00 31 05 10 04 23 3A", true, kInvariant},
+      {"07 00 01 0C 01 02 E4 5F 12 00 00 00 30 00 21", false, {}},
+      {"07 00 01 0D 01 02 E4 5F 12 00 00 00 30 00 21 05 00", false, {}},
+      {"07 00 01 00 00 02 0C 01 02 E4 5F 12 00 00 00 30 00 21 05",
+       true,
+       {2, {{1, 0, 0}, {2, 0, 1}}, 1, {{1, 2, 0xE45F120000, 0x003000, 1, false, 1, 5}}}},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {kRetune, "07 00 01 0C 01 02 E4 5F 12 00 00 00 30 00 21 05"},
+      {{}, "07"},
+      {kInvariant, "07 00 01 10 01 02 E4 5F 12 00 00 00 30 00 31 05 10 04 23 3A"},
+      {{.i_cells_number = 1, .p_cells = {{1, 0, 1}}}, nullptr},  // no change in use
+      {{.i_cells_number = 85}, nullptr},
+  };
+};
+
+struct TargetRegion {
+  using Record = sectab_target_region_dr_t;
+  static constexpr const char* kName = "TargetRegion";
+  static constexpr uint8_t kTag = 0x7F;
+  static constexpr const char* kPrefix = "09";
+  static constexpr auto decode = sectab_DecodeTargetRegionDr;
+  static constexpr auto generate = sectab_GenTargetRegionDr;
+  // Bytes clear: one-byte regions; set: regions of eight bytes (a country code, depth 3).
+  static bool accepted(size_t length, uint8_t fill) {
+    return length >= 3 && (fill == 0 || (length - 3) % 8 == 0);
+  }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"09 67 62", false, {}},
+      {"09 67 62 72", true, {{'g', 'b', 'r'}}},
+      {"09 67 62 72 F9 01", true, {{'g', 'b', 'r'}, 1, {{false, {}, 1, 1}}}},
+      {"09 67 62 72 FF 66 72 61 01 02 00 03",
+       true,
+       {{'g', 'b', 'r'}, 1, {{true, {'f', 'r', 'a'}, 3, 1, 2, 3}}}},
+      {"09 67 62 72 FB 01", false, {}},
+      {"09 67 62 72 F8 FA 01 02", true, {{'g', 'b', 'r'}, 2, {{}, {false, {}, 2, 1, 2}}}},
+      {"09 67 62 72 01 05", true, {{'g', 'b', 'r'}, 1, {{false, {}, 1, 5}}}, false},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{{'d', 'e', 'u'}, 1, {{false, {}, 2, 4, 5}}}, "09 64 65 75 FA 04 05"},
+      {{}, "09 00 00 00"},
+      {{.i_regions_number = 252}, nullptr},
+  };
+};
+
+struct TargetRegionName {
+  using Record = sectab_target_region_name_dr_t;
+  static constexpr const char* kName = "TargetRegionName";
+  static constexpr uint8_t kTag = 0x7F;
+  static constexpr const char* kPrefix = "0A";
+  static constexpr auto decode = sectab_DecodeTargetRegionNameDr;
+  static constexpr auto generate = sectab_GenTargetRegionNameDr;
+  // Bytes clear: regions of two bytes; set: depth 3 with a 63-byte name, 68 bytes.
+  static bool accepted(size_t length, uint8_t fill) {
+    return length >= 6 && (length - 6) % (fill ? 68 : 2) == 0;
+  }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"0A 67 62 72 65 6E", false, {}},
+      {"0A 67 62 72 65 6E 67", true, {{'g', 'b', 'r'}, {'e', 'n', 'g'}}},
+      {"0A 67 62 72 65 6E 67 45 57 61 6C 65 73 01",
+       true,
+       {{'g', 'b', 'r'}, {'e', 'n', 'g'}, 1, {{1, 5, {'W', 'a', 'l', 'e', 's'}, 1}}}},
+      {"0A 67 62 72 65 6E 67 C3 43 61 72 01 02 00 03",
+       true,
+       {{'g', 'b', 'r'}, {'e', 'n', 'g'}, 1, {{3, 3, {'C', 'a', 'r'}, 1, 2, 3}}}},
+      {"0A 67 62 72 65 6E 67 45 57 61 6C", false, {}},
+      {"0A 67 62 72 65 6E 67 83 43 61 72 01", false, {}},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{{'g', 'b', 'r'}, {'e', 'n', 'g'}, 1, {{2, 2, {'N', 'I'}, 1, 4}}},
+       "0A 67 62 72 65 6E 67 82 4E 49 01 04"},
+      {{}, "0A 00 00 00 00 00 00"},
+      {{.i_regions_number = 1, .p_regions = {{1, 64}}}, nullptr},
+      {{.i_regions_number = 125}, nullptr},
+  };
+};
+
+struct UriLinkage {
+  using Record = sectab_uri_linkage_dr_t;
+  static constexpr const char* kName = "UriLinkage";
+  static constexpr uint8_t kTag = 0x7F;
+  static constexpr const char* kPrefix = "13";
+  static constexpr auto decode = sectab_DecodeUriLinkageDr;
+  static constexpr auto generate = sectab_GenUriLinkageDr;
+  // Bytes clear: type 0x00 with an empty URI and its polling interval; set: a URI of 255 bytes.
+  static bool accepted(size_t length, uint8_t fill) { return fill == 0 && length >= 4; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"13 00", false, {}},
+      {"13 02 00", true, {2}},
+      {"13 00 00 00 3C", true, {0, 0, {}, 60}},
+      {"13 00 00 00", false, {}},
+      {"13 01 03 61 62 63 00 0A FF", true, {1, 3, {'a', 'b', 'c'}, 10, 1, {0xFF}}},
+      {"13 03 03 61 62", false, {}},
+      {"13 03 01 78 AA BB", true, {3, 1, {'x'}, 0, 2, {0xAA, 0xBB}}},  // DVB-I: no interval
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{1, 3, {'a', 'b', 'c'}, 10, 1, {0xFF}}, "13 01 03 61 62 63 00 0A FF"},
+      {{.i_uri_linkage_type = 2}, "13 02 00"},
+      {{.i_uri_linkage_type = 2, .i_min_polling_interval = 7}, "13 02 00", false},
+      {{.i_uri_length = 253}, nullptr},
+      {{.i_uri_length = 252, .i_private_data_length = 1}, nullptr},
+  };
+};
 }  // namespace
 
 namespace zdtest::codecs {
 using ExtensionCodecs =
-    ::testing::Types<Extension, SupplementaryAudio, Message, ServiceRelocated, T2Mi, Ac4>;
+    ::testing::Types<Extension, SupplementaryAudio, Message, ServiceRelocated, T2Mi, Ac4,
+                     NetworkChangeNotify, TargetRegion, TargetRegionName, UriLinkage>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Extension, Codec, ExtensionCodecs, CodecName);
 }  // namespace zdtest::codecs
 
