@@ -33,6 +33,7 @@ enum : uint8_t {
 
 // The extension tags decoded by a codec of their own.
 constexpr uint8_t kWithCodec[] = {
+    kImageIcon,
     kT2DeliverySystem,
     kSupplementaryAudio,
     kNetworkChangeNotify,
@@ -44,6 +45,9 @@ constexpr uint8_t kWithCodec[] = {
     kT2Mi,
     kUriLinkage,
     kAc4,
+    kS2xDeliverySystem,
+    kAudioPreselection,
+    kTtmlSubtitling,
 };
 
 constexpr bool has_codec(uint8_t extension_tag) noexcept {

@@ -140,11 +140,61 @@ struct C2DeliverySystem {
   };
 };
 
+struct S2xDeliverySystem {
+  using Record = sectab_s2x_delivery_system_dr_t;
+  static constexpr const char* kName = "S2xDeliverySystem";
+  static constexpr uint8_t kTag = 0x7F;
+  static constexpr const char* kPrefix = "17";
+  static constexpr auto decode = sectab_DecodeS2xDeliverySystemDr;
+  static constexpr auto generate = sectab_GenS2xDeliverySystemDr;
+  // Bytes clear: the first two bytes and the master channel; set: scrambling, an input stream
+  // and two bonded channels, 40 bytes. Reserved bytes may follow.
+  static bool accepted(size_t length, uint8_t fill) { return length >= (fill ? 40u : 13u); }
+  static constexpr sectab_s2x_channel_t kMaster = {0x01175000, 0x0192, 1, 0, 3, 0x275000};
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"17 08 43 01 17 50 00 01 92 83 00 27 50", false, {}},
+      {"17 08 43 01 17 50 00 01 92 83 00 27 50 00", true, {1, 1, false, 3, 0, kMaster}},
+      {"17 F8 A0 00 2A 2B 01 17 50 00 01 92 93 00 27 50 00 05 07",
+       true,
+       {0x1F, 2, true, 0, 0x2A2B, kMaster, true, 5, 7}},
+      {"17 F8 A0 00 2A 2B 01 17 50 00 01 92 93 00 27 50 00 05", false, {}},
+      {"17 00 C0 01 17 50 00 01 92 83 00 27 50 00 80 01 18 00 00 01 92 80 00 27 50 00 01 18 50 "
+       "00 01 92 80 00 27 50 00 00 00",
+       true,
+       {0,
+        3,
+        false,
+        0,
+        0,
+        kMaster,
+        false,
+        0,
+        0,
+        1,
+        {{0x01180000, 0x0192, 1, 0, 0, 0x275000}, {0x01185000, 0x0192, 1, 0, 0, 0x275000}},
+        2}},
+      {"17 00 C0 01 17 50 00 01 92 83 00 27 50 00 80 01 18 00 00 01 92 80 00 27 50 00",
+       false,
+       {}},  // two bonded channels announced, one there
+      {"17 00 C0 01 17 50 00 01 92 83 00 27 50 00 00 01 18 00 00 01 92 80 00 27 50 00",
+       true,
+       {0, 3, false, 0, 0, kMaster, false, 0, 0, 0, {{0x01180000, 0x0192, 1, 0, 0, 0x275000}}}},
+      {"17 20 00 00", false, {}},
+      // Reserved bits set: the same record, written back with them clear.
+      {"17 0F 5F 01 17 50 00 01 92 8B F0 27 50 00", true, {1, 1, false, 3, 0, kMaster}, false},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{1, 1, false, 3, 0, kMaster}, "17 08 43 01 17 50 00 01 92 83 00 27 50 00"},
+      {{}, "17 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+      {{.i_s2x_mode = 3, .i_num_channel_bonded_minus_one = 2}, nullptr},
+      {{.i_reserved_length = 242}, nullptr},
+  };
+};
 }  // namespace
 
 namespace zdtest::codecs {
-using DeliverySystemCodecs =
-    ::testing::Types<S2SatelliteDeliverySystem, T2DeliverySystem, C2DeliverySystem>;
+using DeliverySystemCodecs = ::testing::Types<S2SatelliteDeliverySystem, T2DeliverySystem,
+                                              C2DeliverySystem, S2xDeliverySystem>;
 INSTANTIATE_TYPED_TEST_SUITE_P(DeliverySystem, Codec, DeliverySystemCodecs, CodecName);
 }  // namespace zdtest::codecs
 

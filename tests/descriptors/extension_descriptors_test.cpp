@@ -46,6 +46,14 @@ const std::vector<ExtensionCodec>& extension_codecs() {
        [](sectab_descriptor_t* d) -> void* { return sectab_DecodeTargetRegionNameDr(d); }},
       {"URI linkage", "13 02 00",
        [](sectab_descriptor_t* d) -> void* { return sectab_DecodeUriLinkageDr(d); }},
+      {"S2X delivery system", "17 08 43 01 17 50 00 01 92 83 00 27 50 00",
+       [](sectab_descriptor_t* d) -> void* { return sectab_DecodeS2xDeliverySystemDr(d); }},
+      {"audio preselection", "19 08 0A 00",
+       [](sectab_descriptor_t* d) -> void* { return sectab_DecodeAudioPreselectionDr(d); }},
+      {"TTML subtitling", "20 65 6E 67 00 00 00",
+       [](sectab_descriptor_t* d) -> void* { return sectab_DecodeTtmlSubtitlingDr(d); }},
+      {"image icon", "00 11 F9 02 AA BB",
+       [](sectab_descriptor_t* d) -> void* { return sectab_DecodeImageIconDr(d); }},
   };
   return codecs;
 }
@@ -311,12 +319,141 @@ struct UriLinkage {
       {{.i_uri_length = 252, .i_private_data_length = 1}, nullptr},
   };
 };
+
+struct AudioPreselection {
+  using Record = sectab_audio_preselection_dr_t;
+  static constexpr const char* kName = "AudioPreselection";
+  static constexpr uint8_t kTag = 0x7F;
+  static constexpr const char* kPrefix = "19";
+  static constexpr auto decode = sectab_DecodeAudioPreselectionDr;
+  static constexpr auto generate = sectab_GenAudioPreselectionDr;
+  // Bytes clear: no preselection, one byte; set: 31 preselections of 46 bytes never fit.
+  static bool accepted(size_t length, uint8_t fill) { return fill == 0 && length == 1; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"19", false, {}},
+      {"19 00", true, {}},
+      {"19 08 0A 00", true, {1, {{1, 2}}}},
+      {"19 08 0A 88 65 6E 67",
+       true,
+       {1, {{1, 2, true, false, false, false, true, false, false, false, {'e', 'n', 'g'}}}}},
+      {"19 08 0A 06 05 40 01 02",
+       true,
+       {1, {{1, 2, false, false, false, false, false, true, true, false, {}, 5, 2, {1, 2}}}}},
+      {"19 08 0A 01 03 AA BB CC",
+       true,
+       {1,
+        {{1,
+          2,
+          false,
+          false,
+          false,
+          false,
+          false,
+          false,
+          false,
+          true,
+          {},
+          0,
+          0,
+          {},
+          3,
+          {0xAA, 0xBB, 0xCC}}}}},
+      {"19 10 0A 00", false, {}},
+      {"19 08 0A 00 00", false, {}},
+      {"19 08 0A 88 65 6E", false, {}},
+      {"19 0F 0A 00", true, {1, {{1, 2}}}, false},  // reserved bits set
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{1, {{1, 2}}}, "19 08 0A 00"},
+      {{}, "19 00"},
+      {{2, {{3, 0, true}, {4, 1, false, true}}}, "19 10 18 80 21 40"},
+      {{32}, nullptr},
+      {{1, {{.i_num_aux_components = 8}}}, nullptr},
+  };
+};
+
+struct TtmlSubtitling {
+  using Record = sectab_ttml_subtitling_dr_t;
+  static constexpr const char* kName = "TtmlSubtitling";
+  static constexpr uint8_t kTag = 0x7F;
+  static constexpr const char* kPrefix = "20";
+  static constexpr auto decode = sectab_DecodeTtmlSubtitlingDr;
+  static constexpr auto generate = sectab_GenTtmlSubtitlingDr;
+  // Bytes clear: six bytes and reserved ones; set: 255 fonts never fit.
+  static bool accepted(size_t length, uint8_t fill) { return fill == 0 && length >= 6; }
+  static constexpr Record kFull = {{'e', 'n', 'g'}, 2, 1,          true, true,  1, {1}, 0x2A, 2,
+                                   {1, 5},          2, {'H', 'i'}, 1,    {0xFF}};
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"20 65 6E 67 00 00", false, {}},
+      {"20 65 6E 67 00 00 00", true, {{'e', 'n', 'g'}}},
+      {"20 65 6E 67 09 02 01 02 00", true, {{'e', 'n', 'g'}, 2, 1, false, false, 2, {1, 2}}},
+      {"20 65 6E 67 09 C1 01 00 00 00 2A 02 01 05 02 48 69 FF", true, kFull},
+      {"20 65 6E 67 09 80 03 01", false, {}},
+      {"20 65 6E 67 09 00 03 48 69", false, {}},
+      {"20 65 6E 67 09 80 01 81 00",
+       true,
+       {{'e', 'n', 'g'}, 2, 1, true, false, 0, {}, 0, 1, {1}},
+       false},  // the reserved bit of a font id set
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{{'e', 'n', 'g'}}, "20 65 6E 67 00 00 00"},
+      {kFull, "20 65 6E 67 09 C1 01 00 00 00 2A 02 01 05 02 48 69 FF"},
+      {{.i_text_length = 249}, nullptr},
+      {{.i_dvb_ttml_profile_count = 16}, nullptr},
+  };
+};
+
+struct ImageIcon {
+  using Record = sectab_image_icon_dr_t;
+  static constexpr const char* kName = "ImageIcon";
+  static constexpr uint8_t kTag = 0x7F;
+  static constexpr const char* kPrefix = "00";
+  static constexpr auto decode = sectab_DecodeImageIconDr;
+  static constexpr auto generate = sectab_GenImageIconDr;
+  // Bytes clear: a first part with an empty type and no data, five bytes; set: a later part
+  // announcing 255 bytes of data.
+  static bool accepted(size_t length, uint8_t fill) { return fill == 0 && length == 5; }
+  static constexpr Record kPng = {
+      0, 0,           1, 0, false, 0, 0, 0, 9, {'i', 'm', 'a', 'g', 'e', '/', 'p', 'n', 'g'},
+      2, {0x89, 0x50}};
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"00 00 F9", false, {}},
+      {"00 00 F9 1F 09 69 6D 61 67 65 2F 70 6E 67 02 89 50", true, kPng},
+      {"00 00 F9 1F 09 69 6D 61 67 65 2F 70 6E 67 02 89", false, {}},
+      {"00 01 F9 5F 03 61 2F 62 03 78 2E 79",
+       true,
+       {0, 1, 1, 1, false, 0, 0, 0, 3, {'a', '/', 'b'}, 0, {}, 3, {'x', '.', 'y'}}},
+      {"00 00 F9 2B 12 34 56 00 00", true, {0, 0, 1, 0, true, 2, 0x123, 0x456}},
+      {"00 00 F9 2B 12 34", false, {}},
+      {"00 11 F9 02 AA BB",
+       true,
+       {.i_descriptor_number = 1,
+        .i_last_descriptor_number = 1,
+        .i_icon_id = 1,
+        .i_icon_data_length = 2,
+        .i_icon_data = {0xAA, 0xBB}}},
+      {"00 11 F9 02 AA", false, {}},
+      {"00 11 F9 02 AA BB CC", false, {}},
+      {"00 00 F9 9F 00", true, {0, 0, 1, 2}},         // a reserved transport mode: the type alone
+      {"00 00 01 00 00 00", true, {0, 0, 1}, false},  // reserved bits clear
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {kPng, "00 00 F9 1F 09 69 6D 61 67 65 2F 70 6E 67 02 89 50"},
+      {{}, "00 00 F8 1F 00 00"},
+      {{.i_descriptor_number = 2, .i_last_descriptor_number = 3, .i_icon_type_length = 1},
+       "00 23 F8 00",
+       false},  // a later part carries no type
+      {{.i_descriptor_number = 1, .i_icon_data_length = 252}, nullptr},
+      {{.i_url_length = 250}, nullptr},
+  };
+};
 }  // namespace
 
 namespace zdtest::codecs {
 using ExtensionCodecs =
     ::testing::Types<Extension, SupplementaryAudio, Message, ServiceRelocated, T2Mi, Ac4,
-                     NetworkChangeNotify, TargetRegion, TargetRegionName, UriLinkage>;
+                     NetworkChangeNotify, TargetRegion, TargetRegionName, UriLinkage,
+                     AudioPreselection, TtmlSubtitling, ImageIcon>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Extension, Codec, ExtensionCodecs, CodecName);
 }  // namespace zdtest::codecs
 
