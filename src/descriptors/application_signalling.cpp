@@ -15,7 +15,7 @@ struct ApplicationSignalling {
 
   static bool accepts(zd::Reader payload) noexcept { return payload.size() % kEntry == 0; }
   static bool parse(zd::Reader& in, Record& r) noexcept {
-    while (in.has(kEntry)) {  // at most 85 entries in 255 bytes
+    while (in.has(kEntry) && r.i_entries_number < kMaxEntries) {  // 85 fill 255 bytes
       sectab_application_signalling_entry_t& e = r.p_entries[r.i_entries_number++];
       e.i_application_type = static_cast<uint16_t>(in.u16() & 0x7FFF);
       e.i_ait_version_number = static_cast<uint8_t>(in.u8() & 0x1F);

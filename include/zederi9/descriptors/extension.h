@@ -10,9 +10,12 @@
 SECTAB_BEGIN_DECLS
 
 /** An extension descriptor as its container shows it: the extension tag and the selector bytes
- * that follow it, undecoded. The extension tags with a decoder of their own (T2 delivery
- * system 0x04, ...: each header in descriptors/ names its extension tag) are decoded by it
- * alone, so that a descriptor never caches two kinds of record. */
+ * that follow it, undecoded. The extension tags with a decoder of their own are decoded by it
+ * alone, so that a descriptor never caches two kinds of record: image icon 0x00 (image_icon.h),
+ * T2 delivery system 0x04, supplementary audio 0x06, network change notify 0x07, message 0x08,
+ * target region 0x09, target region name 0x0A, service relocated 0x0B, C2 delivery system 0x0D,
+ * T2-MI 0x11 (t2mi.h), URI linkage 0x13, AC-4 0x15 (ac4.h), S2X delivery system 0x17, audio
+ * preselection 0x19 and TTML subtitling 0x20. */
 typedef struct sectab_extension_dr_s {
   uint8_t i_descriptor_tag_extension; /**< descriptor_tag_extension */
   uint8_t i_selector_length;          /**< bytes of i_selector in use, at most 254 */

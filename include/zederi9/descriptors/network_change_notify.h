@@ -46,8 +46,8 @@ typedef struct sectab_network_change_notify_dr_s {
 SECTAB_API sectab_network_change_notify_dr_t* sectab_DecodeNetworkChangeNotifyDr(
     sectab_descriptor_t* p_descriptor);
 /** A new descriptor from *p_decoded, owned by the caller until it is added to a table: the
- * extension tag, then each cell with its changes (the reserved bits behind
- * change_type none; values not masked). Null when a count exceeds its array, a cell's range
+ * extension tag, then each cell with its changes and their loop length (values
+ * not masked). Null when a count exceeds its array, a cell's range
  * leaves the changes in use, the descriptor would exceed 255 bytes, or out of memory. When
  * b_duplicate is true, a copy of the record is attached as the descriptor's decoded form. */
 SECTAB_API sectab_descriptor_t* sectab_GenNetworkChangeNotifyDr(

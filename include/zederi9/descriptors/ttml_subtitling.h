@@ -1,5 +1,5 @@
 /** @file
- * zederi9: the TTML subtitling descriptor (tag 0x7F, extension 0x20, ETSI EN 300 468).
+ * zederi9: the TTML subtitling descriptor (tag 0x7F, extension 0x20, ETSI EN 303 560).
  */
 #ifndef ZEDERI9_DESCRIPTORS_TTML_SUBTITLING_H
 #define ZEDERI9_DESCRIPTORS_TTML_SUBTITLING_H
