@@ -36,10 +36,10 @@ struct Ac4 {
            r.i_additional_info_length;  // above 254 is refused with the extension tag
   }
   static void write(zd::Writer& out, const Record& r) noexcept {
-    out.put8(flag(r.b_ac4_config_flag, 7) | flag(r.b_ac4_toc_flag, 6) | 0x3Fu);
+    // The reserved bits are reserved_zero_future_use: written as 0.
+    out.put8(flag(r.b_ac4_config_flag, 7) | flag(r.b_ac4_toc_flag, 6));
     if (r.b_ac4_config_flag)
-      out.put8(flag(r.b_ac4_dialog_enhancement_enabled, 7) | uint32_t{r.i_ac4_channel_mode} << 5 |
-               0x1Fu);
+      out.put8(flag(r.b_ac4_dialog_enhancement_enabled, 7) | uint32_t{r.i_ac4_channel_mode} << 5);
     if (r.b_ac4_toc_flag) {
       out.put8(r.i_ac4_dsi_toc_length);
       out.put_bytes(r.i_ac4_dsi_toc, r.i_ac4_dsi_toc_length);

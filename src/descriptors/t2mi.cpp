@@ -26,9 +26,10 @@ struct T2Mi {
     return 3 + r.i_reserved_length;
   }
   static void write(zd::Writer& out, const Record& r) noexcept {
-    out.put8(0xF8u | r.i_t2mi_stream_id);
-    out.put8(0xF8u | r.i_num_t2mi_streams_minus_one);
-    out.put8(0xFEu | flag(r.b_pcr_iscr_common_clock_flag, 0));
+    // The reserved bits are reserved_zero_future_use: written as 0.
+    out.put8(r.i_t2mi_stream_id);
+    out.put8(r.i_num_t2mi_streams_minus_one);
+    out.put8(flag(r.b_pcr_iscr_common_clock_flag, 0));
     out.put_bytes(r.i_reserved, r.i_reserved_length);
   }
 };

@@ -35,9 +35,9 @@ const std::vector<ExtensionCodec>& extension_codecs() {
        [](sectab_descriptor_t* d) -> void* { return sectab_DecodeServiceRelocatedDr(d); }},
       {"C2 delivery system", "0D 01 02 1A 8D 2F 00 5A",
        [](sectab_descriptor_t* d) -> void* { return sectab_DecodeC2DeliverySystemDr(d); }},
-      {"T2-MI", "11 F9 FB FF",
+      {"T2-MI", "11 01 03 01",
        [](sectab_descriptor_t* d) -> void* { return sectab_DecodeT2MiDr(d); }},
-      {"AC-4", "15 3F", [](sectab_descriptor_t* d) -> void* { return sectab_DecodeAc4Dr(d); }},
+      {"AC-4", "15 00", [](sectab_descriptor_t* d) -> void* { return sectab_DecodeAc4Dr(d); }},
       {"network change notify", "07 00 01 00",
        [](sectab_descriptor_t* d) -> void* { return sectab_DecodeNetworkChangeNotifyDr(d); }},
       {"target region", "09 67 62 72 F9 01",
@@ -158,14 +158,14 @@ struct T2Mi {
   static constexpr auto generate = sectab_GenT2MiDr;
   static bool accepted(size_t length, uint8_t) { return length >= 3; }
   static constexpr DecodeRow<Record> kDecodeRows[] = {
-      {"11 F9 FB", false, {}},
-      {"11 F9 FB FF", true, {1, 3, true}},
-      {"11 F9 FB FE 00 01", true, {1, 3, false, 2, {0, 1}}},
-      {"11 01 03 01", true, {1, 3, true}, false},  // reserved bits clear
+      {"11 01 03", false, {}},
+      {"11 01 03 01", true, {1, 3, true}},
+      {"11 01 03 00 00 01", true, {1, 3, false, 2, {0, 1}}},
+      {"11 F9 FB FF", true, {1, 3, true}, false},  // reserved bits set
   };
   static constexpr GenerateRow<Record> kGenerateRows[] = {
-      {{1, 3, true}, "11 F9 FB FF"},
-      {{}, "11 F8 F8 FE"},
+      {{1, 3, true}, "11 01 03 01"},
+      {{}, "11 00 00 00"},
       {{.i_reserved_length = 252}, nullptr},
   };
 };
@@ -181,17 +181,17 @@ struct Ac4 {
   static bool accepted(size_t length, uint8_t fill) { return fill == 0 && length >= 1; }
   static constexpr DecodeRow<Record> kDecodeRows[] = {
       {"15", false, {}},
-      {"15 3F", true, {}},
-      {"15 BF 9F", true, {true, false, true, 0}},
-      {"15 BF", false, {}},
-      {"15 7F 02 AA BB CC", true, {false, true, false, 0, 2, {0xAA, 0xBB}, 1, {0xCC}}},
-      {"15 7F 03 AA BB", false, {}},
-      {"15 FF DF 00", true, {true, true, true, 2}},
-      {"15 00", true, {}, false},  // reserved bits clear
+      {"15 00", true, {}},
+      {"15 80 80", true, {true, false, true, 0}},
+      {"15 80", false, {}},
+      {"15 40 02 AA BB CC", true, {false, true, false, 0, 2, {0xAA, 0xBB}, 1, {0xCC}}},
+      {"15 40 03 AA BB", false, {}},
+      {"15 C0 C0 00", true, {true, true, true, 2}},
+      {"15 3F", true, {}, false},  // reserved bits set
   };
   static constexpr GenerateRow<Record> kGenerateRows[] = {
-      {{true, false, true, 0}, "15 BF 9F"},
-      {{}, "15 3F"},
+      {{true, false, true, 0}, "15 80 80"},
+      {{}, "15 00"},
       {{.b_ac4_toc_flag = true, .i_ac4_dsi_toc_length = 252, .i_additional_info_length = 2},
        nullptr},
       {{.i_additional_info_length = 254}, nullptr},

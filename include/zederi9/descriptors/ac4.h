@@ -29,7 +29,7 @@ SECTAB_API sectab_ac4_dr_t* sectab_DecodeAc4Dr(sectab_descriptor_t* p_descriptor
 /** A new descriptor from *p_decoded, owned by the caller until it is added to a table: the
  * extension tag, then the flag byte, the configuration byte when
  * b_ac4_config_flag, the table of contents when b_ac4_toc_flag, and the additional info; reserved
- * bits are written as 1 and values are not masked. Null when a length exceeds its array or the
+ * bits are written as 0 and values are not masked. Null when a length exceeds its array or the
  * descriptor would exceed 255 bytes, or out of memory. When b_duplicate is true, a copy of the
  * record is attached as the descriptor's decoded form. */
 SECTAB_API sectab_descriptor_t* sectab_GenAc4Dr(sectab_ac4_dr_t* p_decoded, bool b_duplicate);

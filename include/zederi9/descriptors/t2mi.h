@@ -16,7 +16,7 @@ typedef struct sectab_t2mi_dr_s {
   uint8_t i_num_t2mi_streams_minus_one; /**< num_t2mi_streams_minus_one, 3 bits */
   bool b_pcr_iscr_common_clock_flag;    /**< pcr_iscr_common_clock_flag */
   uint8_t i_reserved_length;            /**< bytes of i_reserved in use, at most 251 */
-  uint8_t i_reserved[251];              /**< reserved_future_use bytes that follow */
+  uint8_t i_reserved[251];              /**< reserved_zero_future_use bytes that follow */
 } sectab_t2mi_dr_t;
 
 /** The decoded record of a descriptor with tag 0x7F and extension tag 0x11, cached in
@@ -24,7 +24,7 @@ typedef struct sectab_t2mi_dr_s {
  * than 3 bytes after the extension tag, or out of memory. */
 SECTAB_API sectab_t2mi_dr_t* sectab_DecodeT2MiDr(sectab_descriptor_t* p_descriptor);
 /** A new descriptor from *p_decoded, owned by the caller until it is added to a table: the
- * extension tag, then the three bytes of the fields (reserved bits written as 1,
+ * extension tag, then the three bytes of the fields (reserved bits written as 0,
  * values not masked) and the reserved bytes. Null when i_reserved_length exceeds 251, or out of
  * memory. When b_duplicate is true, a copy of the record is attached as the
  * descriptor's decoded form. */
