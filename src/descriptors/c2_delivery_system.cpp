@@ -3,11 +3,8 @@
 #include <zederi9/descriptors/c2_delivery_system.h>
 
 #include "descriptors/extension_tags.h"
-#include "descriptors/mpeg_fields.h"
 
 namespace {
-
-using zd::mpeg::flag;
 
 struct C2DeliverySystem {
   static constexpr uint8_t kExtensionTag = zd::extension::kC2DeliverySystem;

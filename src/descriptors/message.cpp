@@ -7,8 +7,6 @@
 
 namespace {
 
-using zd::mpeg::flag;
-
 struct Message {
   static constexpr uint8_t kExtensionTag = zd::extension::kMessage;
   using Record = sectab_message_dr_t;

@@ -3,11 +3,8 @@
 #include <zederi9/descriptors/service_relocated.h>
 
 #include "descriptors/extension_tags.h"
-#include "descriptors/mpeg_fields.h"
 
 namespace {
-
-using zd::mpeg::flag;
 
 struct ServiceRelocated {
   static constexpr uint8_t kExtensionTag = zd::extension::kServiceRelocated;

@@ -4,11 +4,8 @@
 #include <zederi9/descriptors/target_region_name.h>
 
 #include "descriptors/extension_tags.h"
-#include "descriptors/mpeg_fields.h"
 
 namespace {
-
-using zd::mpeg::flag;
 
 struct TargetRegionName {
   static constexpr uint8_t kExtensionTag = zd::extension::kTargetRegionName;

@@ -8,8 +8,6 @@
 
 namespace {
 
-using zd::mpeg::flag;
-
 struct UriLinkage {
   static constexpr uint8_t kExtensionTag = zd::extension::kUriLinkage;
   using Record = sectab_uri_linkage_dr_t;
