@@ -117,7 +117,8 @@ void add_round(StreamBuilder& b, uint8_t version) {
   for (uint16_t t = 1; t <= 16; ++t) {
     sectab_nit_ts_t* ts = sectab_nit_ts_add(nit, t, 1);
     // terrestrial_delivery_system_descriptor, 474 MHz in 10 Hz units
-    const uint8_t terrestrial[] = {0x02, 0xD3, 0x43, 0x60, 0x1F, 0x81, 0x1A, 0xFF, 0xFF, 0xFF, 0xFF};
+    const uint8_t terrestrial[] = {0x02, 0xD3, 0x43, 0x60, 0x1F, 0x81,
+                                   0x1A, 0xFF, 0xFF, 0xFF, 0xFF};
     sectab_nit_ts_descriptor_add(ts, 0x5A, sizeof terrestrial, terrestrial);
   }
   b.add(0x0010, sectab_nit_sections_generate(h, nit, 0x40));
@@ -139,10 +140,10 @@ void add_round(StreamBuilder& b, uint8_t version) {
   for (uint16_t s = 1; s <= kServices; ++s) {
     sectab_eit_t* pf = sectab_eit_new(0x4E, s, version, true, 1, 1, 0, 0x4E);
     for (int e = 0; e < 2; ++e) {
-      sectab_eit_event_t* event = sectab_eit_event_add(pf, static_cast<uint16_t>(e + 1),
-                                                       start_time(e * 60), 0x010000, e == 0 ? 4 : 1,
-                                                       false, 0);
-      add_descriptor(event, 0x4D, short_event("News at " + std::to_string(e), "Headlines of the hour."));
+      sectab_eit_event_t* event = sectab_eit_event_add(
+          pf, static_cast<uint16_t>(e + 1), start_time(e * 60), 0x010000, e == 0 ? 4 : 1, false, 0);
+      add_descriptor(event, 0x4D,
+                     short_event("News at " + std::to_string(e), "Headlines of the hour."));
       add_descriptor(event, 0x4E, extended_event("The longer description of the programme."));
     }
     b.add(0x0012, sectab_eit_sections_generate(h, pf, 0x4E));
@@ -150,10 +151,11 @@ void add_round(StreamBuilder& b, uint8_t version) {
 
     sectab_eit_t* schedule = sectab_eit_new(0x50, s, version, true, 1, 1, 0, 0x50);
     for (int e = 0; e < kScheduleEvents; ++e) {
-      sectab_eit_event_t* event = sectab_eit_event_add(
-          schedule, static_cast<uint16_t>(100 + e), start_time(e * 30), 0x003000, 1, false, 0);
-      add_descriptor(event, 0x4D, short_event("Programme " + std::to_string(e),
-                                              "What happens in this half hour, told briefly."));
+      sectab_eit_event_t* event = sectab_eit_event_add(schedule, static_cast<uint16_t>(100 + e),
+                                                       start_time(e * 30), 0x003000, 1, false, 0);
+      add_descriptor(event, 0x4D,
+                     short_event("Programme " + std::to_string(e),
+                                 "What happens in this half hour, told briefly."));
     }
     b.add(0x0012, sectab_eit_sections_generate(h, schedule, 0x50));
     sectab_eit_delete(schedule);
@@ -163,7 +165,8 @@ void add_round(StreamBuilder& b, uint8_t version) {
   b.add(0x0014, sectab_tot_sections_generate(h, tdt));
   sectab_tot_delete(tdt);
   sectab_tot_t* tot = sectab_tot_new(0x73, 0, 0, true, start_time(version));
-  const uint8_t offset[] = {'G', 'B', 'R', 0x02, 0x00, 0x00, 0xEE, 0x2B, 0x01, 0x00, 0x00, 0x01, 0x00};
+  const uint8_t offset[] = {'G',  'B',  'R',  0x02, 0x00, 0x00, 0xEE,
+                            0x2B, 0x01, 0x00, 0x00, 0x01, 0x00};
   sectab_tot_descriptor_add(tot, 0x58, sizeof offset, offset);
   b.add(0x0014, sectab_tot_sections_generate(h, tot));
   sectab_tot_delete(tot);
@@ -198,11 +201,12 @@ void run_core(benchmark::State& state, Output output) {
   }
   const double total = static_cast<double>(stream.size()) * static_cast<double>(state.iterations());
   state.counters["MB/s"] = benchmark::Counter(total / 1e6, benchmark::Counter::kIsRate);
-  state.counters["tables/s"] = benchmark::Counter(static_cast<double>(tables), benchmark::Counter::kIsRate);
+  state.counters["tables/s"] =
+      benchmark::Counter(static_cast<double>(tables), benchmark::Counter::kIsRate);
   state.counters["stream_MB"] = static_cast<double>(stream.size()) / 1e6;
   if (output != Output::none)
-    state.counters["out_MB/s"] = benchmark::Counter(static_cast<double>(bytes_out) / 1e6,
-                                                    benchmark::Counter::kIsRate);
+    state.counters["out_MB/s"] =
+        benchmark::Counter(static_cast<double>(bytes_out) / 1e6, benchmark::Counter::kIsRate);
 }
 
 void BM_DumpCoreDecode(benchmark::State& state) { run_core(state, Output::none); }

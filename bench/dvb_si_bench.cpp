@@ -2,7 +2,7 @@
 // sections, several descriptors per event) pushed in the steady state of a receiver (every
 // version already delivered) and with a new version each round (full decoding); the
 // demultiplexer's lookup with 1, 16 and 256 sub-tables on one PID; and the generation of a large
-// SDT and of an EIT schedule sub-table.
+// SDT, of an EIT schedule sub-table and of a large NIT.
 //
 // Each receive row is paired, round by round in the same run, with a bare loop that only copies
 // the same section bytes out of the same packets and computes the same CRC_32s (zd::crc32):
@@ -38,8 +38,8 @@ void add_event(sectab_eit_t* eit, uint16_t id) {
     for (size_t i = 0; i < t.size(); ++i) t[i] = static_cast<uint8_t>('a' + i % 26);
     return t;
   }();
-  sectab_eit_event_t* e = sectab_eit_event_add(eit, id, 0xE4A5000000u + id * 0x100u, 0x003000, 1,
-                                               false, 0);
+  sectab_eit_event_t* e =
+      sectab_eit_event_add(eit, id, 0xE4A5000000u + id * 0x100u, 0x003000, 1, false, 0);
   sectab_eit_event_descriptor_add(e, 0x4D, 40, text.data());
   sectab_eit_event_descriptor_add(e, 0x4E, 220, text.data());
   sectab_eit_event_descriptor_add(e, 0x54, 2, text.data());
@@ -263,14 +263,15 @@ void run_generation(benchmark::State& state, Generate generate) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
   state.counters["sections/s"] =
       benchmark::Counter(static_cast<double>(sections), benchmark::Counter::kIsRate);
-  state.counters["sections"] = static_cast<double>(sections) / static_cast<double>(state.iterations());
+  state.counters["sections"] =
+      static_cast<double>(sections) / static_cast<double>(state.iterations());
 }
 
 // 300 services, each with a service descriptor and a CA identifier: about 8 sections.
 void BM_GenerateLargeSdt(benchmark::State& state) {
   sectab_sdt_t* sdt = sectab_sdt_new(0x42, 0x0001, 3, true, 0x0022);
-  const uint8_t service[] = {0x01, 0x07, 'P', 'r', 'o', 'v', 'i', 'd', 'r',
-                             0x0A, 'S', 'e', 'r', 'v', 'i', 'c', 'e', ' ', '0', '1'};
+  const uint8_t service[] = {0x01, 0x07, 'P', 'r', 'o', 'v', 'i', 'd', 'r', 0x0A,
+                             'S',  'e',  'r', 'v', 'i', 'c', 'e', ' ', '0', '1'};
   const uint8_t ca[] = {0x01, 0x00, 0x05, 0x00};
   for (uint16_t i = 0; i < 300; ++i) {
     sectab_sdt_service_t* sv = sectab_sdt_service_add(sdt, static_cast<uint16_t>(0x100 + i),
@@ -290,5 +291,23 @@ void BM_GenerateEitSchedule(benchmark::State& state) {
   sectab_eit_delete(eit);
 }
 BENCHMARK(BM_GenerateEitSchedule);
+
+// A NIT of 200 transport streams, each with a delivery system and a service list descriptor,
+// behind a network name: about 6 sections.
+void BM_GenerateLargeNit(benchmark::State& state) {
+  sectab_nit_t* nit = sectab_nit_new(0x40, 0x3001, 2, true, 0x3001);
+  const uint8_t name[] = {'N', 'e', 't', 'w', 'o', 'r', 'k', ' ', 'o', 'n', 'e'};
+  sectab_nit_descriptor_add(nit, 0x40, sizeof name, name);
+  const uint8_t delivery[] = {0x01, 0x17, 0x50, 0x00, 0xFF, 0xF2, 0x02, 0x75, 0x00, 0x00, 0x2F};
+  const uint8_t services[] = {0x00, 0x01, 0x01, 0x00, 0x02, 0x01, 0x00, 0x03, 0x16};
+  for (uint16_t i = 0; i < 200; ++i) {
+    sectab_nit_ts_t* ts = sectab_nit_ts_add(nit, static_cast<uint16_t>(0x10 + i), 0x3001);
+    sectab_nit_ts_descriptor_add(ts, 0x44, sizeof delivery, delivery);
+    sectab_nit_ts_descriptor_add(ts, 0x41, sizeof services, services);
+  }
+  run_generation(state, [&] { return sectab_nit_sections_generate(nullptr, nit, 0x40); });
+  sectab_nit_delete(nit);
+}
+BENCHMARK(BM_GenerateLargeNit);
 
 }  // namespace

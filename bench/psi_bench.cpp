@@ -15,7 +15,8 @@ using Bytes = std::vector<uint8_t>;
 using Packet = std::array<uint8_t, 188>;
 
 void count_bytes(benchmark::State& state, size_t bytes_per_iteration) {
-  const double total = static_cast<double>(bytes_per_iteration) * static_cast<double>(state.iterations());
+  const double total =
+      static_cast<double>(bytes_per_iteration) * static_cast<double>(state.iterations());
   state.counters["MB/s"] = benchmark::Counter(total / 1e6, benchmark::Counter::kIsRate);
 }
 
@@ -50,7 +51,8 @@ BENCHMARK(BM_Memcpy)->Arg(1024)->Arg(4096);
 sectab_psi_section_t* pat_section(uint8_t version) {
   sectab_pat_t* pat = sectab_pat_new(0x0001, version, true);
   sectab_pat_program_add(pat, 0, 0x0010);
-  for (uint16_t i = 1; i <= 3; ++i) sectab_pat_program_add(pat, i, static_cast<uint16_t>(0x100 * i));
+  for (uint16_t i = 1; i <= 3; ++i)
+    sectab_pat_program_add(pat, i, static_cast<uint16_t>(0x100 * i));
   sectab_psi_section_t* s = sectab_pat_sections_generate(nullptr, pat, 0);
   sectab_pat_delete(pat);
   return s;
@@ -63,7 +65,8 @@ sectab_psi_section_t* pmt_section(uint8_t version) {
   const uint8_t lang[] = {'e', 'n', 'g', 0x00};
   sectab_pmt_descriptor_add(pmt, 0x09, 4, ca);
   for (uint8_t i = 0; i < 8; ++i) {
-    sectab_pmt_es_t* es = sectab_pmt_es_add(pmt, i < 2 ? 0x1B : 0x03, static_cast<uint16_t>(0x110 + i));
+    sectab_pmt_es_t* es =
+        sectab_pmt_es_add(pmt, i < 2 ? 0x1B : 0x03, static_cast<uint16_t>(0x110 + i));
     sectab_pmt_es_descriptor_add(es, 0x0A, 4, lang);
     sectab_pmt_es_descriptor_add(es, 0x52, 1, &i);
   }
@@ -166,7 +169,8 @@ void BM_GenerateLargePmt(benchmark::State& state) {
     sectab_DeletePSISections(chain);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));  // tables
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
   sectab_pmt_delete(pmt);
 }
 BENCHMARK(BM_GenerateLargePmt);

@@ -11,7 +11,7 @@ if(DOXYGEN_FOUND)
     VERBATIM)
 endif()
 
-# docs/tables.md and docs/descriptors.md are generated from the headers: the test fails when a
+# docs/tables.md, docs/descriptors.md and docs/splice_api.md are generated from the headers: the test fails when a
 # public function was added or renamed without running scripts/api_index.sh.
 if(ZEDERI9_BUILD_TESTS)
   add_test(NAME docs_api_index COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/api_index.sh --check)

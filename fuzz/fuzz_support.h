@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zederi9/zederi9.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,34 @@ namespace zdfuzz {
 
 inline void require(bool ok, const char* what) {
   if (!ok) fail(what);
+}
+
+// A row of a registry made from one of the library's lists, and whether the registry keeps it:
+// a flag, since a function pointer cannot be compared in a constant expression under the
+// sanitizers.
+template <class Row>
+struct ListRow {
+  bool keep;
+  Row row;
+};
+
+template <class Row, size_t N>
+constexpr size_t kept_rows(const ListRow<Row> (&rows)[N]) {
+  size_t n = 0;
+  for (const ListRow<Row>& r : rows) n += r.keep ? 1 : 0;
+  return n;
+}
+
+// The kept rows in list order, then the rows given after them.
+template <size_t Count, class Row, size_t N, class... More>
+constexpr std::array<Row, Count + sizeof...(More)> keep_rows(const ListRow<Row> (&rows)[N],
+                                                             More... more) {
+  std::array<Row, Count + sizeof...(More)> out{};
+  size_t n = 0;
+  for (const ListRow<Row>& r : rows)
+    if (r.keep) out[n++] = r.row;
+  ((out[n++] = more), ...);
+  return out;
 }
 
 // The CRC-32/MPEG-2 of ISO/IEC 13818-1, bit by bit, independent of the library's table.

@@ -6,13 +6,16 @@
 // its length in its payload buffer, and goes on through every codec of its tag, there and back
 // (descriptor_roundtrip.h). Records and descriptors sit in allocations of exactly their size,
 // so a read or a write past them shows under ASan.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 
 #include "descriptor_roundtrip.h"
 #include "fuzz_support.h"
@@ -128,11 +131,25 @@ void fix_record(sectab_aac_dr_t& r, Input& in) {
   r.p_additional_info = const_cast<uint8_t*>(in.bytes());
 }
 void fix_record(sectab_data_broadcast_id_dr_t& r, Input& in) {
-  r.p_id_selector = r.i_id_selector_len == 0 && in.flag() ? nullptr : const_cast<uint8_t*>(in.bytes());
+  r.p_id_selector =
+      r.i_id_selector_len == 0 && in.flag() ? nullptr : const_cast<uint8_t*>(in.bytes());
 }
 void fix_record(sectab_association_tag_dr_t& r, Input& in) {
   r.p_selector = const_cast<uint8_t*>(in.bytes());
   r.p_private_data = const_cast<uint8_t*>(in.bytes());
+}
+
+void fix_record(sectab_segmentation_dr_t& r, Input&) {
+  for (bool* b : {&r.b_cancel, &r.b_event_id_compliance, &r.b_program_segmentation, &r.b_duration,
+                  &r.b_delivery_not_restricted, &r.b_web_delivery_allowed,
+                  &r.b_no_regional_blackout, &r.b_archive_allowed, &r.b_sub_segments})
+    fix(*b);
+  // A MID's nested UPIDs would be records of their own: the input gives none.
+  r.upid.i_mid_count = 0;
+  r.upid.p_mid = nullptr;
+}
+void fix_record(sectab_splice_audio_dr_t& r, Input&) {
+  for (sectab_splice_audio_component_t& c : r.components) fix(c.b_full_srvc_audio);
 }
 
 struct FreeRecord {
@@ -166,55 +183,24 @@ struct DescriptorGenerator {
   void (*run)(Input& in, uint8_t tag);
 };
 
-template <class Record>
-using Generator = sectab_descriptor_t* (*)(Record*, bool);
-
-constexpr DescriptorGenerator kDescriptorGenerators[] = {
-    {0x02, &generate_descriptor<sectab_vstream_dr_t, &sectab_GenVStreamDr>},
-    {0x03, &generate_descriptor<sectab_astream_dr_t, &sectab_GenAStreamDr>},
-    {0x04, &generate_descriptor<sectab_hierarchy_dr_t, &sectab_GenHierarchyDr>},
-    {0x05, &generate_descriptor<sectab_registration_dr_t, &sectab_GenRegistrationDr>},
-    {0x06, &generate_descriptor<sectab_ds_alignment_dr_t, &sectab_GenDSAlignmentDr>},
-    {0x07, &generate_descriptor<sectab_target_bg_grid_dr_t, &sectab_GenTargetBgGridDr>},
-    {0x08, &generate_descriptor<sectab_vwindow_dr_t, &sectab_GenVWindowDr>},
-    {0x09, &generate_descriptor<sectab_ca_dr_t, &sectab_GenCADr>},
-    {0x0A, &generate_descriptor<sectab_iso639_dr_t, &sectab_GenISO639Dr>},
-    {0x0B, &generate_descriptor<sectab_system_clock_dr_t, &sectab_GenSystemClockDr>},
-    {0x0C, &generate_descriptor<sectab_mx_buff_utilization_dr_t, &sectab_GenMxBuffUtilizationDr>},
-    {0x0D, &generate_descriptor<sectab_copyright_dr_t, &sectab_GenCopyrightDr>},
-    {0x0E, &generate_descriptor<sectab_max_bitrate_dr_t, &sectab_GenMaxBitrateDr>},
-    {0x0F, &generate_descriptor<sectab_private_data_dr_t, &sectab_GenPrivateDataDr>},
-    {0x40, &generate_descriptor<sectab_network_name_dr_t, &sectab_GenNetworkNameDr>},
-    {0x41, &generate_descriptor<sectab_service_list_dr_t, &sectab_GenServiceListDr>},
-    {0x42, &generate_descriptor<sectab_stuffing_dr_t, &sectab_GenStuffingDr>},
-    {0x43, &generate_descriptor<sectab_sat_deliv_sys_dr_t, &sectab_GenSatDelivSysDr>},
-    {0x44, &generate_descriptor<sectab_cable_deliv_sys_dr_t, &sectab_GenCableDelivSysDr>},
-    {0x45, &generate_descriptor<sectab_vbi_data_dr_t, &sectab_GenVBIDataDr>},
-    {0x47, &generate_descriptor<sectab_bouquet_name_dr_t, &sectab_GenBouquetNameDr>},
-    {0x48, &generate_descriptor<sectab_service_dr_t, &sectab_GenServiceDr>},
-    {0x49,
-     &generate_descriptor<sectab_country_availability_dr_t, &sectab_GenCountryAvailabilityDr>},
-    {0x4A, &generate_descriptor<sectab_linkage_dr_t, &sectab_GenLinkageDr>},
-    {0x4B, &generate_descriptor<sectab_nvod_reference_dr_t, &sectab_GenNVODReferenceDr>},
-    {0x4C, &generate_descriptor<sectab_time_shifted_service_dr_t, &sectab_GenTimeShiftedServiceDr>},
-    {0x4D, &generate_descriptor<sectab_short_event_dr_t, &sectab_GenShortEventDr>},
-    {0x4E, &generate_descriptor<sectab_extended_event_dr_t, &sectab_GenExtendedEventDr>},
-    {0x4F, &generate_descriptor<sectab_time_shifted_event_dr_t, &sectab_GenTimeShiftedEventDr>},
-    {0x50, &generate_descriptor<sectab_component_dr_t, &sectab_GenComponentDr>},
-    {0x52, &generate_descriptor<sectab_stream_identifier_dr_t, &sectab_GenStreamIdentifierDr>},
-    {0x53, &generate_descriptor<sectab_ca_identifier_dr_t, &sectab_GenCAIdentifierDr>},
-    {0x54, &generate_descriptor<sectab_content_dr_t, &sectab_GenContentDr>},
-    {0x55, &generate_descriptor<sectab_parental_rating_dr_t, &sectab_GenParentalRatingDr>},
-    {0x56, &generate_descriptor<sectab_teletext_dr_t, &sectab_GenTeletextDr>},
-    {0x58, &generate_descriptor<sectab_local_time_offset_dr_t, &sectab_GenLocalTimeOffsetDr>},
-    {0x59, &generate_descriptor<sectab_subtitling_dr_t, &sectab_GenSubtitlingDr>},
-    {0x5A, &generate_descriptor<sectab_terr_deliv_sys_dr_t, &sectab_GenTerrDelivSysDr>},
-    {0x69, &generate_descriptor<sectab_pdc_dr_t, &sectab_GenPDCDr>},
-    {0x7C, &generate_descriptor<sectab_aac_dr_t, &sectab_GenAACDr>},
-    {0x8A, &generate_descriptor<sectab_cuei_dr_t, &sectab_GenCUEIDr>},
-    {0x66, &generate_descriptor<sectab_data_broadcast_id_dr_t, &sectab_GenDataBroadcastIdDr>},
-    {0x14, &generate_descriptor<sectab_association_tag_dr_t, &sectab_GenAssociationTagDr>},
+// One row per record of the descriptor list that has a generator, in list order.
+template <class Record, auto Generate>
+constexpr zdfuzz::ListRow<DescriptorGenerator> generator_row(uint8_t tag) {
+  if constexpr (std::is_null_pointer_v<decltype(Generate)>) {
+    return {false, {tag, nullptr}};
+  } else {
+    return {true, {tag, &generate_descriptor<Record, Generate>}};
+  }
+}
+#define ZEDERI9_NO_GENERATOR nullptr
+#define ZEDERI9_DESCRIPTOR(tag, contexts, name, record, decoder, generator) \
+  generator_row<record, generator>(tag),
+constexpr zdfuzz::ListRow<DescriptorGenerator> kDescriptorRows[] = {
+#include <zederi9/descriptors.def>
 };
+
+constexpr auto kDescriptorGenerators =
+    zdfuzz::keep_rows<zdfuzz::kept_rows(kDescriptorRows)>(kDescriptorRows);
 
 // --- Table records ------------------------------------------------------------------------------
 // Header fields, entry counts and every entry field from the input; descriptors with tags,
@@ -231,7 +217,7 @@ void add_descriptors(Input& in, unsigned count, AddDescriptor&& add) {
   }
 }
 
-void generate_pat(sectab_t* h, Input& in) {
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_pat_t>) {
   const auto [ts_id, version, current_next] = std::tuple{in.u16(), in.u8(), in.flag()};
   zdfuzz::Owned<sectab_pat_t, &sectab_pat_delete> pat(sectab_pat_new(ts_id, version, current_next));
   if (pat.get() == nullptr) return;
@@ -247,7 +233,7 @@ void generate_pat(sectab_t* h, Input& in) {
       zdfuzz::Expect::kSameOrRefuse);
 }
 
-void generate_pmt(sectab_t* h, Input& in) {
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_pmt_t>) {
   const auto [program, version, current_next, pcr_pid] =
       std::tuple{in.u16(), in.u8(), in.flag(), in.u16()};
   zdfuzz::Owned<sectab_pmt_t, &sectab_pmt_delete> pmt(
@@ -271,7 +257,7 @@ void generate_pmt(sectab_t* h, Input& in) {
       zdfuzz::Expect::kMayRefuse);
 }
 
-void generate_cat(sectab_t* h, Input& in) {
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_cat_t>) {
   const auto [version, current_next] = std::tuple{in.u8(), in.flag()};
   zdfuzz::Owned<sectab_cat_t, &sectab_cat_delete> cat(sectab_cat_new(version, current_next));
   if (cat.get() == nullptr) return;
@@ -284,7 +270,7 @@ void generate_cat(sectab_t* h, Input& in) {
       zdfuzz::Expect::kSameOrRefuse);
 }
 
-void generate_rst(sectab_t* h, Input& in) {
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_rst_t>) {
   zdfuzz::Owned<sectab_rst_t, &sectab_rst_delete> rst(sectab_rst_new());
   if (rst.get() == nullptr) return;
   const unsigned events = in.u8();
@@ -299,7 +285,7 @@ void generate_rst(sectab_t* h, Input& in) {
       zdfuzz::Expect::kMayRefuse);
 }
 
-void generate_sdt(sectab_t* h, Input& in) {
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_sdt_t>) {
   const auto [table_id, ts_id, version, current_next, network] =
       std::tuple{in.u8(), in.u16(), in.u8(), in.flag(), in.u16()};
   zdfuzz::Owned<sectab_sdt_t, &sectab_sdt_delete> sdt(
@@ -322,7 +308,7 @@ void generate_sdt(sectab_t* h, Input& in) {
       zdfuzz::Expect::kMayRefuse);
 }
 
-void generate_eit(sectab_t* h, Input& in) {
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_eit_t>) {
   const uint8_t table_id = in.u8();
   const auto [record_table_id, service, version, current_next, ts_id, network, segment_last,
               last_table_id] =
@@ -369,7 +355,7 @@ void fill_two_loops(Input& in, Table* t, AddDescriptor add_descriptor, AddTs add
   }
 }
 
-void generate_nit(sectab_t* h, Input& in) {
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_nit_t>) {
   const uint8_t table_id = in.u8();
   const auto [record_table_id, extension, network, version, current_next] =
       std::tuple{in.u8(), in.u16(), in.u16(), in.u8(), in.flag()};
@@ -384,7 +370,7 @@ void generate_nit(sectab_t* h, Input& in) {
       zdfuzz::Expect::kMayRefuse);
 }
 
-void generate_bat(sectab_t* h, Input& in) {
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_bat_t>) {
   const auto [table_id, bouquet, version, current_next] =
       std::tuple{in.u8(), in.u16(), in.u8(), in.flag()};
   zdfuzz::Owned<sectab_bat_t, &sectab_bat_delete> bat(
@@ -398,7 +384,7 @@ void generate_bat(sectab_t* h, Input& in) {
       zdfuzz::Expect::kMayRefuse);
 }
 
-void generate_tot(sectab_t* h, Input& in) {
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_tot_t>) {
   const auto [table_id, extension, version, current_next, utc] =
       std::tuple{in.u8(), in.u16(), in.u8(), in.flag(), in.u64()};
   zdfuzz::Owned<sectab_tot_t, &sectab_tot_delete> tot(
@@ -416,7 +402,7 @@ void generate_tot(sectab_t* h, Input& in) {
 
 // The splice information section. Its descriptor_loop_length is the caller's to keep equal to
 // the descriptors it adds (the generator asserts it).
-void generate_sis(sectab_t* h, Input& in) {
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_sis_t>) {
   const auto [extension, version, current_next] = std::tuple{in.u16(), in.u8(), in.flag()};
   zdfuzz::Owned<sectab_sis_t, &sectab_sis_delete> sis(
       sectab_sis_new(0xFC, extension, version, current_next, 0));
@@ -441,10 +427,28 @@ void generate_sis(sectab_t* h, Input& in) {
       zdfuzz::Expect::kMayRefuse);
 }
 
-constexpr void (*kTableGenerators[])(sectab_t*, Input&) = {
-    &generate_pat, &generate_pmt, &generate_cat, &generate_rst, &generate_sdt,
-    &generate_eit, &generate_nit, &generate_bat, &generate_tot, &generate_sis,
+// One generator per table of the table list that has a C generator and a generate_table
+// above, in list order.
+using TableGenerator = void (*)(sectab_t*, Input&);
+template <class Record, auto Generate>
+constexpr zdfuzz::ListRow<TableGenerator> table_row() {
+  if constexpr (std::is_null_pointer_v<decltype(Generate)> || !requires(sectab_t * h, Input & in) {
+                  generate_table(h, in, std::type_identity<Record>{});
+                }) {
+    return {false, nullptr};
+  } else {
+    return {true,
+            [](sectab_t* h, Input& in) { generate_table(h, in, std::type_identity<Record>{}); }};
+  }
+}
+#define ZEDERI9_NONE nullptr
+#define ZEDERI9_TABLE(name, record, callback, new_fn, delete_fn, attach_fn, detach_fn, gather_fn, \
+                      generate_fn, keyed, where, table_ids)                                       \
+  table_row<record, generate_fn>(),
+constexpr zdfuzz::ListRow<TableGenerator> kTableRows[] = {
+#include <zederi9/tables.def>
 };
+constexpr auto kTableGenerators = zdfuzz::keep_rows<zdfuzz::kept_rows(kTableRows)>(kTableRows);
 
 constexpr size_t kTables = std::size(kTableGenerators);
 constexpr size_t kDescriptors = std::size(kDescriptorGenerators);

@@ -20,7 +20,7 @@ constexpr size_t kPacketSize = 188;
 
 void on_new_subtable(sectab_t* h, uint8_t table_id, uint16_t extension, void*) {
   for (const zdfuzz::DemuxTable& table : zdfuzz::kDemuxTables) {
-    if (table_id < table.first_table_id || table_id > table.last_table_id) continue;
+    if (!table.takes(table_id)) continue;
     table.attach(h, table_id, extension);
     return;
   }

@@ -1,8 +1,9 @@
 // Cuts transport stream files into inputs for the packets target, for local fuzzing only:
 //   fuzz_stream_chunks <out-folder> <file.ts>...
 // The packets of each PID are kept in stream order and cut into pieces of at most 64 packets,
-// one file per piece, at most 16 pieces per PID. scripts/fuzz.sh uses it with FUZZ_STREAMS=1 on the captures beside the
-// checkout, into a working corpus of its own that is never merged into fuzz/corpus/.
+// one file per piece, at most 16 pieces per PID. scripts/fuzz.sh uses it with FUZZ_STREAMS=1 on the
+// captures beside the checkout, into a working corpus of its own that is never merged into
+// fuzz/corpus/.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

@@ -3,15 +3,15 @@
 // table is generated again where it has a generator, the generated chain must be valid
 // (section_checks.h) and is decoded once more, and where generation loses nothing by its own
 // rules the decoded copy must hold what the delivered table holds. Then everything is
-// released. One callback per table; the callback data is the handle, for the generators'
-// messages.
+// released. One on_table callback per table; a table of the list without one of its own gets
+// the generic one (its top-level descriptors, then released). The callback data is the handle,
+// for the generators' messages.
 #pragma once
-
-#include <zederi9/zederi9.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <zederi9/zederi9.hpp>
 
 #include "descriptor_roundtrip.h"
 #include "fuzz_support.h"
@@ -166,11 +166,20 @@ void regenerate(const Table& table, Generate&& generate, size_t max_size, Table*
 
 inline sectab_t* handle_of(void* data) { return static_cast<sectab_t*>(data); }
 
+// A table without an exercise of its own: the descriptors of its top-level loop, if it has
+// one; then it is released.
+template <class Table>
+void on_table(void*, Table* table) {
+  Owned<Table, zederi9::table_traits<Table>::delete_fn> owner(table);
+  if constexpr (requires { table->p_first_descriptor; })
+    exercise_descriptor_list(table->p_first_descriptor);
+}
+
 // --- Tables attached directly -------------------------------------------------------------
 
 // The PAT, generated with as many programs per section as the low byte of its
 // transport_stream_id says (0 and above 253 mean 253), so the fuzzer reaches every split.
-inline void on_pat(void* data, sectab_pat_t* table) {
+inline void on_table(void* data, sectab_pat_t* table) {
   Owned<sectab_pat_t, &sectab_pat_delete> pat(table);
   regenerate<sectab_pat_t, &sectab_pat_delete>(
       *table,
@@ -179,7 +188,7 @@ inline void on_pat(void* data, sectab_pat_t* table) {
       &sectab_pat_sections_decode, Expect::kSame);
 }
 
-inline void on_pmt(void* data, sectab_pmt_t* table) {
+inline void on_table(void* data, sectab_pmt_t* table) {
   Owned<sectab_pmt_t, &sectab_pmt_delete> pmt(table);
   exercise_descriptor_list(table->p_first_descriptor);
   for (sectab_pmt_es_t* es = table->p_first_es; es != nullptr; es = es->p_next)
@@ -191,7 +200,7 @@ inline void on_pmt(void* data, sectab_pmt_t* table) {
       &sectab_pmt_sections_decode, Expect::kSame);
 }
 
-inline void on_cat(void* data, sectab_cat_t* table) {
+inline void on_table(void* data, sectab_cat_t* table) {
   Owned<sectab_cat_t, &sectab_cat_delete> cat(table);
   exercise_descriptor_list(table->p_first_descriptor);
   regenerate<sectab_cat_t, &sectab_cat_delete>(
@@ -200,7 +209,7 @@ inline void on_cat(void* data, sectab_cat_t* table) {
       Expect::kSame);
 }
 
-inline void on_rst(void* data, sectab_rst_t* table) {
+inline void on_table(void* data, sectab_rst_t* table) {
   Owned<sectab_rst_t, &sectab_rst_delete> rst(table);
   regenerate<sectab_rst_t, &sectab_rst_delete>(
       *table, [&] { return sectab_rst_sections_generate(handle_of(data), table); }, kPsiSectionMax,
@@ -209,7 +218,7 @@ inline void on_rst(void* data, sectab_rst_t* table) {
 
 // --- Tables under the demultiplexer ---------------------------------------------------------
 
-inline void on_sdt(void* data, sectab_sdt_t* table) {
+inline void on_table(void* data, sectab_sdt_t* table) {
   Owned<sectab_sdt_t, &sectab_sdt_delete> sdt(table);
   for (sectab_sdt_service_t* sv = table->p_first_service; sv != nullptr; sv = sv->p_next)
     exercise_descriptor_list(sv->p_first_descriptor);
@@ -223,7 +232,7 @@ inline void on_sdt(void* data, sectab_sdt_t* table) {
 // The EIT is generated under its own table_id. Its sections may reach 4096 bytes on the wire
 // and in generation alike, but generation keeps 6 bytes of room that a received section need
 // not leave, so an event that fills a received section may lose descriptors: no comparison.
-inline void on_eit(void* data, sectab_eit_t* table) {
+inline void on_table(void* data, sectab_eit_t* table) {
   Owned<sectab_eit_t, &sectab_eit_delete> eit(table);
   for (sectab_eit_event_t* e = table->p_first_event; e != nullptr; e = e->p_next)
     exercise_descriptor_list(e->p_first_descriptor);
@@ -237,7 +246,7 @@ inline void on_eit(void* data, sectab_eit_t* table) {
       &sectab_eit_sections_decode, Expect::kDecodes);
 }
 
-inline void on_nit(void* data, sectab_nit_t* table) {
+inline void on_table(void* data, sectab_nit_t* table) {
   Owned<sectab_nit_t, &sectab_nit_delete> nit(table);
   exercise_descriptor_list(table->p_first_descriptor);
   for (sectab_nit_ts_t* ts = table->p_first_ts; ts != nullptr; ts = ts->p_next)
@@ -251,7 +260,7 @@ inline void on_nit(void* data, sectab_nit_t* table) {
       &sectab_nit_sections_decode, Expect::kSame);
 }
 
-inline void on_bat(void* data, sectab_bat_t* table) {
+inline void on_table(void* data, sectab_bat_t* table) {
   Owned<sectab_bat_t, &sectab_bat_delete> bat(table);
   exercise_descriptor_list(table->p_first_descriptor);
   for (sectab_bat_ts_t* ts = table->p_first_ts; ts != nullptr; ts = ts->p_next)
@@ -264,7 +273,7 @@ inline void on_bat(void* data, sectab_bat_t* table) {
 }
 
 // A TDT or TOT: one section either way, of the table_id it came with.
-inline void on_tot(void* data, sectab_tot_t* table) {
+inline void on_table(void* data, sectab_tot_t* table) {
   Owned<sectab_tot_t, &sectab_tot_delete> tot(table);
   exercise_descriptor_list(table->p_first_descriptor);
   sectab_t* h = handle_of(data);
@@ -279,7 +288,7 @@ inline void on_tot(void* data, sectab_tot_t* table) {
 // the descriptors it carries (the generator asserts it), and a command with descriptors that
 // do not fit in 1024 bytes is refused, so a delivered section from a 4096-byte PID may not
 // generate.
-inline void on_sis(void* data, sectab_sis_t* table) {
+inline void on_table(void* data, sectab_sis_t* table) {
   Owned<sectab_sis_t, &sectab_sis_delete> sis(table);
   exercise_descriptor_list(table->p_first_descriptor);
   unsigned loop = 0;
@@ -296,32 +305,32 @@ inline void on_sis(void* data, sectab_sis_t* table) {
 }
 
 // The ATSC tables have no generators: their descriptors, and every byte they hold.
-inline void on_atsc_mgt(void*, sectab_atsc_mgt_t* table) {
+inline void on_table(void*, sectab_atsc_mgt_t* table) {
   Owned<sectab_atsc_mgt_t, &sectab_atsc_DeleteMGT> mgt(table);
   for (sectab_atsc_mgt_table_t* t = table->p_first_table; t != nullptr; t = t->p_next)
     exercise_descriptor_list(t->p_first_descriptor);
   exercise_descriptor_list(table->p_first_descriptor);
 }
 
-inline void on_atsc_vct(void*, sectab_atsc_vct_t* table) {
+inline void on_table(void*, sectab_atsc_vct_t* table) {
   Owned<sectab_atsc_vct_t, &sectab_atsc_DeleteVCT> vct(table);
   for (sectab_atsc_vct_channel_t* c = table->p_first_channel; c != nullptr; c = c->p_next)
     exercise_descriptor_list(c->p_first_descriptor);
   exercise_descriptor_list(table->p_first_descriptor);
 }
 
-inline void on_atsc_stt(void*, sectab_atsc_stt_t* table) {
+inline void on_table(void*, sectab_atsc_stt_t* table) {
   Owned<sectab_atsc_stt_t, &sectab_atsc_DeleteSTT> stt(table);
   exercise_descriptor_list(table->p_first_descriptor);
 }
 
-inline void on_atsc_eit(void*, sectab_atsc_eit_t* table) {
+inline void on_table(void*, sectab_atsc_eit_t* table) {
   Owned<sectab_atsc_eit_t, &sectab_atsc_DeleteEIT> eit(table);
   for (sectab_atsc_eit_event_t* e = table->p_first_event; e != nullptr; e = e->p_next)
     exercise_descriptor_list(e->p_first_descriptor);
 }
 
-inline void on_atsc_ett(void*, sectab_atsc_ett_t* table) {
+inline void on_table(void*, sectab_atsc_ett_t* table) {
   Owned<sectab_atsc_ett_t, &sectab_atsc_DeleteETT> ett(table);
   require(table->i_etm_length == 0 || table->p_etm_data != nullptr, "an ETT text without bytes");
   unsigned sum = 0;  // every byte is read, so a short text buffer shows under ASan

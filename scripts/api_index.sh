@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Writes docs/tables.md and docs/descriptors.md, the lists of every table and descriptor with its
-# function names, from the public headers. Run it after adding or renaming a public function.
-#   bash scripts/api_index.sh          rewrite the two files
+# Writes docs/core.md, docs/tables.md, docs/descriptors.md and docs/splice_api.md, the lists of
+# the core headers and of every table, descriptor, splice command and splice descriptor with their
+# function names, from the public headers. Run it after adding or renaming a public function or
+# header.
+#   bash scripts/api_index.sh          rewrite the four files
 #   bash scripts/api_index.sh --check  fail when they differ from what the headers say
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -42,6 +44,28 @@ sub functions {
   return @f;
 }
 sub names { return join(', ', map { "`$_`" } @_); }
+
+# Core headers: the handle, sections, descriptors, the demultiplexer and packets, in the order a
+# reader meets them; the umbrella header is left out, unknown ones come at the end.
+my @core_order = qw(common psi sectab descriptor demux packetizer packet_sync);
+my %core_rank = map { $core_order[$_] => $_ } 0 .. $#core_order;
+my @core = sort {
+  my ($x, $y) = map { m{/(\w+)\.h$}; $1 } ($a, $b);
+  ($core_rank{$x} // 99) <=> ($core_rank{$y} // 99) or $x cmp $y
+} grep { !m{/zederi9\.h$} } glob("$inc/*.h");
+open(my $c, '>', "$out/core.md") or die "$out/core.md: $!";
+print $c "# Core headers\n\n$note\n";
+print $c "The headers below hold what every program uses beside the tables ([tables.md](tables.md))\n";
+print $c "and the descriptors ([descriptors.md](descriptors.md)); `zederi9/zederi9.h` includes them all.\n";
+for my $path (@core) {
+  my ($about, $code) = read_header($path);
+  (my $name = $path) =~ s{.*/(\w+)\.h$}{$1};
+  my @f = map { $_->[0] } functions($code);
+  print $c "\n## $name.h\n\n";
+  print $c "`zederi9/$name.h`: \u$about\n";
+  print $c "\n- Functions: " . names(@f) . "\n" if @f;
+}
+close($c);
 
 # Tables.
 # In the order of the standards: MPEG-2 Systems, DVB, SCTE 35, ATSC; unknown ones at the end.
@@ -128,10 +152,29 @@ if (@others) {
   print $d "\nOther functions: " . join(', ', map { "`$_->[0]` ($_->[1])" } @others) . ".\n";
 }
 close($d);
+
+# SCTE 35 splice commands and splice descriptors: one section per header of splice/.
+open(my $s, '>', "$out/splice_api.md") or die "$out/splice_api.md: $!";
+print $s "# Splice commands and splice descriptors\n\n$note\n";
+print $s "The typed SCTE 35 commands read and write the command bytes of an SIS record\n";
+print $s "(`zederi9/tables/sis.h`); the splice descriptor codecs read and write the descriptors of its\n";
+print $s "loop. See [splice.md](splice.md) for how they are used. Each header is\n";
+print $s "`zederi9/splice/<header>.h`.\n";
+for my $path (sort glob("$inc/splice/*.h")) {
+  my ($about, $code) = read_header($path);
+  (my $name = $path) =~ s{.*/(\w+)\.h$}{$1};
+  my @records = $code =~ /\}\s*(sectab_\w+_t)\s*;/g;
+  my @f = map { $_->[0] } functions($code);
+  print $s "\n## $name\n\n";
+  print $s "\u$about\n\n";
+  print $s "- Records: " . names(@records) . "\n" if @records;
+  print $s "- Functions: " . names(@f) . "\n";
+}
+close($s);
 PERL
 
 if [ "${1:-}" = "--check" ]; then
-  for f in tables.md descriptors.md; do
+  for f in core.md tables.md descriptors.md splice_api.md; do
     if ! diff -u "$root/docs/$f" "$out/$f"; then
       echo "docs/$f does not match the headers: run bash scripts/api_index.sh" >&2
       exit 1

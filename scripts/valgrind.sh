@@ -25,10 +25,13 @@ mkdir -p "$logs"
 # One line per test: name, working directory, then the command, separated by tabs; the tests
 # that set up a fixture (files other tests read) go to setup.tsv, to run first. Tests whose
 # command is not a program of the build (the shell scripts that check the exported symbols and
-# install the library) are left out: they run no library code of their own.
+# install the library) are left out: they run no library code of their own. CTest lists every
+# case of a GoogleTest binary as a test of its own (a --gtest_filter run); they are gathered
+# back into one run of the whole binary, named for the binary's test prefix.
 ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
 import json, os, sys
 build, logs = os.path.realpath(sys.argv[1]), sys.argv[2]
+seen = set()
 with open(os.path.join(logs, "setup.tsv"), "w") as setup, \
      open(os.path.join(logs, "tests.tsv"), "w") as tests:
     for test in json.load(sys.stdin)["tests"]:
@@ -37,8 +40,16 @@ with open(os.path.join(logs, "setup.tsv"), "w") as setup, \
             continue
         props = {p["name"]: p["value"] for p in test.get("properties", [])}
         cwd = props.get("WORKING_DIRECTORY", build)
+        name = test["name"]
+        if any(arg.startswith("--gtest_filter=") for arg in command[1:]):
+            if command[0] in seen:
+                continue
+            seen.add(command[0])
+            name = name.split(".")[0]
+            command = [command[0]] + [arg for arg in command[1:] if not arg.startswith(
+                ("--gtest_filter=", "--gtest_also_run_disabled_tests"))] + ["--gtest_brief=1"]
         out = setup if "FIXTURES_SETUP" in props else tests
-        print("\t".join([test["name"], cwd] + command), file=out)
+        print("\t".join([name, cwd] + command), file=out)
 ' "$build" "$logs"
 
 run_one() {

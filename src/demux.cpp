@@ -79,8 +79,7 @@ SECTAB_API void sectab_Demux(sectab_t* p_sectab, sectab_psi_section_t* p_section
     zd::release_sections(p_sectab, p_section);
 }
 
-SECTAB_API sectab_demux_subdec_t* sectab_demuxGetSubDec(sectab_demux_t* p_demux,
-                                                        uint8_t i_table_id,
+SECTAB_API sectab_demux_subdec_t* sectab_demuxGetSubDec(sectab_demux_t* p_demux, uint8_t i_table_id,
                                                         uint16_t i_extension) {
   if (p_demux == nullptr) return nullptr;
   const uint32_t id = key_of(i_table_id, i_extension);

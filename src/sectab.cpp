@@ -55,7 +55,8 @@ SECTAB_API void sectab_message(sectab_t* p_sectab, int level, const char* format
     }
   }
   va_end(args);
-  if (text != nullptr && p_sectab->pf_message != nullptr) p_sectab->pf_message(p_sectab, level, text);
+  if (text != nullptr && p_sectab->pf_message != nullptr)
+    p_sectab->pf_message(p_sectab, level, text);
   std::free(text);
 }
 
@@ -141,9 +142,75 @@ SECTAB_API bool sectab_decoder_present(sectab_t* p_sectab) {
 
 namespace {
 
+// What reassembly uses of a TS packet header (ISO/IEC 13818-1, 2.4.3.2).
+struct PacketHeader {
+  bool unit_start;  // payload_unit_start_indicator: the payload begins with a pointer_field
+  uint16_t pid;
+  uint8_t counter;  // continuity_counter
+  bool has_adaptation;
+  bool has_payload;
+};
+
+// The three bytes after the sync byte.
+PacketHeader read_packet_header(zd::Reader& packet) {
+  const uint16_t flags_and_pid = packet.u16();
+  const uint8_t control = packet.u8();
+  return {zd::bit(flags_and_pid, 14), static_cast<uint16_t>(flags_and_pid & 0x1FFF),
+          static_cast<uint8_t>(control & 0x0F), zd::bit(control, 5), zd::bit(control, 4)};
+}
+
 void drop_current(sectab_decoder_t* d) {
   sectab_DeletePSISections(d->p_current_section);
   d->p_current_section = nullptr;
+}
+
+// The first packet after attach sets the counter. A packet with the same counter as the last
+// one is a duplicate and is ignored; any other gap drops the section in progress, whose missing
+// bytes are lost. False for a duplicate.
+bool check_continuity(sectab_t* h, sectab_decoder_t* d, const PacketHeader& packet) {
+  if (d->i_continuity_counter == 0xFF) {
+    d->i_continuity_counter = packet.counter;
+    return true;
+  }
+  const uint8_t previous = d->i_continuity_counter;
+  const uint8_t expected = static_cast<uint8_t>((previous + 1) & 0x0F);
+  d->i_continuity_counter = packet.counter;
+  if (packet.counter == previous) {
+    ZD_ERROR(h, kPsiSpeaker, "TS duplicate (received %d, expected %d) for PID %d", packet.counter,
+             expected, packet.pid);
+    return false;
+  }
+  if (packet.counter != expected) {
+    ZD_ERROR(h, kPsiSpeaker, "TS discontinuity (received %d, expected %d) for PID %d",
+             packet.counter, expected, packet.pid);
+    d->b_discontinuity = true;
+    drop_current(d);
+  }
+  return true;
+}
+
+// The payload of a packet, cut where its pointer_field says a section starts: the bytes before
+// that position can only end the section in progress.
+struct Payload {
+  zd::Reader before_start;  // all of the payload when no section starts in this packet
+  zd::Reader from_start;    // from the first byte of the section that starts
+  bool has_start;
+};
+
+// Reads past the adaptation field and the pointer_field, if any, to the payload.
+Payload read_payload_start(zd::Reader& packet, const PacketHeader& header) {
+  // An adaptation field that fills (or claims to overflow) the packet leaves no payload byte.
+  if (header.has_adaptation) packet.sub(packet.u8());
+  if (header.unit_start && !packet.empty()) {
+    const uint8_t pointer = packet.u8();
+    // A pointer_field that points at or past the end of the packet announces nothing that this
+    // packet can hold.
+    if (pointer < packet.remaining()) {
+      zd::Reader before = packet.sub(pointer);
+      return {before, packet.sub(packet.remaining()), true};
+    }
+  }
+  return {packet.sub(packet.remaining()), zd::Reader(), false};
 }
 
 // Starts a section at a new-section position. False when it cannot be allocated.
@@ -156,15 +223,55 @@ bool start_section(sectab_decoder_t* d) {
   return true;
 }
 
+// The section's first three bytes are in: section_length says how many follow. False (and the
+// section dropped) when they would not fit the decoder's largest section.
+bool read_section_length(sectab_t* h, sectab_decoder_t* d) {
+  sectab_psi_section_t* s = d->p_current_section;
+  zd::Reader header(s->p_data, 3);
+  header.skip(1);  // table_id
+  s->i_length = header.len12();
+  d->b_complete_header = true;
+  d->i_need = s->i_length;
+  if (static_cast<int>(s->i_length) > d->i_section_max_size - 3) {
+    ZD_ERROR(h, kPsiSpeaker, "PSI section too long");
+    drop_current(d);
+    return false;
+  }
+  return true;
+}
+
+// The fields of the long form's header after section_length (ISO/IEC 13818-1, 2.4.4.10); a
+// short-form section has the values of a lone, current section.
+void read_section_numbers(sectab_psi_section_t* s, zd::Reader& header) {
+  if (!s->b_syntax_indicator) {
+    s->i_extension = 0;
+    s->i_version = 0;
+    s->b_current_next = true;
+    s->i_number = 0;
+    s->i_last_number = 0;
+    s->p_payload_start = s->p_data + header.position();
+    return;
+  }
+  s->i_extension = header.u16();
+  const uint8_t version = header.u8();
+  s->i_version = static_cast<uint8_t>(zd::bits(version, 5, 1));
+  s->b_current_next = zd::bit(version, 0);
+  s->i_number = header.u8();
+  s->i_last_number = header.u8();
+  s->p_payload_start = s->p_data + header.position();
+}
+
 // A section has reached its announced length: decode its header, check it and deliver it.
-void complete_section(sectab_t* h, sectab_decoder_t* d) {
+// Once per section, and large: kept out of line so that the steps of every packet stay small.
+[[gnu::noinline]] void complete_section(sectab_t* h, sectab_decoder_t* d) {
   sectab_psi_section_t* s = d->p_current_section;
   d->p_current_section = nullptr;  // the gather function owns it from here on
-  const uint8_t* b = s->p_data;
-  s->i_table_id = b[0];
-  s->b_syntax_indicator = (b[1] & 0x80) != 0;
-  s->b_private_indicator = (b[1] & 0x40) != 0;
-  bool has_crc = zd::section_has_crc(s->i_table_id, s->b_syntax_indicator);
+  zd::Reader start(s->p_data, 3);
+  s->i_table_id = start.u8();
+  const uint8_t flags = start.u8();
+  s->b_syntax_indicator = zd::bit(flags, 7);
+  s->b_private_indicator = zd::bit(flags, 6);
+  const bool has_crc = zd::section_has_crc(s->i_table_id, s->b_syntax_indicator);
 
   // A section must hold its own header and CRC slot, or its payload bounds would cross.
   if ((s->b_syntax_indicator && s->i_length < 9) || (has_crc && s->i_length < 4)) {
@@ -178,25 +285,67 @@ void complete_section(sectab_t* h, sectab_decoder_t* d) {
     zd::release_sections(h, s);
     return;
   }
-  if (s->b_syntax_indicator) {
-    s->i_extension = static_cast<uint16_t>((b[3] << 8) | b[4]);
-    s->i_version = static_cast<uint8_t>((b[5] >> 1) & 0x1F);
-    s->b_current_next = (b[5] & 0x01) != 0;
-    s->i_number = b[6];
-    s->i_last_number = b[7];
-    s->p_payload_start = s->p_data + 8;
-  } else {
-    s->i_extension = 0;
-    s->i_version = 0;
-    s->b_current_next = true;
-    s->i_number = 0;
-    s->i_last_number = 0;
-    s->p_payload_start = s->p_data + 3;
-  }
+  // Past the checks the section holds its whole header: 8 bytes in the long form, 3 in the short.
+  zd::Reader header(s->p_data, s->b_syntax_indicator ? 8 : 3);
+  header.skip(3);
+  read_section_numbers(s, header);
   if (d->pf_gather != nullptr)
     d->pf_gather(h, s);
   else
     sectab_DeletePSISections(s);
+}
+
+enum class Progress { incomplete, too_long, complete };
+
+// The steps below run for every packet: they are inlined into sectab_packet_push, so that the
+// readers and the writer of a packet live in registers and the receive path keeps its speed.
+
+// Copies bytes into the section in progress until it has its header and then its announced
+// length; a whole section is delivered.
+[[gnu::always_inline]] inline Progress continue_section(sectab_t* h, sectab_decoder_t* d,
+                                                        zd::Reader& bytes) {
+  while (zd::ReassemblyWriter(d->p_current_section, static_cast<size_t>(d->i_section_max_size),
+                              d->i_need)
+             .take(bytes)) {
+    if (d->b_complete_header) {
+      complete_section(h, d);
+      return Progress::complete;
+    }
+    if (!read_section_length(h, d)) return Progress::too_long;
+  }
+  return Progress::incomplete;
+}
+
+// Continues the section in progress with the bytes, then reads the sections that follow it one
+// after another until the bytes run out or stuffing (0xFF in place of a table_id) begins.
+[[gnu::always_inline]] inline bool read_sections(sectab_t* h, sectab_decoder_t* d,
+                                                 zd::Reader& bytes) {
+  while (continue_section(h, d, bytes) == Progress::complete) {
+    // The gather function may have replaced the decoder only against the rules; follow the
+    // handle so a section is never written into released memory.
+    d = h->p_decoder;
+    if (d == nullptr || bytes.empty() || bytes.peek() == 0xFF) return true;
+    if (!start_section(d)) return false;
+  }
+  return true;
+}
+
+// A section still in progress must end before the one the pointer_field announces; if it needs
+// more bytes than lie before that position it cannot be whole. False when the gather function
+// left the handle without a decoder.
+[[gnu::always_inline]] inline bool end_section_before_start(sectab_t* h, sectab_decoder_t* d,
+                                                            zd::Reader& before_start) {
+  switch (continue_section(h, d, before_start)) {
+    case Progress::incomplete:
+      ZD_ERROR(h, kPsiSpeaker, "PSI section truncated by the next section");
+      drop_current(d);
+      return true;
+    case Progress::too_long:
+      return true;
+    case Progress::complete:
+      return h->p_decoder != nullptr;
+  }
+  return true;
 }
 
 }  // namespace
@@ -205,109 +354,22 @@ extern "C" SECTAB_API bool sectab_packet_push(sectab_t* p_sectab, const uint8_t*
   if (!ZD_CHECK(kSource, p_sectab)) return false;
   sectab_decoder_t* d = p_sectab->p_decoder;
   if (!ZD_CHECK_AS(kSource, d != nullptr, "p_decoder") || p_data == nullptr) return false;
-  const uint8_t* pkt = p_data;
-
-  if (pkt[0] != 0x47) {
+  zd::Reader packet(p_data, kPacketSize);
+  if (packet.u8() != 0x47) {
     ZD_ERROR(p_sectab, kPsiSpeaker, "not a TS packet");
     return false;
   }
+  const PacketHeader header = read_packet_header(packet);
+  if (!check_continuity(p_sectab, d, header) || !header.has_payload) return false;
 
-  const int pid = ((pkt[1] & 0x1F) << 8) | pkt[2];
-  const uint8_t counter = pkt[3] & 0x0F;
-  if (d->i_continuity_counter == 0xFF) {
-    d->i_continuity_counter = counter;
-  } else {
-    const uint8_t previous = d->i_continuity_counter;
-    const uint8_t expected = static_cast<uint8_t>((previous + 1) & 0x0F);
-    d->i_continuity_counter = counter;
-    // Once a packet has been accepted, the next one with its counter is the duplicate that
-    // ISO/IEC 13818-1 allows, whether or not a discontinuity is still waiting for a decoder
-    // (decoders that never consult the flag leave it set on their PID).
-    if (counter == previous) {
-      ZD_ERROR(p_sectab, kPsiSpeaker, "TS duplicate (received %d, expected %d) for PID %d",
-               counter, expected, pid);
-      return false;
-    }
-    if (counter != expected) {
-      ZD_ERROR(p_sectab, kPsiSpeaker, "TS discontinuity (received %d, expected %d) for PID %d",
-               counter, expected, pid);
-      d->b_discontinuity = true;
-      drop_current(d);
-    }
-  }
-
-  if ((pkt[3] & 0x10) == 0) return false;
-
-  size_t pos = (pkt[3] & 0x20) ? 5u + pkt[4] : 4u;
-  // An adaptation field that fills (or claims to overflow) the packet leaves no payload byte.
-  if (pos > kPacketSize) pos = kPacketSize;
-  // The position of a section announced by the pointer_field, if any. A pointer_field that
-  // points at or past the end of the packet announces nothing that this packet can hold.
-  bool has_next = false;
-  size_t next = 0;
-  if ((pkt[1] & 0x40) != 0 && pos < kPacketSize) {
-    next = pos + 1 + pkt[pos];
-    pos += 1;
-    has_next = next < kPacketSize;
-  }
-
-  if (d->p_current_section == nullptr) {
-    if (!has_next) return false;
-    if (!start_section(d)) return false;
-    pos = next;
-    has_next = false;
-  }
-
-  while (true) {
-    // A section still in progress must end before the one the pointer_field announces; if it
-    // needs more bytes than lie before that position it cannot be whole.
-    if (has_next && static_cast<size_t>(d->i_need) > next - pos) {
-      ZD_ERROR(p_sectab, kPsiSpeaker, "PSI section truncated by the next section");
-      drop_current(d);
-      if (!start_section(d)) return false;
-      pos = next;
-      has_next = false;
-    }
-    sectab_psi_section_t* s = d->p_current_section;
-    const size_t available = kPacketSize - pos;
-    const size_t need = static_cast<size_t>(d->i_need);
-    if (available < need) {
-      std::memcpy(s->p_payload_end, pkt + pos, available);
-      s->p_payload_end += available;
-      d->i_need -= static_cast<int>(available);
-      return true;
-    }
-    if (need != 0) std::memcpy(s->p_payload_end, pkt + pos, need);
-    s->p_payload_end += need;
-    pos += need;
-    d->i_need = 0;
-
-    if (!d->b_complete_header) {
-      d->b_complete_header = true;
-      s->i_length = static_cast<uint16_t>(((s->p_data[1] & 0x0F) << 8) | s->p_data[2]);
-      d->i_need = s->i_length;
-      if (static_cast<int>(s->i_length) > d->i_section_max_size - 3) {
-        ZD_ERROR(p_sectab, kPsiSpeaker, "PSI section too long");
-        drop_current(d);
-        if (!has_next) return true;
-        if (!start_section(d)) return false;
-        pos = next;
-        has_next = false;
-      }
-      continue;
-    }
-
-    complete_section(p_sectab, d);
-    // The gather function may have replaced the decoder only against the rules; follow the
-    // handle so a section is never written into released memory.
+  Payload payload = read_payload_start(packet, header);
+  if (d->p_current_section != nullptr) {
+    if (!payload.has_start) return read_sections(p_sectab, d, payload.before_start);
+    if (!end_section_before_start(p_sectab, d, payload.before_start)) return true;
     d = p_sectab->p_decoder;
-    if (d == nullptr) return true;
-    if (!has_next) {
-      if (pos >= kPacketSize || pkt[pos] == 0xFF) return true;
-      next = pos;
-    }
-    if (!start_section(d)) return false;
-    pos = next;
-    has_next = false;
+  } else if (!payload.has_start) {
+    return false;
   }
+  if (!start_section(d)) return false;
+  return read_sections(p_sectab, d, payload.from_start);
 }

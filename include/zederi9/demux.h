@@ -23,8 +23,8 @@ SECTAB_BEGIN_DECLS
  * handles freely; it must not detach the demultiplexer or delete the handle. When it attaches
  * nothing for the key, the section is released and the callback is called again for the next
  * section with that key. */
-typedef void (*sectab_demux_new_cb)(sectab_t* p_sectab, uint8_t i_table_id,
-                                    uint16_t i_extension, void* p_data);
+typedef void (*sectab_demux_new_cb)(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension,
+                                    void* p_data);
 /** The gather function of a table under the demultiplexer: receives every section of one
  * subtable, with that subtable's decoder, and owns the section. */
 typedef void (*sectab_demux_gather_cb)(sectab_t* p_sectab, sectab_decoder_t* p_decoder,
@@ -37,11 +37,11 @@ typedef void (*sectab_demux_detach_cb)(sectab_t* p_sectab, uint8_t i_table_id,
 /** One entry of the demultiplexer: a subtable key and the table decoder that receives its
  * sections. Owned by the demultiplexer's list. */
 typedef struct sectab_demux_subdec_s {
-  uint32_t i_id;                       /**< table_id << 16 | table_id_extension */
-  sectab_demux_gather_cb pf_gather;    /**< the table's gather function */
-  sectab_decoder_t* p_decoder;         /**< the table decoder; owned by the entry */
-  sectab_demux_detach_cb pf_detach;    /**< the table's detach function, called by
-                                            sectab_DetachDemux */
+  uint32_t i_id;                        /**< table_id << 16 | table_id_extension */
+  sectab_demux_gather_cb pf_gather;     /**< the table's gather function */
+  sectab_decoder_t* p_decoder;          /**< the table decoder; owned by the entry */
+  sectab_demux_detach_cb pf_detach;     /**< the table's detach function, called by
+                                             sectab_DetachDemux */
   struct sectab_demux_subdec_s* p_next; /**< next entry, older */
 } sectab_demux_subdec_t;
 
@@ -77,8 +77,7 @@ SECTAB_API void sectab_Demux(sectab_t* p_sectab, sectab_psi_section_t* p_section
 /** The entry nearest the head (the newest) with this key, or null. p_demux must not be null.
  * A program may use it to ask whether a subtable decoder is attached:
  * sectab_demuxGetSubDec((sectab_demux_t*)h->p_decoder, table_id, extension) != NULL. */
-SECTAB_API sectab_demux_subdec_t* sectab_demuxGetSubDec(sectab_demux_t* p_demux,
-                                                        uint8_t i_table_id,
+SECTAB_API sectab_demux_subdec_t* sectab_demuxGetSubDec(sectab_demux_t* p_demux, uint8_t i_table_id,
                                                         uint16_t i_extension);
 /** A new entry, not yet in a list, for the key (i_table_id, i_extension) with the table's
  * detach and gather functions (neither may be null) and its decoder, which the entry then owns.

@@ -18,12 +18,12 @@ SECTAB_BEGIN_DECLS
  * list owns its descriptors, each descriptor its payload and its decoded record. A list hung on
  * a table is released with the table. */
 typedef struct sectab_descriptor_s {
-  uint8_t i_tag;                     /**< descriptor_tag */
-  uint8_t i_length;                  /**< descriptor_length: bytes in p_data */
-  uint8_t* p_data;                   /**< the payload after tag and length; owned */
+  uint8_t i_tag;                      /**< descriptor_tag */
+  uint8_t i_length;                   /**< descriptor_length: bytes in p_data */
+  uint8_t* p_data;                    /**< the payload after tag and length; owned */
   struct sectab_descriptor_s* p_next; /**< next of the list */
-  void* p_decoded;                   /**< the decoded record cached by a codec, or null; owned,
-                                          one flat allocation released with the descriptor */
+  void* p_decoded;                    /**< the decoded record cached by a codec, or null; owned,
+                                           one flat allocation released with the descriptor */
 } sectab_descriptor_t;
 
 /** A new descriptor with a payload of i_length bytes, copied from p_data unless null (the

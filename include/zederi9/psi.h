@@ -28,20 +28,20 @@ typedef struct sectab_s sectab_t;
  * CRC_32: 3 + i_length bytes in all. In a short-form section read from the stream the members
  * marked "long form only" are 0, except b_current_next, which is true. */
 typedef struct sectab_psi_section_s {
-  uint8_t i_table_id;         /**< table_id */
-  bool b_syntax_indicator;    /**< section_syntax_indicator: long form with an 8-byte header */
-  bool b_private_indicator;   /**< private_indicator */
-  uint16_t i_length;          /**< section_length: bytes after the field, CRC_32 included */
-  uint16_t i_extension;       /**< table_id_extension (long form only) */
-  uint8_t i_version;          /**< version_number, 0..31 (long form only) */
-  bool b_current_next;        /**< current_next_indicator (true for short-form sections) */
-  uint8_t i_number;           /**< section_number (long form only) */
-  uint8_t i_last_number;      /**< last_section_number (long form only) */
-  uint8_t* p_data;            /**< the section bytes from table_id on; owned by the section */
-  uint8_t* p_payload_start;   /**< first byte after the header: p_data + 8 (long form) or
-                                   p_data + 3 (short form); null in a new section */
-  uint8_t* p_payload_end;     /**< one past the payload; the CRC_32, where present, starts here */
-  uint32_t i_crc;             /**< CRC_32 last computed by sectab_CalculateCRC32 */
+  uint8_t i_table_id;       /**< table_id */
+  bool b_syntax_indicator;  /**< section_syntax_indicator: long form with an 8-byte header */
+  bool b_private_indicator; /**< private_indicator */
+  uint16_t i_length;        /**< section_length: bytes after the field, CRC_32 included */
+  uint16_t i_extension;     /**< table_id_extension (long form only) */
+  uint8_t i_version;        /**< version_number, 0..31 (long form only) */
+  bool b_current_next;      /**< current_next_indicator (true for short-form sections) */
+  uint8_t i_number;         /**< section_number (long form only) */
+  uint8_t i_last_number;    /**< last_section_number (long form only) */
+  uint8_t* p_data;          /**< the section bytes from table_id on; owned by the section */
+  uint8_t* p_payload_start; /**< first byte after the header: p_data + 8 (long form) or
+                                 p_data + 3 (short form); null in a new section */
+  uint8_t* p_payload_end;   /**< one past the payload; the CRC_32, where present, starts here */
+  uint32_t i_crc;           /**< CRC_32 last computed by sectab_CalculateCRC32 */
   struct sectab_psi_section_s* p_next; /**< next section of the chain */
 } sectab_psi_section_t;
 

@@ -58,18 +58,18 @@ typedef void (*sectab_gather_cb)(sectab_t* p_sectab, sectab_psi_section_t* p_sec
  * - pf_gather: receives each complete section; null under the demultiplexer.
  * - i_section_max_size: the largest section accepted, its 3-byte header included.
  * - i_need: bytes still missing for the header or for the rest of the section. */
-#define SECTAB_DECODER_COMMON                                                              \
-  uint8_t i_magic[3];             /* "psi" */                                              \
-  bool b_complete_header;         /* the 3-byte header of p_current_section is in */       \
-  bool b_discontinuity;           /* a continuity error (or creation) not yet handled */   \
-  bool b_current_valid;           /* a complete table was delivered and is current */      \
-  uint8_t i_continuity_counter;   /* of the last packet; 0xFF before the first */          \
-  uint8_t i_last_section_number;  /* of the table being gathered */                        \
-  sectab_psi_section_t* p_current_section; /* under reassembly; owned */                   \
-  sectab_psi_section_t* p_sections;        /* gathered, ascending section_number; owned */ \
-  sectab_gather_cb pf_gather;     /* null under the demultiplexer */                       \
-  int i_section_max_size;         /* largest accepted section, header included */          \
-  int i_need;                     /* bytes still missing for the header or the section */
+#define SECTAB_DECODER_COMMON                                                                     \
+  uint8_t i_magic[3];                      /* "psi" */                                            \
+  bool b_complete_header;                  /* the 3-byte header of p_current_section is in */     \
+  bool b_discontinuity;                    /* a continuity error (or creation) not yet handled */ \
+  bool b_current_valid;                    /* a complete table was delivered and is current */    \
+  uint8_t i_continuity_counter;            /* of the last packet; 0xFF before the first */        \
+  uint8_t i_last_section_number;           /* of the table being gathered */                      \
+  sectab_psi_section_t* p_current_section; /* under reassembly; owned */                          \
+  sectab_psi_section_t* p_sections;        /* gathered, ascending section_number; owned */        \
+  sectab_gather_cb pf_gather;              /* null under the demultiplexer */                     \
+  int i_section_max_size;                  /* largest accepted section, header included */        \
+  int i_need;                              /* bytes still missing for the header or the section */
 
 /** The decoder base: the fields of SECTAB_DECODER_COMMON and nothing else. Every decoder record
  * (sectab_pat_decoder_t, sectab_demux_t, ...) begins with them. Made by sectab_decoder_new,
@@ -83,12 +83,12 @@ typedef struct sectab_decoder_s {
  * one thread at a time; separate handles are independent. pf_message, i_msg_level and
  * p_user_data are plain fields that the caller may change at any time. */
 struct sectab_s {
-  sectab_decoder_t* p_decoder; /**< the attached decoder, or null; owned by the handle from
-                                    attach to detach */
+  sectab_decoder_t* p_decoder;  /**< the attached decoder, or null; owned by the handle from
+                                     attach to detach */
   sectab_message_cb pf_message; /**< the message callback; null drops every message */
-  int i_msg_level;             /**< highest level delivered; -1 delivers nothing */
-  void* p_user_data;           /**< the caller's, null at creation; never touched by the
-                                    library */
+  int i_msg_level;              /**< highest level delivered; -1 delivers nothing */
+  void* p_user_data;            /**< the caller's, null at creation; never touched by the
+                                     library */
 };
 
 /** A new handle, empty (no decoder), with the message callback pf_message (may be null) and

@@ -4,13 +4,15 @@
 #ifndef ZEDERI9_ZEDERI9_H
 #define ZEDERI9_ZEDERI9_H
 
+#include <zederi9/version.h>
+
 #include "common.h"
+#include "demux.h"
+#include "descriptor.h"
+#include "packet_sync.h"
+#include "packetizer.h"
 #include "psi.h"
 #include "sectab.h"
-#include "descriptor.h"
-#include "demux.h"
-#include "packetizer.h"
-#include <zederi9/version.h>
 
 /* tables */
 #include "tables/atsc_eit.h"
@@ -109,5 +111,19 @@
 #include "descriptors/vbi_data.h"
 #include "descriptors/video_stream.h"
 #include "descriptors/video_window.h"
+
+/* SCTE 35 splice commands and splice descriptors */
+#include "splice/audio_descriptor.h"
+#include "splice/avail_descriptor.h"
+#include "splice/bandwidth_reservation.h"
+#include "splice/dtmf_descriptor.h"
+#include "splice/private_command.h"
+#include "splice/segmentation_descriptor.h"
+#include "splice/splice_insert.h"
+#include "splice/splice_null.h"
+#include "splice/splice_schedule.h"
+#include "splice/splice_time.h"
+#include "splice/time_descriptor.h"
+#include "splice/time_signal.h"
 
 #endif

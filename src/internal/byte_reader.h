@@ -6,6 +6,8 @@
 // length n, as the stream announces it, can never reach outside its parent.
 #pragma once
 
+#include <zederi9/psi.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +17,8 @@ namespace zd {
 class Reader {
  public:
   constexpr Reader() noexcept = default;
-  constexpr Reader(const uint8_t* data, size_t size) noexcept : data_(data), size_(data ? size : 0) {}
+  constexpr Reader(const uint8_t* data, size_t size) noexcept
+      : data_(data), size_(data ? size : 0) {}
   // The bytes [begin, end); empty when end is not after begin.
   static Reader between(const uint8_t* begin, const uint8_t* end) noexcept {
     if (begin == nullptr || end == nullptr || end <= begin) return Reader(begin, 0);
@@ -67,6 +70,17 @@ class Reader {
   bool skip(size_t n) noexcept { return bytes(n) != nullptr; }
   // Moves to the end: what remains is not read.
   void skip_rest() noexcept { pos_ = size_; }
+  // Moves to the next byte equal to `value`, which stays unread; false (and at the end) when no
+  // byte left is.
+  bool skip_to(uint8_t value) noexcept {
+    const void* at = empty() ? nullptr : std::memchr(data_ + pos_, value, remaining());
+    if (at == nullptr) {
+      pos_ = size_;
+      return false;
+    }
+    pos_ = static_cast<size_t>(static_cast<const uint8_t*>(at) - data_);
+    return true;
+  }
 
   // A child view of min(n, remaining) bytes; the parent moves past them.
   Reader sub(size_t n) noexcept {
@@ -108,6 +122,12 @@ class Reader {
   size_t pos_ = 0;
   bool failed_ = false;
 };
+
+// The payload of a section, from p_payload_start to p_payload_end: every field a table decoder
+// reads lies within it (the CRC_32 is outside).
+inline Reader payload_of(const sectab_psi_section_t& s) noexcept {
+  return Reader::between(s.p_payload_start, s.p_payload_end);
+}
 
 // Bit n (0 = least significant) of a byte, as a bool.
 constexpr bool bit(uint32_t v, unsigned n) noexcept { return ((v >> n) & 1u) != 0; }

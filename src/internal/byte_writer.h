@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "internal/byte_reader.h"
+#include "internal/c_alloc.h"
+
 namespace zd {
 
 // Raises the report for a refused write (defined with the other reports).
@@ -104,7 +107,8 @@ class SectionWriter {
   SectionWriter(sectab_psi_section_t* section, size_t buffer_size) noexcept
       : s_(section),
         w_(section->p_data,
-           buffer_size - (section_has_crc(section->i_table_id, section->b_syntax_indicator) ? 4 : 0),
+           buffer_size -
+               (section_has_crc(section->i_table_id, section->b_syntax_indicator) ? 4 : 0),
            static_cast<size_t>(section->p_payload_end - section->p_data)) {}
 
   // Bytes of the section written so far, counted from table_id.
@@ -125,6 +129,10 @@ class SectionWriter {
     return at;
   }
   bool patch(size_t offset, uint64_t v, size_t n) noexcept { return w_.patch(offset, v, n); }
+  // The same at an offset counted from the payload's first byte.
+  bool patch_payload(size_t offset, uint64_t v, size_t n) noexcept {
+    return w_.patch(static_cast<size_t>(s_->p_payload_start - s_->p_data) + offset, v, n);
+  }
 
  private:
   bool sync(bool ok) noexcept {
@@ -136,6 +144,63 @@ class SectionWriter {
 
   sectab_psi_section_t* s_;
   Writer w_;
+};
+
+// A 2-byte field that ends in a 12-bit length, reserved where a loop starts and filled in when
+// the loop is closed: `high` gives the four bits before the length (reserved bits set to 1, or
+// the flags a field carries beside it), and the length counts the bytes written after the field.
+// A field belongs to the section it was reserved in: it is closed before the next one opens.
+class LengthField {
+ public:
+  LengthField() noexcept = default;
+  explicit LengthField(SectionWriter& out) noexcept : at_(out.reserve(2)) {}
+  bool close(SectionWriter& out, uint32_t high = 0xF000u) const noexcept {
+    return out.patch(at_, high | ((out.used() - (at_ + 2)) & 0x0FFFu), 2);
+  }
+
+ private:
+  size_t at_ = 0;
+};
+
+// Copies the bytes of a section under reassembly into its buffer at p_payload_end: a writer view
+// of the buffer's remaining capacity. It keeps the reassembler's bookkeeping in one place: every
+// byte copied advances p_payload_end and lowers the count of bytes the section still needs,
+// together. A copy past the buffer (a count that a length check let through too large) is
+// refused and reported like any write past a Writer's capacity. It runs for every packet, so it
+// holds only what the copy needs.
+class ReassemblyWriter {
+ public:
+  ReassemblyWriter(sectab_psi_section_t* section, size_t buffer_size, int& need) noexcept
+      : s_(section), buffer_size_(buffer_size), need_(need) {}
+
+  // The bytes the buffer still has room for.
+  size_t room() const noexcept {
+    return buffer_size_ - static_cast<size_t>(s_->p_payload_end - s_->p_data);
+  }
+
+  // Copies as many of the bytes still needed as `from` holds, moving it past them; true when
+  // the section needs no more. A refused copy moves and counts nothing.
+  bool take(Reader& from) noexcept {
+    const size_t need = static_cast<size_t>(need_);
+    const size_t n = need < from.remaining() ? need : from.remaining();
+    uint8_t* const at = s_->p_payload_end;
+    if (n > room()) {
+      report_overrun("reassembly writer", static_cast<size_t>(at - s_->p_data), n, buffer_size_);
+      return false;
+    }
+    const uint8_t* const src = from.bytes(n);
+    // The bookkeeping before the copy, which the compiler must assume may change it.
+    s_->p_payload_end = at + n;
+    need_ = static_cast<int>(need - n);
+    // Bounded by a packet's size, the copy would be inlined as a slow string instruction.
+    if (n != 0) copy_bytes(at, src, n);
+    return n == need;
+  }
+
+ private:
+  sectab_psi_section_t* s_;
+  size_t buffer_size_;
+  int& need_;
 };
 
 }  // namespace zd

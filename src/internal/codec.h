@@ -17,7 +17,7 @@
 //   static void rebase_duplicate(Record& copy, const Record& original);
 //                                                         moves pointers that pointed into the
 //                                                         original's own block onto the copy
-//   static bool claims(const sectab_descriptor_t& d);     replaces the tag test of D1, for
+//   static bool claims(const sectab_descriptor_t& d);     replaces the tag test, for
 //                                                         codecs that accept a second tag or
 //                                                         test the length with the tag,
 //                                                         before the cached record
@@ -75,13 +75,14 @@ concept DescriptorDecoder = requires(Reader r, typename C::Record& rec) {
 };
 
 template <class C>
-concept DescriptorGenerator =
-    DescriptorDecoder<C> && requires(Writer& w, const typename C::Record& rec) {
-      { C::length(rec) } -> std::convertible_to<int>;
-      { C::write(w, rec) };
-    };
+concept DescriptorGenerator = DescriptorDecoder<C> &&
+    requires(Writer& w, const typename C::Record& rec) {
+  { C::length(rec) } -> std::convertible_to<int>;
+  {C::write(w, rec)};
+};
 
-// D1 to D6: tag, cached record, length rule, allocation, parse, attach.
+// Decoding: the tag test, the cached record, the length rule, allocation, parsing, then the record
+// is attached to the descriptor.
 template <DescriptorDecoder C>
 typename C::Record* decode(sectab_descriptor_t* descriptor) noexcept {
   using Record = typename C::Record;
@@ -95,7 +96,8 @@ typename C::Record* decode(sectab_descriptor_t* descriptor) noexcept {
   if (!C::accepts(payload)) return nullptr;
   size_t size = sizeof(Record);
   if constexpr (requires { C::allocation_size(payload); }) size = C::allocation_size(payload);
-  auto* record = static_cast<Record*>(std::calloc(1, size < sizeof(Record) ? sizeof(Record) : size));
+  auto* record =
+      static_cast<Record*>(std::calloc(1, size < sizeof(Record) ? sizeof(Record) : size));
   if (record == nullptr) return nullptr;
   Reader in = payload;
   if (!C::parse(in, *record)) {
@@ -106,7 +108,8 @@ typename C::Record* decode(sectab_descriptor_t* descriptor) noexcept {
   return record;
 }
 
-// E1 to E6: clamp, length, new descriptor, write, duplicate.
+// Generation: the clamp, the length, a new descriptor, the write, then the duplicate of the record
+// when asked for.
 template <DescriptorGenerator C>
 sectab_descriptor_t* generate(typename C::Record* record, bool duplicate) noexcept {
   using Record = typename C::Record;

@@ -48,7 +48,8 @@ size_t walk_descriptors(Reader loop, Misfit misfit, Add&& add,
 // Walks a loop of declared length cut at the end of parent, starting at parent's position, and
 // moves parent to where the walk stopped (at most its end).
 template <class Add>
-void walk_descriptors_in(Reader& parent, size_t declared_length, Misfit misfit, Add&& add) noexcept {
+void walk_descriptors_in(Reader& parent, size_t declared_length, Misfit misfit,
+                         Add&& add) noexcept {
   Reader view = parent;
   const size_t stopped = walk_descriptors(view.sub(declared_length), misfit, add);
   parent.sub(stopped);
@@ -69,32 +70,6 @@ inline sectab_descriptor_t* add_descriptor(sectab_descriptor_t*& head, uint8_t t
 
 // Bytes a descriptor takes in a loop: tag, length and data.
 inline size_t wire_size(const sectab_descriptor_t& d) noexcept { return 2u + d.i_length; }
-
-// Whether an entry of a loop (a fixed part of header_size bytes, then its descriptors) fits whole
-// after `used` bytes of a section whose payload may end at `limit`, and the bytes counted when the
-// test gave up (the whole entry when it fits). The count stops at the first descriptor that takes
-// the entry past the limit, the last descriptor included.
-struct EntryFit {
-  bool fits;
-  size_t counted;
-};
-inline EntryFit fit_entry(size_t header_size, const sectab_descriptor_t* first, size_t used,
-                          size_t limit) noexcept {
-  size_t size = header_size;
-  if (used + size > limit) return {false, size};
-  for (const sectab_descriptor_t* d = first; d != nullptr; d = d->p_next) {
-    size += wire_size(*d);
-    if (used + size > limit) return {false, size};
-  }
-  return {true, size};
-}
-
-// Writes the 12-bit length field at `field` (four reserved bits set to 1, then the number of
-// bytes from `start` to the writer's position).
-template <class W>
-void patch_loop_length(W& out, size_t field, size_t start) noexcept {
-  out.patch(field, 0xF000u | ((out.used() - start) & 0x0FFFu), 2);
-}
 
 // Writes a descriptor as tag, length and data.
 template <class W>

@@ -13,11 +13,12 @@
 //                                               "p_pat_decoder->p_sections == NULL"
 //     kGather                                   the exported gather function
 //     static Table* make(const sectab_psi_section_t&, const Decoder&)
-//                                               G6: a new table from the first section
+//                                               the store step: a new table from the first
+//                                               section
 //     static void release(Table*)               the table's delete function
 //     static bool decode(sectab_t*, Table*, sectab_psi_section_t* chain)
-//                                               G7.3: whether anything was found (read only when
-//                                               kValidity is when_decoded)
+//                                               delivery: whether anything was found (read only
+//                                               when kValidity is when_decoded)
 //   attachment
 //     kAttachment                               Attachment::direct or Attachment::demux
 //     demux only: kDetach (the exported detach), kDetachSpeaker ("SDT Decoder"), kNoSuchMessage
@@ -26,23 +27,30 @@
 //                 messages take the table_id alone), kMissingSubdecoder, kAttachAsserts,
 //                 kDetachAsserts, kGatherAsserts, kReportsMissingDecoder ("No decoder specified")
 //   gathering, optional
-//     kTableIds                                 TableIds{0x42, 0x46}: G2 checks a section with its
-//                                               own table_id when accepted, else with the first
+//     kTableIds                                 TableIds{0x42, 0x46}: the header check tests a
+//                                               section with its own table_id when accepted,
+//                                               else with the first
 //     static bool check(sectab_t*, sectab_psi_section_t*)
-//                                               G2 replaced (the RST and SIS checks)
+//                                               replaces the header check (the RST and SIS)
 //     static bool check_keys(sectab_t*, const Decoder&, const sectab_psi_section_t&)
-//                                               G2 continued (the PMT's program_number)
-//     kDiscontinuity                            Discontinuity::own or ::demux (default by attachment)
-//     kHeaderChecks                             G4: the comparisons, in order, with their messages
-//     kCurrent                                  &Decoder::current_pat: G5 and the G7.2 copy
+//                                               follows the header check (the PMT's
+//                                               program_number)
+//     kDiscontinuity                            Discontinuity::own or ::demux (default by
+//                                               attachment)
+//     kHeaderChecks                             the comparisons with the table under
+//                                               construction, in order, with their messages
+//     kCurrent                                  &Decoder::current_pat: the repeat test, and the
+//                                               copy of the header made on delivery
 //     kExtension                                &Table::i_ts_id: the field holding
 //                                               table_id_extension, compared by the repeat test
 //     static bool is_repeat(const Decoder&, const sectab_psi_section_t&)
-//                                               G5 replaced (see RepeatsByteIdentical)
+//                                               replaces the repeat test (see
+//                                               RepeatsByteIdentical)
 //     static void on_start(Decoder&, const sectab_psi_section_t&)
-//                                               G6: extra decoder fields of a new table
+//                                               the store step: extra decoder fields of a new
+//                                               table
 //     static bool complete(sectab_t*, Decoder&, uint8_t stored_number)
-//                                               G7: a completion rule of the table's own
+//                                               a completion rule of the table's own
 //     static void on_delivered(Decoder&, const sectab_psi_section_t* chain)
 //     static void on_detach(Decoder&)           releases extra decoder fields that own memory
 //     kValidity                                 Validity::always (default) or ::when_decoded
@@ -76,27 +84,28 @@ namespace zd {
 
 namespace msg {
 inline constexpr const char kTsIdDiffers[] =
-    "ravizeduz error (%s): 'transport_stream_id' differs whereas no TS discontinuity has occured";
+    ZD_ERROR_PREFIX "'transport_stream_id' differs whereas no TS discontinuity has occured";
 inline constexpr const char kVersionDiffers[] =
-    "ravizeduz error (%s): 'version_number' differs whereas no discontinuity has occured";
+    ZD_ERROR_PREFIX "'version_number' differs whereas no discontinuity has occured";
 inline constexpr const char kLastSectionDiffers[] =
-    "ravizeduz error (%s): 'last_section_number' differs whereas no discontinuity has occured";
-inline constexpr const char kIgnoring[] = "ravizeduz debug (%s): ignoring already decoded section %d";
-inline constexpr const char kFailedDecoding[] = "ravizeduz error (%s): failed decoding section %d";
-inline constexpr const char kOverwrite[] = "ravizeduz debug (%s): overwrite section number %d";
+    ZD_ERROR_PREFIX "'last_section_number' differs whereas no discontinuity has occured";
+inline constexpr const char kIgnoring[] = ZD_DEBUG_PREFIX "ignoring already decoded section %d";
+inline constexpr const char kFailedDecoding[] = ZD_ERROR_PREFIX "failed decoding section %d";
+inline constexpr const char kOverwrite[] = ZD_DEBUG_PREFIX "overwrite section number %d";
 inline constexpr const char kAlreadyDecoder[] =
-    "ravizeduz error (%s): Already a decoder for (table_id == 0x%02x,extension == 0x%02x)";
-inline constexpr const char kNoDecoderSpecified[] = "ravizeduz error (%s): No decoder specified";
+    ZD_ERROR_PREFIX "Already a decoder for (table_id == 0x%02x,extension == 0x%02x)";
+inline constexpr const char kNoDecoderSpecified[] = ZD_ERROR_PREFIX "No decoder specified";
 }  // namespace msg
 
 // ---------------------------------------------------------------------------------------------
 // Vocabulary
 
 enum class Attachment { direct, demux };
-// Which discontinuity flag G3 consults: the table decoder's own, or the demultiplexer's (then
-// both flags are cleared, so only the first subtable decoder to see a section restarts).
+// Which discontinuity flag the discontinuity step consults: the table decoder's own, or the
+// demultiplexer's (then both flags are cleared, so only the first subtable decoder to see a
+// section restarts).
 enum class Discontinuity { own, demux };
-// G7.4: every complete table is delivered, or only one whose decode found something (the PAT;
+// Validity: every complete table is delivered, or only one whose decode found something (the PAT;
 // once a table has been delivered, later ones are delivered whatever they hold).
 enum class Validity { always, when_decoded };
 // Detach under the demultiplexer, for an entry that has no decoder.
@@ -106,8 +115,12 @@ enum class MissingSubdecoder {
   keep_entry,                // return silently, changing nothing
 };
 // Which preconditions a function asserts about the handle.
-enum Asserts : unsigned { kAssertNothing = 0, kAssertHandle = 1, kAssertDecoder = 2,
-                          kAssertBoth = kAssertHandle | kAssertDecoder };
+enum Asserts : unsigned {
+  kAssertNothing = 0,
+  kAssertHandle = 1,
+  kAssertDecoder = 2,
+  kAssertBoth = kAssertHandle | kAssertDecoder
+};
 
 // A set of table_ids; the first listed is the expected value for any other.
 class TableIds {
@@ -132,7 +145,7 @@ class TableIds {
   uint8_t first_ = 0;
 };
 
-// G4: one comparison of a section with the table under construction, and its message.
+// One comparison of a section with the table under construction, and its message.
 template <class Table>
 struct HeaderCheck {
   bool (*differs)(const sectab_psi_section_t& section, const Table& building,
@@ -207,62 +220,73 @@ const sectab_decoder_t& base_of(const D& decoder) noexcept {
 // Concepts
 
 template <class T>
-using CallbackOf = std::remove_cvref_t<decltype(std::declval<typename T::Decoder&>().*T::kCallback)>;
+using CallbackOf =
+    std::remove_cvref_t<decltype(std::declval<typename T::Decoder&>().*T::kCallback)>;
 
 template <class T>
-concept GatherTraits =
-    std::is_standard_layout_v<typename T::Decoder> && same_base_layout<typename T::Decoder>() &&
+concept GatherTraits = std::is_standard_layout_v<typename T::Decoder> &&
+    same_base_layout<typename T::Decoder>() &&
     requires(sectab_t* h, typename T::Table* table, sectab_psi_section_t* section,
              const typename T::Decoder& decoder) {
-      { T::kSource } -> std::convertible_to<const char*>;
-      { T::kSpeaker } -> std::convertible_to<const char*>;
-      { T::kCallbackAssert } -> std::convertible_to<const char*>;
-      { T::kSectionsAssert } -> std::convertible_to<const char*>;
-      { std::declval<typename T::Decoder&>().*T::kBuilding } -> std::same_as<typename T::Table*&>;
-      { std::declval<typename T::Decoder&>().*T::kCallback };
-      { std::declval<typename T::Decoder&>().p_cb_data } -> std::same_as<void*&>;
-      { T::make(*section, decoder) } -> std::same_as<typename T::Table*>;
-      { T::release(table) };
-      { T::decode(h, table, section) } -> std::same_as<bool>;
-    };
+  { T::kSource } -> std::convertible_to<const char*>;
+  { T::kSpeaker } -> std::convertible_to<const char*>;
+  { T::kCallbackAssert } -> std::convertible_to<const char*>;
+  { T::kSectionsAssert } -> std::convertible_to<const char*>;
+  { std::declval<typename T::Decoder&>().*T::kBuilding } -> std::same_as<typename T::Table*&>;
+  {std::declval<typename T::Decoder&>().*T::kCallback};
+  { std::declval<typename T::Decoder&>().p_cb_data } -> std::same_as<void*&>;
+  { T::make(*section, decoder) } -> std::same_as<typename T::Table*>;
+  {T::release(table)};
+  { T::decode(h, table, section) } -> std::same_as<bool>;
+};
 
 template <class T>
-concept DirectTraits = GatherTraits<T> && T::kAttachment == Attachment::direct &&
-                       std::same_as<std::remove_cv_t<decltype(T::kGather)>, sectab_gather_cb>;
+concept DirectTraits =
+    GatherTraits<T> && T::kAttachment ==
+    Attachment::direct&& std::same_as<std::remove_cv_t<decltype(T::kGather)>, sectab_gather_cb>;
 
 template <class T>
-concept DemuxTraits = GatherTraits<T> && T::kAttachment == Attachment::demux &&
-                      std::same_as<std::remove_cv_t<decltype(T::kGather)>, sectab_demux_gather_cb> &&
-                      std::same_as<std::remove_cv_t<decltype(T::kDetach)>, sectab_demux_detach_cb> &&
-                      requires {
-                        { T::kDetachSpeaker } -> std::convertible_to<const char*>;
-                        { T::kNoSuchMessage } -> std::convertible_to<const char*>;
-                      };
+concept DemuxTraits =
+    GatherTraits<T> && T::kAttachment ==
+    Attachment::demux&& std::same_as<std::remove_cv_t<decltype(T::kGather)>,
+                                     sectab_demux_gather_cb>&&
+        std::same_as<std::remove_cv_t<decltype(T::kDetach)>, sectab_demux_detach_cb>&& requires {
+  { T::kDetachSpeaker } -> std::convertible_to<const char*>;
+  { T::kNoSuchMessage } -> std::convertible_to<const char*>;
+};
 
 // Optional traits members, with their defaults.
 template <class T>
 constexpr Discontinuity discontinuity_of() noexcept {
-  if constexpr (requires { T::kDiscontinuity; }) return T::kDiscontinuity;
-  else return T::kAttachment == Attachment::demux ? Discontinuity::demux : Discontinuity::own;
+  if constexpr (requires { T::kDiscontinuity; })
+    return T::kDiscontinuity;
+  else
+    return T::kAttachment == Attachment::demux ? Discontinuity::demux : Discontinuity::own;
 }
 template <class T>
 constexpr Validity validity_of() noexcept {
-  if constexpr (requires { T::kValidity; }) return T::kValidity;
-  else return Validity::always;
+  if constexpr (requires { T::kValidity; })
+    return T::kValidity;
+  else
+    return Validity::always;
 }
 template <class T>
 constexpr const char* failed_decoding_speaker() noexcept {
-  if constexpr (requires { T::kFailedDecodingSpeaker; }) return T::kFailedDecodingSpeaker;
-  else return T::kSpeaker;
+  if constexpr (requires { T::kFailedDecodingSpeaker; })
+    return T::kFailedDecodingSpeaker;
+  else
+    return T::kSpeaker;
 }
-#define ZD_TRAIT_OR(T, member, fallback)             \
-  [] {                                               \
-    if constexpr (requires { T::member; }) return T::member; \
-    else return fallback;                            \
+#define ZD_TRAIT_OR(T, member, fallback)   \
+  [] {                                     \
+    if constexpr (requires { T::member; }) \
+      return T::member;                    \
+    else                                   \
+      return fallback;                     \
   }()
 
 // ---------------------------------------------------------------------------------------------
-// R(force): the gathered sections are always released (and with force b_current_valid is
+// The reset: the gathered sections are always released (and with force b_current_valid is
 // cleared); with force a table under construction is released too; without force it has just
 // been handed to the caller and is only forgotten.
 
@@ -277,7 +301,7 @@ void reset(typename T::Decoder& d, bool force) noexcept {
 // ---------------------------------------------------------------------------------------------
 // The gathering steps
 
-// G2: the header check (the table's own, or sectab_CheckPSISection against the accepted
+// The header check (the table's own, or sectab_CheckPSISection against the accepted
 // table_ids), then the table's key checks. The caller releases the section on false.
 template <GatherTraits T>
 bool check_step(sectab_t* h, const typename T::Decoder* d, sectab_psi_section_t* s) noexcept {
@@ -293,8 +317,8 @@ bool check_step(sectab_t* h, const typename T::Decoder* d, sectab_psi_section_t*
   return ok;
 }
 
-// G3: true when a discontinuity was pending: the decoder was reset and the section starts a new
-// table.
+// The discontinuity step: true when a discontinuity was pending: the decoder was reset and the
+// section starts a new table.
 template <GatherTraits T>
 bool discontinuity_step(sectab_t* h, typename T::Decoder& d) noexcept {
   if constexpr (discontinuity_of<T>() == Discontinuity::demux) {
@@ -312,8 +336,8 @@ bool discontinuity_step(sectab_t* h, typename T::Decoder& d) noexcept {
   }
 }
 
-// G4: compares the section with the table under construction, in the table's order; the first
-// difference is reported and the partial table dropped.
+// The header comparison: compares the section with the table under construction, in the table's
+// order; the first difference is reported and the partial table dropped.
 template <GatherTraits T>
 void header_step(sectab_t* h, typename T::Decoder& d, const sectab_psi_section_t& s) noexcept {
   if constexpr (requires { T::kHeaderChecks; }) {
@@ -341,12 +365,13 @@ bool repeats_delivered(const typename T::Decoder& d, const sectab_psi_section_t&
     // A directly attached decoder sees one table per PID whatever its table_id_extension: a
     // section of another extension (a PAT after a retune to another multiplex) is a new table
     // even when its version is the delivered one.
-    if constexpr (requires { T::kExtension; }) same = same && s.i_extension == current.*T::kExtension;
+    if constexpr (requires { T::kExtension; })
+      same = same && s.i_extension == current.*T::kExtension;
     return same;
   }
 }
 
-// G5: true when the section was ignored (and released) as part of the delivered table.
+// The repeat test: true when the section was ignored (and released) as part of the delivered table.
 template <GatherTraits T>
 bool repeat_step(sectab_t* h, const typename T::Decoder& d, sectab_psi_section_t* s) noexcept {
   if (!repeats_delivered<T>(d, *s)) return false;
@@ -355,8 +380,8 @@ bool repeat_step(sectab_t* h, const typename T::Decoder& d, sectab_psi_section_t
   return true;
 }
 
-// G6: stores the section, first creating the table when none is under construction. False when
-// the table could not be created (the section is then released).
+// The store step: stores the section, first creating the table when none is under construction.
+// False when the table could not be created (the section is then released).
 template <GatherTraits T>
 bool store_step(sectab_t* h, typename T::Decoder& d, sectab_psi_section_t* s) noexcept {
   typename T::Table*& building = d.*T::kBuilding;
@@ -377,7 +402,8 @@ bool store_step(sectab_t* h, typename T::Decoder& d, sectab_psi_section_t* s) no
   return true;
 }
 
-// G7.1 to G7.7 on a complete table: copy, decode, validity, delivery, reset.
+// Delivery of a complete table: callback check, header copy, decode, validity, callback,
+// reset, sections check.
 template <GatherTraits T>
 void deliver(sectab_t* h, typename T::Decoder& d) noexcept {
   CallbackOf<T> callback = d.*T::kCallback;
@@ -390,8 +416,10 @@ void deliver(sectab_t* h, typename T::Decoder& d) noexcept {
     if constexpr (requires { T::on_delivered(d, d.p_sections); }) T::on_delivered(d, d.p_sections);
     // With no callback the table has nobody to go to: it is released, never called through null.
     d.*T::kBuilding = nullptr;
-    if (callback != nullptr) callback(d.p_cb_data, table);
-    else T::release(table);
+    if (callback != nullptr)
+      callback(d.p_cb_data, table);
+    else
+      T::release(table);
   }
   // The sections are done with whether the table went out or not; the PID's next ones are
   // reassembled into them.
@@ -401,24 +429,27 @@ void deliver(sectab_t* h, typename T::Decoder& d) noexcept {
   ZD_CHECK_AS(T::kSource, d.p_sections == nullptr, T::kSectionsAssert);
 }
 
-// G7: delivers the table when its sections are complete. stored_number is the section_number of
-// the section just stored (the EIT closes its carousel on it).
+// Completion: delivers the table when its sections are complete. stored_number is the
+// section_number of the section just stored (the EIT closes its carousel on it).
 template <GatherTraits T>
 void complete_step(sectab_t* h, typename T::Decoder& d, uint8_t stored_number) noexcept {
   bool complete;
   if constexpr (requires { T::complete(h, d, stored_number); })
     complete = T::complete(h, d, stored_number);
-  else complete = sectab_decoder_psi_sections_completed(base(d));
+  else
+    complete = sectab_decoder_psi_sections_completed(base(d));
   (void)stored_number;
   if (complete) deliver<T>(h, d);
 }
 
-// G3 to G7 for a section that passed G2.
+// Every step after the header check, for a section that passed it.
 template <GatherTraits T>
 void gather_checked(sectab_t* h, typename T::Decoder& d, sectab_psi_section_t* s) noexcept {
   if (!discontinuity_step<T>(h, d)) {
-    if (d.*T::kBuilding != nullptr) header_step<T>(h, d, *s);
-    else if (repeat_step<T>(h, d, s)) return;
+    if (d.*T::kBuilding != nullptr)
+      header_step<T>(h, d, *s);
+    else if (repeat_step<T>(h, d, s))
+      return;
   }
   const uint8_t number = s->i_number;
   if (!store_step<T>(h, d, s)) return;
@@ -435,7 +466,8 @@ struct NoKeys {
   void operator()(D&) const noexcept {}
 };
 
-// The handle's decoder as this table's decoder (G1, D1), or null after the reports.
+// The handle's decoder as this table's decoder (the preconditions of gathering and of
+// detachment), or null after the reports.
 template <DirectTraits T>
 typename T::Decoder* direct_decoder(sectab_t* h) noexcept {
   if (!ZD_CHECK_AS(T::kSource, h != nullptr, "p_sectab")) return nullptr;
@@ -447,13 +479,15 @@ typename T::Decoder* direct_decoder(sectab_t* h) noexcept {
   return reinterpret_cast<typename T::Decoder*>(h->p_decoder);
 }
 
-// A1 to A4. store_keys(decoder) stores the table-specific keys (A3).
+// Attachment to the handle: preconditions, a new decoder, its callback and keys, then the handle
+// holds it. store_keys(decoder) stores the table-specific keys.
 template <DirectTraits T, class StoreKeys = NoKeys>
 bool attach_direct(sectab_t* h, CallbackOf<T> callback, void* cb_data,
                    StoreKeys&& store_keys = {}) noexcept {
   if (!ZD_CHECK_AS(T::kSource, h != nullptr, "p_sectab")) return false;
   // The attached decoder stays as it is: replacing it would leak it.
-  if (!ZD_CHECK_AS(T::kSource, h->p_decoder == nullptr, "p_sectab->p_decoder == NULL")) return false;
+  if (!ZD_CHECK_AS(T::kSource, h->p_decoder == nullptr, "p_sectab->p_decoder == NULL"))
+    return false;
   auto* d = static_cast<typename T::Decoder*>(
       sectab_decoder_new(T::kGather, kDirectSectionMax, true, sizeof(typename T::Decoder)));
   if (d == nullptr) return false;
@@ -465,7 +499,8 @@ bool attach_direct(sectab_t* h, CallbackOf<T> callback, void* cb_data,
   return true;
 }
 
-// D1 to D3.
+// Detachment from the handle: preconditions, release of the table under construction, deletion
+// of the decoder.
 template <DirectTraits T>
 void detach_direct(sectab_t* h) noexcept {
   typename T::Decoder* d = direct_decoder<T>(h);
@@ -478,7 +513,8 @@ void detach_direct(sectab_t* h) noexcept {
   h->p_decoder = nullptr;
 }
 
-// G1 to G8 for a directly attached table.
+// The whole gathering of a directly attached table: preconditions, header check, then the steps
+// above.
 template <DirectTraits T>
 void gather_direct(sectab_t* h, sectab_psi_section_t* s) noexcept {
   typename T::Decoder* d = direct_decoder<T>(h);
@@ -495,8 +531,10 @@ void gather_direct(sectab_t* h, sectab_psi_section_t* s) noexcept {
 // The extension under which the decoder is registered, looked up and named in messages.
 template <DemuxTraits T>
 constexpr uint16_t key_extension(uint16_t extension) noexcept {
-  if constexpr (ZD_TRAIT_OR(T, kKeyedByTableIdOnly, false)) return 0;
-  else return extension;
+  if constexpr (ZD_TRAIT_OR(T, kKeyedByTableIdOnly, false))
+    return 0;
+  else
+    return extension;
 }
 
 // Reports the preconditions on the handle that the function asserts; false when a needed
@@ -505,7 +543,8 @@ template <DemuxTraits T>
 bool handle_preconditions(sectab_t* h, unsigned asserts) noexcept {
   if ((asserts & kAssertHandle) && !ZD_CHECK_AS(T::kSource, h != nullptr, "p_sectab")) return false;
   if (h == nullptr) return false;
-  if (asserts & kAssertDecoder) ZD_CHECK_AS(T::kSource, h->p_decoder != nullptr, "p_sectab->p_decoder");
+  if (asserts & kAssertDecoder)
+    ZD_CHECK_AS(T::kSource, h->p_decoder != nullptr, "p_sectab->p_decoder");
   return true;
 }
 

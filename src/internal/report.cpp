@@ -12,9 +12,9 @@ bool report_failed_check(const char* expression, const char* source, int line) n
 }
 
 void report_overrun(const char* where, size_t position, size_t count, size_t capacity) noexcept {
-  std::fprintf(stderr,
-               "zederi9: assertion failed in %s: a write of %zu bytes at %zu exceeds capacity %zu\n",
-               where, count, position, capacity);
+  std::fprintf(
+      stderr, "zederi9: assertion failed in %s: a write of %zu bytes at %zu exceeds capacity %zu\n",
+      where, count, position, capacity);
 }
 
 }  // namespace zd

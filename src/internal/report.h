@@ -24,7 +24,8 @@ inline bool check(bool ok, const char* expression, const char* source, int line)
 #define ZD_CHECK(source, cond) ::zd::check(static_cast<bool>(cond), #cond, (source), __LINE__)
 // Asserts a condition reported under an explicit text (used where generic code speaks for a
 // table, whose record names differ).
-#define ZD_CHECK_AS(source, cond, text) ::zd::check(static_cast<bool>(cond), (text), (source), __LINE__)
+#define ZD_CHECK_AS(source, cond, text) \
+  ::zd::check(static_cast<bool>(cond), (text), (source), __LINE__)
 
 #define ZD_ERROR_PREFIX "ravizeduz error (%s): "
 #define ZD_DEBUG_PREFIX "ravizeduz debug (%s): "
@@ -38,8 +39,9 @@ inline bool zd_wants(const sectab_t* h, int level) noexcept {
 // Level 0 and level 2 messages with a literal format after the prefix. Debug messages sit on the
 // receive path of every section (the header check, "ignoring already decoded section"), so a
 // handle that filters them out does not even call sectab_message.
-#define ZD_ERROR(handle, speaker, fmt, ...) \
-  sectab_message((handle), SECTAB_MSG_ERROR, ZD_ERROR_PREFIX fmt, (speaker)__VA_OPT__(, ) __VA_ARGS__)
+#define ZD_ERROR(handle, speaker, fmt, ...)                       \
+  sectab_message((handle), SECTAB_MSG_ERROR, ZD_ERROR_PREFIX fmt, \
+                 (speaker)__VA_OPT__(, ) __VA_ARGS__)
 #define ZD_DEBUG(handle, speaker, fmt, ...)                           \
   do {                                                                \
     if (zd_wants((handle), SECTAB_MSG_DEBUG))                         \

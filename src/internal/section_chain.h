@@ -30,7 +30,10 @@ struct SectionHeader {
 };
 
 inline constexpr const char kChainTooLong[] =
-    "ravizeduz error (%s): the table needs more than 256 sections";
+    ZD_ERROR_PREFIX "the table needs more than 256 sections";
+// The allocation failure message of the generators that report one.
+inline constexpr const char kSectionAllocFailed[] =
+    ZD_ERROR_PREFIX "failed to allocate new PSI section";
 
 class SectionChain {
  public:
@@ -38,14 +41,20 @@ class SectionChain {
   // when a section cannot be allocated.
   SectionChain(sectab_t* h, const char* speaker, const SectionHeader& header, int section_size,
                const char* alloc_message = nullptr) noexcept
-      : h_(h), speaker_(speaker), header_(header), size_(section_size), alloc_message_(alloc_message) {}
+      : h_(h),
+        speaker_(speaker),
+        header_(header),
+        size_(section_size),
+        alloc_message_(alloc_message) {}
   ~SectionChain() { sectab_DeletePSISections(first_); }
   SectionChain(const SectionChain&) = delete;
   SectionChain& operator=(const SectionChain&) = delete;
 
   // Opens the first or the next section and positions the writer just after its header. False
   // when it cannot: the chain is then released and stays failed.
-  bool open() noexcept { return open([](SectionWriter&) {}); }
+  bool open() noexcept {
+    return open([](SectionWriter&) {});
+  }
   // The same, then write_fixed(writer) writes the table's fixed part.
   template <class WriteFixed>
   bool open(WriteFixed&& write_fixed) noexcept {
@@ -73,8 +82,10 @@ class SectionChain {
     s->i_number = static_cast<uint8_t>(count_);
     s->p_payload_start = s->p_data + (header_.syntax_indicator ? 8 : 3);
     s->p_payload_end = s->p_payload_start;
-    if (last_ == nullptr) first_ = s;
-    else last_->p_next = s;
+    if (last_ == nullptr)
+      first_ = s;
+    else
+      last_->p_next = s;
     last_ = s;
     ++count_;
     out_.emplace(s, static_cast<size_t>(size_));
@@ -92,16 +103,18 @@ class SectionChain {
   // Sets every last_section_number, builds each section in chain order and hands the chain to
   // the caller; null when the chain failed.
   sectab_psi_section_t* finish() noexcept {
-    return finish([](sectab_psi_section_t&, uint8_t) {});
+    return finish([](SectionWriter&, uint8_t) {});
   }
-  // The same; before each section is built, patch(section, last_section_number) writes the
-  // payload fields that repeat the last number (the EIT's segment_last_section_number).
+  // The same; before each section is built, patch(writer, last_section_number) writes, through
+  // a writer of that section, the payload fields that repeat the last number (the EIT's
+  // segment_last_section_number).
   template <class Patch>
   sectab_psi_section_t* finish(Patch&& patch) noexcept {
     if (failed_ || first_ == nullptr) return nullptr;
     for (sectab_psi_section_t* s = first_; s != nullptr; s = s->p_next) {
       s->i_last_number = last_->i_number;
-      patch(*s, last_->i_number);
+      SectionWriter out(s, static_cast<size_t>(size_));
+      patch(out, last_->i_number);
       sectab_BuildPSISection(h_, s);
     }
     sectab_psi_section_t* chain = first_;

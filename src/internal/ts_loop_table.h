@@ -15,6 +15,7 @@
 #include "internal/byte_reader.h"
 #include "internal/c_alloc.h"
 #include "internal/descriptor_loop.h"
+#include "internal/entry_writer.h"
 #include "internal/report.h"
 #include "internal/section_chain.h"
 
@@ -47,7 +48,7 @@ void decode_ts_loop_table(Table* table, sectab_psi_section_t* chain,
   if (table == nullptr) return;
   TailLink<Ts> entries(table->p_first_ts);
   for (sectab_psi_section_t* s = chain; s != nullptr; s = s->p_next) {
-    Reader in = Reader::between(s->p_payload_start, s->p_payload_end);
+    Reader in = payload_of(*s);
     const uint16_t descriptors_length = in.len12();
     walk_descriptors_in(in, descriptors_length, Misfit::skip,
                         [&](uint8_t tag, uint8_t length, const uint8_t* data) {
@@ -92,56 +93,54 @@ template <class Table>
 sectab_psi_section_t* generate_ts_loop_table(sectab_t* h, const Table& table,
                                              const TsLoopGeneration& g) noexcept {
   constexpr int kSectionSize = 1024;
-  constexpr size_t kFirstLoopStart = 10;    // after the header and the first length field
   constexpr size_t kFixedPart = 12;         // both length fields
   constexpr size_t kPayloadLimit = 1020;    // the CRC_32 takes the last four bytes of 1024
   constexpr size_t kFirstLoopLimit = 1016;  // keeps transport_stream_loop_length's 2 bytes
   constexpr size_t kDescriptorLimit = 1018;
-  constexpr size_t kLargestEntry = kPayloadLimit - kFixedPart;
+  static constexpr EntryRules kEntryRules{
+      .header_size = kTsEntryHeader,
+      .fixed_part = kFixedPart,
+      .payload_limit = kPayloadLimit,
+      .descriptor_limit = kDescriptorLimit,
+      .move = Move::when_an_empty_section_carries_it,
+      .moved = ZD_DEBUG_PREFIX "create a new section to carry more TS descriptors",
+      .dropped = ZD_ERROR_PREFIX "unable to carry all the TS descriptors",
+  };
 
   SectionChain chain(h, g.chain_speaker, g.header, kSectionSize, g.alloc_message);
-  size_t descriptors_field = 0;
+  LengthField descriptors_length;
   auto open = [&] {
-    return chain.open([&](SectionWriter& out) { descriptors_field = out.reserve(2); });
+    return chain.open([&](SectionWriter& out) { descriptors_length = LengthField(out); });
   };
   if (!open()) return nullptr;
 
-  for (const sectab_descriptor_t* d = table.p_first_descriptor; d != nullptr; d = d->p_next) {
-    if (chain.used() + d->i_length > kFirstLoopLimit) {
-      patch_loop_length(chain.out(), descriptors_field, kFirstLoopStart);
-      chain.out().put16(0x0000);
-      if (!open()) return nullptr;
-    }
-    write_descriptor(chain.out(), *d);
-  }
-  patch_loop_length(chain.out(), descriptors_field, kFirstLoopStart);
-  size_t loop_field = chain.out().reserve(2);
+  // A section closed for more of the table's descriptors ends with an empty transport stream loop.
+  const bool spread = spread_descriptors(chain, table.p_first_descriptor, kFirstLoopLimit, [&] {
+    descriptors_length.close(chain.out());
+    chain.out().put16(0x0000);
+    return open();
+  });
+  if (!spread) return nullptr;
+  descriptors_length.close(chain.out());
+  LengthField loop_length(chain.out());
 
+  // A section opened for more entries carries an empty descriptor loop.
+  auto reopen = [&] {
+    loop_length.close(chain.out());
+    if (!open()) return false;
+    descriptors_length.close(chain.out());
+    loop_length = LengthField(chain.out());
+    return true;
+  };
+  EntryWriter entries(chain, h, g.generator, kEntryRules, reopen);
   for (const auto* ts = table.p_first_ts; ts != nullptr; ts = ts->p_next) {
-    const EntryFit fit =
-        fit_entry(kTsEntryHeader, ts->p_first_descriptor, chain.used(), kPayloadLimit);
-    if (!fit.fits && chain.used() != kFixedPart && fit.counted <= kLargestEntry) {
-      patch_loop_length(chain.out(), loop_field, loop_field + 2);
-      ZD_DEBUG(h, g.generator, "create a new section to carry more TS descriptors");
-      if (!open()) return nullptr;
-      patch_loop_length(chain.out(), descriptors_field, kFirstLoopStart);
-      loop_field = chain.out().reserve(2);
-    }
-    SectionWriter& out = chain.out();
-    out.put16(ts->i_ts_id);
-    out.put16(ts->i_orig_network_id);
-    const size_t field = out.reserve(2);
-    const size_t start = out.used();
-    for (const sectab_descriptor_t* d = ts->p_first_descriptor; d != nullptr; d = d->p_next) {
-      if (out.used() + d->i_length > kDescriptorLimit) {
-        ZD_ERROR(h, g.generator, "unable to carry all the TS descriptors");
-        break;
-      }
-      write_descriptor(out, *d);
-    }
-    patch_loop_length(out, field, start);
+    const bool written = entries.write(ts->p_first_descriptor, [&](SectionWriter& out) {
+      out.put16(ts->i_ts_id);
+      out.put16(ts->i_orig_network_id);
+    });
+    if (!written) return nullptr;
   }
-  patch_loop_length(chain.out(), loop_field, loop_field + 2);
+  loop_length.close(chain.out());
   return chain.finish();
 }
 

@@ -7,7 +7,7 @@
 
 #include "internal/c_alloc.h"
 #include "internal/gather.h"
-#include "tables/atsc_pattern.h"
+#include "tables/atsc_psip.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ struct EitTraits : zd::atsc::Traits {
   static constexpr const char* kDetachSpeaker = "ATSC EIT Decoder";
   static constexpr const char* kAlreadyMessage = zd::atsc::kAlreadyDecoder;
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such EIT decoder (table_id == 0x%02x,extension == 0x%04x)";
+      ZD_ERROR_PREFIX "No such EIT decoder (table_id == 0x%02x,extension == 0x%04x)";
   static constexpr zd::TableIds kTableIds{kTableId};
   static constexpr zd::HeaderCheck<Table> kHeaderChecks[] = {
       zd::extension_check<&Table::i_source_id>(zd::msg::kTsIdDiffers),
@@ -140,7 +140,7 @@ sectab_descriptor_t* sectab_atsc_EITEventAddDescriptor(sectab_atsc_eit_event_t* 
 
 void sectab_atsc_DecodeEITSections(sectab_atsc_eit_t* p_eit, sectab_psi_section_t* p_section) {
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::Reader in = zd::atsc::payload(*s);
+    zd::Reader in = zd::payload_of(*s);
     if (!in.has(2)) continue;
     in.skip(1);  // protocol_version, taken when the table was made
     const uint8_t num_events = in.u8();

@@ -7,7 +7,7 @@
 
 #include "internal/c_alloc.h"
 #include "internal/gather.h"
-#include "tables/atsc_pattern.h"
+#include "tables/atsc_psip.h"
 
 namespace {
 
@@ -29,14 +29,14 @@ struct EttTraits : zd::atsc::Traits {
   static constexpr const char* kDetachSpeaker = "ATSC ETT Decoder";
   static constexpr const char* kAlreadyMessage = zd::atsc::kAlreadyDecoder;
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such ETT decoder (table_id == 0x%02x,extension == 0x%04x)";
+      ZD_ERROR_PREFIX "No such ETT decoder (table_id == 0x%02x,extension == 0x%04x)";
   static constexpr zd::TableIds kTableIds{kTableId};
   // The table_id_extension is not compared; the protocol_version is, first.
   static constexpr zd::HeaderCheck<Table> kHeaderChecks[] = {
       {[](const sectab_psi_section_t& s, const Table& building, const sectab_decoder_t&) {
          return zd::atsc::protocol_version(s) != building.i_protocol_version;
        },
-       "ravizeduz error (%s): 'protocol version' differs whereas no TS discontinuity has occured"},
+       ZD_ERROR_PREFIX "'protocol version' differs whereas no TS discontinuity has occured"},
       zd::version_check<&Table::i_version>(zd::msg::kVersionDiffers),
       zd::last_section_check<Table>(zd::msg::kLastSectionDiffers),
   };
@@ -50,7 +50,7 @@ struct EttTraits : zd::atsc::Traits {
 
   // protocol_version and ETM_id come from the section that starts the table.
   static Table* make(const sectab_psi_section_t& s, const Decoder&) {
-    zd::Reader in = zd::atsc::payload(s);
+    zd::Reader in = zd::payload_of(s);
     const uint8_t protocol_version = in.u8();
     const uint32_t etm_id = in.u32();
     return sectab_atsc_NewETT(s.i_table_id, s.i_extension, s.i_version, protocol_version, etm_id,
@@ -121,7 +121,7 @@ namespace {
 void sectab_atsc_DecodeETTSections(sectab_atsc_ett_t* p_ett, sectab_psi_section_t* p_section) {
   for (sectab_psi_section_t* s = p_section; s != nullptr && p_ett->p_etm_data == nullptr;
        s = s->p_next) {
-    zd::Reader in = zd::atsc::payload(*s);
+    zd::Reader in = zd::payload_of(*s);
     if (!in.skip(kPrefix) || in.empty()) continue;
     const size_t length = in.remaining();
     auto* text = static_cast<uint8_t*>(std::calloc(length, 1));

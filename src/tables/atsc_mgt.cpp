@@ -5,7 +5,7 @@
 
 #include "internal/c_alloc.h"
 #include "internal/gather.h"
-#include "tables/atsc_pattern.h"
+#include "tables/atsc_psip.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct MgtTraits : zd::atsc::Traits {
   static constexpr const char* kDetachSpeaker = "ATSC MGT Decoder";
   static constexpr const char* kAlreadyMessage = zd::atsc::kAlreadyDecoder;
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such MGT decoder (table_id == 0x%02x,extension == 0x%04x)";
+      ZD_ERROR_PREFIX "No such MGT decoder (table_id == 0x%02x,extension == 0x%04x)";
   static constexpr zd::TableIds kTableIds{kTableId};
   static constexpr zd::HeaderCheck<Table> kHeaderChecks[] = {
       zd::extension_check<&Table::i_extension>(zd::msg::kTsIdDiffers),
@@ -135,7 +135,7 @@ sectab_descriptor_t* sectab_atsc_MGTTableAddDescriptor(sectab_atsc_mgt_table_t* 
 
 void sectab_atsc_DecodeMGTSections(sectab_atsc_mgt_t* p_mgt, sectab_psi_section_t* p_section) {
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::Reader in = zd::atsc::payload(*s);
+    zd::Reader in = zd::payload_of(*s);
     if (!in.has(3)) continue;
     in.skip(1);  // protocol_version, taken when the table was made
     const uint16_t tables_defined = in.u16();

@@ -7,7 +7,7 @@
 
 #include "internal/c_alloc.h"
 #include "internal/gather.h"
-#include "tables/atsc_pattern.h"
+#include "tables/atsc_psip.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ struct SttTraits : zd::atsc::Traits,
   static constexpr bool kKeyedByTableIdOnly = true;
   static constexpr bool kMessagesNameTableIdOnly = true;
   static constexpr const char* kAlreadyMessage =
-      "ravizeduz error (%s): Already a decoder for (table_id == 0x%02x)";
+      ZD_ERROR_PREFIX "Already a decoder for (table_id == 0x%02x)";
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such STT decoder (table_id == 0x%02x,extension == 0x00)";
+      ZD_ERROR_PREFIX "No such STT decoder (table_id == 0x%02x,extension == 0x00)";
   static constexpr zd::TableIds kTableIds{kTableId};
   static constexpr zd::HeaderCheck<Table> kHeaderChecks[] = {
       zd::version_check<&Table::i_version>(zd::msg::kVersionDiffers),
@@ -112,7 +112,7 @@ namespace {
 
 void sectab_atsc_DecodeSTTSections(sectab_atsc_stt_t* p_stt, sectab_psi_section_t* p_section) {
   if (p_section == nullptr) return;
-  zd::Reader in = zd::atsc::payload(*p_section);
+  zd::Reader in = zd::payload_of(*p_section);
   if (!in.has(kFixedPart)) return;
   in.skip(1);  // protocol_version, not kept
   p_stt->i_system_time = in.u32();

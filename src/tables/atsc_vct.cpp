@@ -7,7 +7,7 @@
 
 #include "internal/c_alloc.h"
 #include "internal/gather.h"
-#include "tables/atsc_pattern.h"
+#include "tables/atsc_psip.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ struct VctTraits : zd::atsc::Traits {
   static constexpr const char* kFailedDecodingSpeaker = "ATSC_VCT decoder";
   static constexpr const char* kDetachSpeaker = "ATSC VCT Decoder";
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such VCT decoder (table_id == 0x%02x,extension == 0x%04x)";
+      ZD_ERROR_PREFIX "No such VCT decoder (table_id == 0x%02x,extension == 0x%04x)";
   // A section reaching an entry without a decoder is released without a message.
   static constexpr bool kReportsMissingDecoder = false;
   static constexpr zd::TableIds kTableIds{kTerrestrial, kCable};
@@ -161,7 +161,7 @@ sectab_descriptor_t* sectab_atsc_VCTChannelAddDescriptor(sectab_atsc_vct_channel
 
 void sectab_atsc_DecodeVCTSections(sectab_atsc_vct_t* p_vct, sectab_psi_section_t* p_section) {
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::Reader in = zd::atsc::payload(*s);
+    zd::Reader in = zd::payload_of(*s);
     if (!in.has(2)) continue;
     in.skip(1);  // protocol_version, taken when the table was made
     const uint8_t num_channels = in.u8();

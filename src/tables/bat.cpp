@@ -22,12 +22,12 @@ struct BatTraits {
   static constexpr const char* kSpeaker = "BAT decoder";
   static constexpr const char* kDetachSpeaker = "BAT Decoder";
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such BAT decoder (table_id == 0x%02x,extension == 0x%02x)";
+      ZD_ERROR_PREFIX "No such BAT decoder (table_id == 0x%02x,extension == 0x%02x)";
   static constexpr unsigned kGatherAsserts = zd::kAssertDecoder;
   static constexpr zd::TableIds kTableIds{kTableId};
   static constexpr zd::HeaderCheck<Table> kHeaderChecks[] = {
       zd::extension_check<&Table::i_extension>(
-          "ravizeduz error (%s): 'bouquet_id' differs whereas no TS discontinuity has occured"),
+          ZD_ERROR_PREFIX "'bouquet_id' differs whereas no TS discontinuity has occured"),
       zd::version_check<&Table::i_version>(zd::msg::kVersionDiffers),
       zd::last_section_check<Table>(zd::msg::kLastSectionDiffers),
   };
@@ -124,7 +124,7 @@ SECTAB_API sectab_psi_section_t* sectab_bat_sections_generate(sectab_t* p_sectab
       p_sectab, *p_bat,
       {{kTableId, true, true, p_bat->i_extension, p_bat->i_version, p_bat->b_current_next},
        "BAT encoder",
-       "ravizeduz error (%s): failed to allocate new PSI section",
+       zd::kSectionAllocFailed,
        "BAT generator"});
 }
 

@@ -6,6 +6,7 @@
 #include "internal/byte_reader.h"
 #include "internal/c_alloc.h"
 #include "internal/descriptor_loop.h"
+#include "internal/entry_writer.h"
 #include "internal/gather.h"
 #include "internal/section_chain.h"
 
@@ -93,8 +94,8 @@ SECTAB_API sectab_descriptor_t* sectab_cat_descriptor_add(sectab_cat_t* p_cat, u
 
 SECTAB_API void sectab_cat_sections_decode(sectab_cat_t* p_cat, sectab_psi_section_t* p_section) {
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::walk_descriptors(zd::Reader::between(s->p_payload_start, s->p_payload_end),
-                         zd::Misfit::skip, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+    zd::walk_descriptors(zd::payload_of(*s), zd::Misfit::skip,
+                         [&](uint8_t tag, uint8_t length, const uint8_t* data) {
                            sectab_cat_descriptor_add(p_cat, tag, length, data);
                          });
   }
@@ -111,10 +112,9 @@ SECTAB_API sectab_psi_section_t* sectab_cat_sections_generate(sectab_t* p_sectab
                          {kTableId, true, false, 0x0000, p_cat->i_version, p_cat->b_current_next},
                          kSectionSize);
   if (!chain.open()) return nullptr;
-  for (const sectab_descriptor_t* d = p_cat->p_first_descriptor; d != nullptr; d = d->p_next) {
-    if (chain.used() + d->i_length > kDescriptorLimit && !chain.open()) return nullptr;
-    zd::write_descriptor(chain.out(), *d);
-  }
+  if (!zd::spread_descriptors(chain, p_cat->p_first_descriptor, kDescriptorLimit,
+                              [&] { return chain.open(); }))
+    return nullptr;
   return chain.finish();
 }
 

@@ -8,6 +8,7 @@
 #include "internal/byte_reader.h"
 #include "internal/c_alloc.h"
 #include "internal/descriptor_loop.h"
+#include "internal/entry_writer.h"
 #include "internal/gather.h"
 #include "internal/section_chain.h"
 
@@ -20,6 +21,18 @@ constexpr int kSectionSize = 4096;
 // descriptor's 2 header bytes the payload then ends at 4092 at the latest, and the CRC_32 at 4096.
 constexpr size_t kLimit = 4090;
 constexpr size_t kEventHeader = 12;
+// A section's fixed part: the 8-byte header, transport_stream_id, original_network_id,
+// segment_last_section_number and last_table_id.
+constexpr size_t kFixedPart = 14;
+constexpr zd::EntryRules kEventRules{
+    .header_size = kEventHeader,
+    .fixed_part = kFixedPart,
+    .payload_limit = kLimit,
+    .descriptor_limit = kLimit,
+    .move = zd::Move::always,
+    .moved = nullptr,
+    .dropped = ZD_ERROR_PREFIX "too many descriptors in event, unable to carry all the descriptors",
+};
 // Offset of segment_last_section_number in the payload.
 constexpr size_t kSegmentLastOffset = 4;
 // A schedule is divided into segments of 8 sections.
@@ -29,7 +42,7 @@ constexpr uint8_t kFirstScheduleTableId = 0x50;
 constexpr const char* kSpeaker = "EIT decoder";
 
 unsigned segment_last_of(const sectab_psi_section_t& s) {
-  zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
+  zd::Reader in = zd::payload_of(s);
   in.skip(kSegmentLastOffset);
   return in.u8();
 }
@@ -75,7 +88,8 @@ void missing_sections(const sectab_eit_decoder_t& d, Missing& missing) {
     if (end > d.i_last_section_number) end = d.i_last_section_number;
     for (unsigned n = segment_first; n <= end; ++n) {
       while (s != nullptr && s->i_number < n) s = s->p_next;
-      if (s == nullptr || s->i_number != n) missing.numbers[missing.count++] = static_cast<uint8_t>(n);
+      if (s == nullptr || s->i_number != n)
+        missing.numbers[missing.count++] = static_cast<uint8_t>(n);
     }
     while (s != nullptr && s->i_number < segment_first + kSegmentSize) s = s->p_next;
   }
@@ -103,13 +117,13 @@ struct EitTraits {
   static constexpr const char* kSpeaker = ::kSpeaker;
   static constexpr const char* kDetachSpeaker = "EIT Decoder";
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such EIT decoder (table_id == 0x%02x,extension == 0x%02x)";
+      ZD_ERROR_PREFIX "No such EIT decoder (table_id == 0x%02x,extension == 0x%02x)";
   static constexpr zd::TableIds kTableIds = zd::TableIds::range(0x4E, 0x6F);
   static constexpr zd::HeaderCheck<Table> kHeaderChecks[] = {
       zd::extension_check<&Table::i_extension>(
-          "ravizeduz error (%s): 'service_id' differs whereas no TS discontinuity has occurred"),
+          ZD_ERROR_PREFIX "'service_id' differs whereas no TS discontinuity has occurred"),
       zd::version_check<&Table::i_version>(
-          "ravizeduz error (%s): 'version_number' differs whereas no discontinuity has occurred"),
+          ZD_ERROR_PREFIX "'version_number' differs whereas no discontinuity has occurred"),
       zd::last_section_check<Table>(zd::msg::kLastSectionDiffers),
   };
   static constexpr auto kCallback = &Decoder::pf_eit_callback;
@@ -122,7 +136,7 @@ struct EitTraits {
 
   // The fixed fields come from the section that starts the table.
   static Table* make(const sectab_psi_section_t& s, const Decoder&) {
-    zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
+    zd::Reader in = zd::payload_of(s);
     const uint16_t ts_id = in.u16();
     const uint16_t network_id = in.u16();
     const uint8_t segment_last = in.u8();
@@ -258,7 +272,7 @@ SECTAB_API void sectab_eit_sections_decode(sectab_eit_t* p_eit, sectab_psi_secti
   if (p_eit == nullptr) return;
   zd::TailLink<sectab_eit_event_t> events(p_eit->p_first_event);
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::Reader in = zd::Reader::between(s->p_payload_start, s->p_payload_end);
+    zd::Reader in = zd::payload_of(*s);
     in.skip(6);
     while (in.has(kEventHeader)) {
       const uint16_t event_id = in.u16();
@@ -315,30 +329,20 @@ SECTAB_API sectab_psi_section_t* sectab_eit_sections_generate(sectab_t* p_sectab
   };
   if (!open()) return nullptr;
 
+  zd::EntryWriter events(chain, p_sectab, kGenerator, kEventRules, open);
   for (const sectab_eit_event_t* ev = p_eit->p_first_event; ev != nullptr; ev = ev->p_next) {
-    if (!zd::fit_entry(kEventHeader, ev->p_first_descriptor, chain.used(), kLimit).fits && !open())
-      return nullptr;
-    zd::SectionWriter& out = chain.out();
-    out.put16(ev->i_event_id);
-    out.put40(ev->i_start_time);
-    out.put24(ev->i_duration);
-    const size_t status = out.reserve(2);
-    const size_t start = out.used();
-    for (const sectab_descriptor_t* d = ev->p_first_descriptor; d != nullptr; d = d->p_next) {
-      if (out.used() + d->i_length > kLimit) {
-        ZD_ERROR(p_sectab, kGenerator,
-                 "too many descriptors in event, unable to carry all the descriptors");
-        break;
-      }
-      zd::write_descriptor(out, *d);
-    }
-    const uint32_t loop_length = static_cast<uint32_t>(out.used() - start) & 0x0FFFu;
-    out.patch(status,
-              ((ev->i_running_status & 0x07u) << 13) | (ev->b_free_ca ? 0x1000u : 0u) | loop_length,
-              2);
+    const bool written = events.write(
+        ev->p_first_descriptor,
+        [&](zd::SectionWriter& out) {
+          out.put16(ev->i_event_id);
+          out.put40(ev->i_start_time);
+          out.put24(ev->i_duration);
+        },
+        [&] { return zd::status_bits(ev->i_running_status, ev->b_free_ca); });
+    if (!written) return nullptr;
   }
   return chain.finish(
-      [](sectab_psi_section_t& s, uint8_t last) { s.p_payload_start[kSegmentLastOffset] = last; });
+      [](zd::SectionWriter& out, uint8_t last) { out.patch_payload(kSegmentLastOffset, last, 1); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,7 +22,7 @@ struct NitTraits {
   static constexpr const char* kSpeaker = "NIT decoder";
   static constexpr const char* kDetachSpeaker = "NIT Decoder";
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such NIT decoder (table_id == 0x%02x,extension == 0x%02x)";
+      ZD_ERROR_PREFIX "No such NIT decoder (table_id == 0x%02x,extension == 0x%02x)";
   static constexpr unsigned kGatherAsserts = zd::kAssertHandle;
   static constexpr unsigned kDetachAsserts = zd::kAssertNothing;
   // A NIT being gathered is not restarted by continuity errors on the PID: only the decoder's

@@ -100,7 +100,7 @@ SECTAB_API sectab_pat_program_t* sectab_pat_program_add(sectab_pat_t* p_pat, uin
 SECTAB_API bool sectab_pat_sections_decode(sectab_pat_t* p_pat, sectab_psi_section_t* p_section) {
   bool added = false;
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::Reader in = zd::Reader::between(s->p_payload_start, s->p_payload_end);
+    zd::Reader in = zd::payload_of(*s);
     while (in.has(4)) {
       const uint16_t number = in.u16();
       const uint16_t pid = in.pid13();
@@ -117,10 +117,10 @@ SECTAB_API sectab_psi_section_t* sectab_pat_sections_generate(sectab_t* p_sectab
                                                               sectab_pat_t* p_pat, int i_max_pps) {
   if (!ZD_CHECK(kSource, p_pat)) return nullptr;
   if (i_max_pps < 1 || i_max_pps > kMaxProgramsPerSection) i_max_pps = kMaxProgramsPerSection;
-  zd::SectionChain chain(p_sectab, kEncoder,
-                         {kTableId, true, false, p_pat->i_ts_id, p_pat->i_version,
-                          p_pat->b_current_next},
-                         kSectionSize, "ravizeduz error (%s): failed to allocate new PSI section");
+  zd::SectionChain chain(
+      p_sectab, kEncoder,
+      {kTableId, true, false, p_pat->i_ts_id, p_pat->i_version, p_pat->b_current_next},
+      kSectionSize, zd::kSectionAllocFailed);
   if (!chain.open()) return nullptr;
   int in_section = 0;
   for (const sectab_pat_program_t* p = p_pat->p_first_program; p != nullptr; p = p->p_next) {

@@ -6,6 +6,7 @@
 #include "internal/byte_reader.h"
 #include "internal/c_alloc.h"
 #include "internal/descriptor_loop.h"
+#include "internal/entry_writer.h"
 #include "internal/gather.h"
 #include "internal/section_chain.h"
 
@@ -22,8 +23,20 @@ constexpr size_t kPayloadLimit = 1020;
 // A descriptor of length L is written while used + L stays within this (its 2 header bytes
 // then end at 1020 at the latest).
 constexpr size_t kDescriptorLimit = 1018;
-// The largest stream (header and descriptors) that an empty section can carry.
-constexpr size_t kLargestStream = kPayloadLimit - kFixedPart;
+// A stream's fixed part: stream_type, elementary_PID and ES_info_length.
+constexpr size_t kStreamHeader = 5;
+// A stream that does not fit whole moves to a new section whenever an empty one would carry the
+// part of it that ran out of room (up to 1008 bytes); one too large for any section stays and
+// keeps the descriptors that fit.
+constexpr zd::EntryRules kStreamRules{
+    .header_size = kStreamHeader,
+    .fixed_part = kFixedPart,
+    .payload_limit = kPayloadLimit,
+    .descriptor_limit = kDescriptorLimit,
+    .move = zd::Move::when_an_empty_section_carries_it,
+    .moved = ZD_DEBUG_PREFIX "create a new section to carry more ES descriptors",
+    .dropped = ZD_ERROR_PREFIX "unable to carry all the ES descriptors",
+};
 
 struct PmtTraits {
   using Table = sectab_pmt_t;
@@ -52,7 +65,7 @@ struct PmtTraits {
   }
   // PCR_PID comes from the section that starts the table; the others' are not read.
   static Table* make(const sectab_psi_section_t& s, const Decoder& d) {
-    zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
+    zd::Reader in = zd::payload_of(s);
     return sectab_pmt_new(d.i_program_number, s.i_version, s.b_current_next, in.pid13());
   }
   static void release(Table* pmt) { sectab_pmt_delete(pmt); }
@@ -134,7 +147,7 @@ SECTAB_API sectab_descriptor_t* sectab_pmt_es_descriptor_add(sectab_pmt_es_t* p_
 
 SECTAB_API void sectab_pmt_sections_decode(sectab_pmt_t* p_pmt, sectab_psi_section_t* p_section) {
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::Reader in = zd::Reader::between(s->p_payload_start, s->p_payload_end);
+    zd::Reader in = zd::payload_of(*s);
     in.skip(2);  // PCR_PID, taken from the first section when the table was made
     const uint16_t program_info_length = in.len12();
     zd::walk_descriptors(in.sub(program_info_length), zd::Misfit::skip,
@@ -149,7 +162,8 @@ SECTAB_API void sectab_pmt_sections_decode(sectab_pmt_t* p_pmt, sectab_psi_secti
       // A stream that could not be allocated loses its descriptors, not its place in the loop.
       zd::walk_descriptors_in(in, es_info_length, zd::Misfit::skip,
                               [&](uint8_t tag, uint8_t length, const uint8_t* data) {
-                                if (es != nullptr) sectab_pmt_es_descriptor_add(es, tag, length, data);
+                                if (es != nullptr)
+                                  sectab_pmt_es_descriptor_add(es, tag, length, data);
                               });
     }
   }
@@ -165,53 +179,44 @@ extern "C" {
 SECTAB_API sectab_psi_section_t* sectab_pmt_sections_generate(sectab_t* p_sectab,
                                                               sectab_pmt_t* p_pmt) {
   if (!ZD_CHECK(kSource, p_pmt)) return nullptr;
-  zd::SectionChain chain(p_sectab, kGenerator,
-                         {kTableId, true, false, p_pmt->i_program_number, p_pmt->i_version,
-                          p_pmt->b_current_next},
-                         kSectionSize);
-  size_t program_info = 0;  // offset of the current section's program_info_length
+  zd::SectionChain chain(
+      p_sectab, kGenerator,
+      {kTableId, true, false, p_pmt->i_program_number, p_pmt->i_version, p_pmt->b_current_next},
+      kSectionSize);
+  zd::LengthField program_info;  // the current section's program_info_length
   auto open = [&] {
     return chain.open([&](zd::SectionWriter& out) {
       out.put8(0xE0u | ((p_pmt->i_pcr_pid >> 8) & 0x1Fu));
       out.put8(p_pmt->i_pcr_pid & 0xFFu);
-      program_info = out.reserve(2);
+      program_info = zd::LengthField(out);
     });
   };
   if (!open()) return nullptr;
 
-  for (const sectab_descriptor_t* d = p_pmt->p_first_descriptor; d != nullptr; d = d->p_next) {
-    if (chain.used() + d->i_length > kDescriptorLimit) {
-      zd::patch_loop_length(chain.out(), program_info, kFixedPart);
-      if (!open()) return nullptr;
-    }
-    zd::write_descriptor(chain.out(), *d);
-  }
-  zd::patch_loop_length(chain.out(), program_info, kFixedPart);
+  // The program descriptors spread over as many sections as they need, each with its own
+  // program_info_length.
+  const bool spread =
+      zd::spread_descriptors(chain, p_pmt->p_first_descriptor, kDescriptorLimit, [&] {
+        program_info.close(chain.out());
+        return open();
+      });
+  if (!spread) return nullptr;
+  program_info.close(chain.out());
 
+  // A section opened for the streams carries no program descriptor.
+  auto reopen = [&] {
+    if (!open()) return false;
+    program_info.close(chain.out());
+    return true;
+  };
+  zd::EntryWriter streams(chain, p_sectab, kGenerator, kStreamRules, reopen);
   for (const sectab_pmt_es_t* es = p_pmt->p_first_es; es != nullptr; es = es->p_next) {
-    // A stream that does not fit whole moves to a new section whenever an empty one would carry
-    // it; one too large for any section stays and keeps the descriptors that fit.
-    const zd::EntryFit fit =
-        zd::fit_entry(5, es->p_first_descriptor, chain.used(), kPayloadLimit);
-    if (!fit.fits && chain.used() != kFixedPart && fit.counted <= kLargestStream) {
-      ZD_DEBUG(p_sectab, kGenerator, "create a new section to carry more ES descriptors");
-      if (!open()) return nullptr;
-      zd::patch_loop_length(chain.out(), program_info, kFixedPart);
-    }
-    zd::SectionWriter& out = chain.out();
-    out.put8(es->i_type);
-    out.put8(0xE0u | ((es->i_pid >> 8) & 0x1Fu));
-    out.put8(es->i_pid & 0xFFu);
-    const size_t es_info = out.reserve(2);
-    const size_t start = out.used();
-    for (const sectab_descriptor_t* d = es->p_first_descriptor; d != nullptr; d = d->p_next) {
-      if (out.used() + d->i_length > kDescriptorLimit) {
-        ZD_ERROR(p_sectab, kGenerator, "unable to carry all the ES descriptors");
-        break;
-      }
-      zd::write_descriptor(out, *d);
-    }
-    zd::patch_loop_length(out, es_info, start);
+    const bool written = streams.write(es->p_first_descriptor, [&](zd::SectionWriter& out) {
+      out.put8(es->i_type);
+      out.put8(0xE0u | ((es->i_pid >> 8) & 0x1Fu));
+      out.put8(es->i_pid & 0xFFu);
+    });
+    if (!written) return nullptr;
   }
   return chain.finish();
 }
@@ -221,8 +226,9 @@ SECTAB_API sectab_psi_section_t* sectab_pmt_sections_generate(sectab_t* p_sectab
 
 SECTAB_API bool sectab_pmt_attach(sectab_t* p_sectab, uint16_t i_program_number,
                                   sectab_pmt_callback pf_callback, void* p_cb_data) {
-  return zd::attach_direct<PmtTraits>(p_sectab, pf_callback, p_cb_data,
-                                      [&](sectab_pmt_decoder_t& d) { d.i_program_number = i_program_number; });
+  return zd::attach_direct<PmtTraits>(
+      p_sectab, pf_callback, p_cb_data,
+      [&](sectab_pmt_decoder_t& d) { d.i_program_number = i_program_number; });
 }
 
 SECTAB_API void sectab_pmt_detach(sectab_t* p_sectab) { zd::detach_direct<PmtTraits>(p_sectab); }

@@ -55,7 +55,9 @@ struct RstTraits {
 static_assert(zd::same_base_layout<sectab_rst_decoder_t>());
 static_assert(zd::DirectTraits<RstTraits>);
 
-// G1, G2, G3, G6 and G7: a short-form section is section 0 of 0 and completes its table at once.
+// The preconditions, the header check, the discontinuity step, the store step and completion,
+// with no comparison and no repeat test: a short-form section is section 0 of 0 and completes its
+// table at once.
 void gather(sectab_t* h, sectab_psi_section_t* s) {
   sectab_rst_decoder_t* d = zd::direct_decoder<RstTraits>(h);
   if (d == nullptr || !zd::check_step<RstTraits>(h, d, s)) {
@@ -114,7 +116,7 @@ SECTAB_API sectab_rst_event_t* sectab_rst_event_add(sectab_rst_t* p_rst, uint16_
 
 SECTAB_API void sectab_rst_sections_decode(sectab_rst_t* p_rst, sectab_psi_section_t* p_section) {
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::Reader in = zd::Reader::between(s->p_payload_start, s->p_payload_end);
+    zd::Reader in = zd::payload_of(*s);
     while (in.has(kEntrySize)) {
       const uint16_t ts_id = in.u16();
       const uint16_t network_id = in.u16();
@@ -133,7 +135,7 @@ SECTAB_API sectab_psi_section_t* sectab_rst_sections_generate(sectab_t* p_sectab
                                                               sectab_rst_t* p_rst) {
   if (!ZD_CHECK(kSource, p_rst)) return nullptr;
   zd::SectionChain chain(p_sectab, kEncoder, {kTableId, false, false, 0, 0, true}, kSectionSize,
-                         "ravizeduz error (%s): failed to allocate new PSI section");
+                         zd::kSectionAllocFailed);
   if (!chain.open()) return nullptr;
   for (const sectab_rst_event_t* e = p_rst->p_first_event; e != nullptr; e = e->p_next) {
     if (chain.out().room() < kEntrySize) break;

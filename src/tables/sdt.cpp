@@ -7,6 +7,7 @@
 #include "internal/byte_reader.h"
 #include "internal/c_alloc.h"
 #include "internal/descriptor_loop.h"
+#include "internal/entry_writer.h"
 #include "internal/gather.h"
 #include "internal/section_chain.h"
 
@@ -24,9 +25,18 @@ constexpr size_t kPayloadLimit = 1020;
 // A descriptor of length L is written while used + L stays within this (its 2 header bytes
 // then end at 1020 at the latest).
 constexpr size_t kDescriptorLimit = 1018;
-// The largest service (its 5 bytes and descriptors) that an empty section can carry.
-constexpr size_t kLargestService = kPayloadLimit - kFixedPart;
 constexpr size_t kServiceHeader = 5;
+// A service that does not fit whole moves to a new section when an empty one would carry the
+// part of it that ran out of room (up to 1009 bytes).
+constexpr zd::EntryRules kServiceRules{
+    .header_size = kServiceHeader,
+    .fixed_part = kFixedPart,
+    .payload_limit = kPayloadLimit,
+    .descriptor_limit = kDescriptorLimit,
+    .move = zd::Move::when_an_empty_section_carries_it,
+    .moved = ZD_DEBUG_PREFIX "create a new section to carry more Service descriptors",
+    .dropped = ZD_ERROR_PREFIX "unable to carry all the descriptors",
+};
 
 // An SDT of another transport stream is written as one; any other table_id gives the actual one.
 uint8_t generated_table_id(const sectab_sdt_t& sdt) {
@@ -41,7 +51,7 @@ struct SdtTraits {
   static constexpr const char* kSpeaker = "SDT decoder";
   static constexpr const char* kDetachSpeaker = "SDT Decoder";
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such SDT decoder (table_id == 0x%02x,extension == 0x%02x)";
+      ZD_ERROR_PREFIX "No such SDT decoder (table_id == 0x%02x,extension == 0x%02x)";
   static constexpr zd::MissingSubdecoder kMissingSubdecoder =
       zd::MissingSubdecoder::assert_and_release_entry;
   static constexpr zd::TableIds kTableIds{0x42, 0x46};
@@ -60,7 +70,7 @@ struct SdtTraits {
 
   // original_network_id comes from the section that starts the table.
   static Table* make(const sectab_psi_section_t& s, const Decoder&) {
-    zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
+    zd::Reader in = zd::payload_of(s);
     return sectab_sdt_new(s.i_table_id, s.i_extension, s.i_version, s.b_current_next, in.u16());
   }
   static void release(Table* sdt) { sectab_sdt_delete(sdt); }
@@ -145,7 +155,7 @@ SECTAB_API void sectab_sdt_sections_decode(sectab_sdt_t* p_sdt, sectab_psi_secti
   if (p_sdt == nullptr) return;
   zd::TailLink<sectab_sdt_service_t> services(p_sdt->p_first_service);
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
-    zd::Reader in = zd::Reader::between(s->p_payload_start, s->p_payload_end);
+    zd::Reader in = zd::payload_of(*s);
     in.skip(3);
     while (in.has(kServiceHeader)) {
       const uint16_t service_id = in.u16();
@@ -174,11 +184,10 @@ SECTAB_API void sectab_sdt_sections_decode(sectab_sdt_t* p_sdt, sectab_psi_secti
 SECTAB_API sectab_psi_section_t* sectab_sdt_sections_generate(sectab_t* p_sectab,
                                                               sectab_sdt_t* p_sdt) {
   if (!ZD_CHECK(kSource, p_sdt)) return nullptr;
-  zd::SectionChain chain(
-      p_sectab, kGenerator,
-      {generated_table_id(*p_sdt), true, true, p_sdt->i_extension, p_sdt->i_version,
-       p_sdt->b_current_next},
-      kSectionSize);
+  zd::SectionChain chain(p_sectab, kGenerator,
+                         {generated_table_id(*p_sdt), true, true, p_sdt->i_extension,
+                          p_sdt->i_version, p_sdt->b_current_next},
+                         kSectionSize);
   auto open = [&] {
     return chain.open([&](zd::SectionWriter& out) {
       out.put16(p_sdt->i_orig_network_id);
@@ -187,29 +196,16 @@ SECTAB_API sectab_psi_section_t* sectab_sdt_sections_generate(sectab_t* p_sectab
   };
   if (!open()) return nullptr;
 
+  zd::EntryWriter services(chain, p_sectab, kGenerator, kServiceRules, open);
   for (const sectab_sdt_service_t* sv = p_sdt->p_first_service; sv != nullptr; sv = sv->p_next) {
-    const zd::EntryFit fit =
-        zd::fit_entry(kServiceHeader, sv->p_first_descriptor, chain.used(), kPayloadLimit);
-    if (!fit.fits && chain.used() != kFixedPart && fit.counted <= kLargestService) {
-      ZD_DEBUG(p_sectab, kGenerator, "create a new section to carry more Service descriptors");
-      if (!open()) return nullptr;
-    }
-    zd::SectionWriter& out = chain.out();
-    out.put16(sv->i_service_id);
-    out.put8(0xFCu | (sv->b_eit_schedule ? 0x02u : 0u) | (sv->b_eit_present ? 0x01u : 0u));
-    const size_t status = out.reserve(2);
-    const size_t start = out.used();
-    for (const sectab_descriptor_t* d = sv->p_first_descriptor; d != nullptr; d = d->p_next) {
-      if (out.used() + d->i_length > kDescriptorLimit) {
-        ZD_ERROR(p_sectab, kGenerator, "unable to carry all the descriptors");
-        break;
-      }
-      zd::write_descriptor(out, *d);
-    }
-    const uint32_t loop_length = static_cast<uint32_t>(out.used() - start) & 0x0FFFu;
-    out.patch(status,
-              ((sv->i_running_status & 0x07u) << 13) | (sv->b_free_ca ? 0x1000u : 0u) | loop_length,
-              2);
+    const bool written = services.write(
+        sv->p_first_descriptor,
+        [&](zd::SectionWriter& out) {
+          out.put16(sv->i_service_id);
+          out.put8(0xFCu | (sv->b_eit_schedule ? 0x02u : 0u) | (sv->b_eit_present ? 0x01u : 0u));
+        },
+        [&] { return zd::status_bits(sv->i_running_status, sv->b_free_ca); });
+    if (!written) return nullptr;
   }
   return chain.finish();
 }

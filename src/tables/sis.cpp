@@ -1,5 +1,7 @@
 // The splice information section of SCTE 35 (table_id 0xFC): decoder and generator. The command
-// is kept as its type and length only, the splice descriptors raw.
+// is kept as its bytes (the typed commands of splice/ read and write them), the splice
+// descriptors raw, and what a section carries besides (the tier, alignment stuffing, an encrypted
+// section's enciphered run) so that a decoded section generates to the same bytes.
 //
 // Short-form sections reach the decoder with their CRC_32 unchecked (the reassembler checks only
 // the long form): the gather checks it and takes the CRC out of the payload, so nothing reads it.
@@ -8,12 +10,14 @@
 #include <zederi9/tables/sis.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "internal/byte_reader.h"
 #include "internal/c_alloc.h"
 #include "internal/descriptor_loop.h"
 #include "internal/gather.h"
 #include "internal/section_chain.h"
+#include "splice/splice_common.h"
 
 namespace {
 
@@ -28,8 +32,8 @@ constexpr size_t kFixedPart = 14;
 // The section's bytes besides the command and the descriptors: the fixed part, the loop length
 // and the CRC_32.
 constexpr size_t kOverhead = kFixedPart + 2 + kCrcSize;
-// A descriptor announcing 0xFF bytes is stepped over, not kept.
-constexpr uint8_t kSkippedLength = 0xFF;
+// splice_command_length of a legacy cue: "unknown", to be found by parsing the command.
+constexpr uint16_t kLegacyLength = 0xFFF;
 
 struct SisTraits : zd::RepeatsByteIdentical<&sectab_sis_decoder_t::p_delivered_section> {
   using Table = sectab_sis_t;
@@ -39,14 +43,14 @@ struct SisTraits : zd::RepeatsByteIdentical<&sectab_sis_decoder_t::p_delivered_s
   static constexpr const char* kSpeaker = ::kSpeaker;
   static constexpr const char* kDetachSpeaker = "SIS Decoder";
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such SIS decoder (table_id == 0x%02x,extension == 0x%02x)";
+      ZD_ERROR_PREFIX "No such SIS decoder (table_id == 0x%02x,extension == 0x%02x)";
   // Short-form sections carry table_id_extension 0: that is the key they are routed by.
   static constexpr bool kKeyedByTableIdOnly = true;
   static constexpr zd::MissingSubdecoder kMissingSubdecoder =
       zd::MissingSubdecoder::assert_and_release_entry;
   static constexpr zd::HeaderCheck<Table> kHeaderChecks[] = {
-      zd::extension_check<&Table::i_extension>("ravizeduz error (%s): 'transport_stream_id' "
-                                               "differs whereas no discontinuity has occured"),
+      zd::extension_check<&Table::i_extension>(
+          ZD_ERROR_PREFIX "'transport_stream_id' differs whereas no discontinuity has occured"),
       zd::version_check<&Table::i_version>(zd::msg::kVersionDiffers),
       zd::last_section_check<Table>(zd::msg::kLastSectionDiffers),
   };
@@ -96,9 +100,64 @@ struct SisTraits : zd::RepeatsByteIdentical<&sectab_sis_decoder_t::p_delivered_s
 static_assert(zd::same_base_layout<sectab_sis_decoder_t>());
 static_assert(zd::DemuxTraits<SisTraits>);
 
-// splice_null, splice_schedule, splice_insert, time_signal, bandwidth_reservation.
+// splice_null, splice_schedule, splice_insert, time_signal, bandwidth_reservation,
+// private_command.
 constexpr bool known_command(uint8_t type) {
-  return type == 0x00 || (type >= 0x04 && type <= 0x07);
+  return type == 0x00 || (type >= 0x04 && type <= 0x07) || type == 0xFF;
+}
+
+// Replaces a run of bytes a record owns with a copy of n bytes (a run of none is still a
+// non-null allocation, so "kept" and "absent" stay apart); false when out of memory.
+bool set_run(uint8_t*& run, uint16_t& length, const uint8_t* bytes, size_t n) {
+  if (bytes == nullptr && n != 0) return false;
+  auto* copy = static_cast<uint8_t*>(std::malloc(n ? n : 1));
+  if (copy == nullptr) return false;
+  if (n != 0) std::memcpy(copy, bytes, n);
+  std::free(run);
+  run = copy;
+  length = static_cast<uint16_t>(n);
+  return true;
+}
+void clear_run(uint8_t*& run, uint16_t& length) {
+  std::free(run);
+  run = nullptr;
+  length = 0;
+}
+// The command bytes, the stuffing and the encrypted run.
+void clear_runs(sectab_sis_t& sis) {
+  clear_run(sis.p_splice_command, sis.i_splice_command_size);
+  clear_run(sis.p_stuffing, sis.i_stuffing_length);
+  clear_run(sis.p_encrypted, sis.i_encrypted_length);
+}
+// Keeps what remains of `in` as a run and moves past it.
+void keep_rest(zd::Reader& in, uint8_t*& run, uint16_t& length) {
+  const size_t n = in.remaining();
+  set_run(run, length, in.bytes(n), n);
+}
+
+// The command bytes of a clear section: splice_command_length of them, or as many as a 0xFFF
+// command is found to take. False, with the bytes up to the section's end kept, when the command
+// runs past the section or its length cannot be resolved.
+bool read_command(sectab_t* h, zd::Reader& in, sectab_sis_t& sis) {
+  const uint16_t length = sis.i_splice_command_length;
+  long size = length;
+  if (length == kLegacyLength) {
+    size = zd::splice::legacy_extent(sis.i_splice_command_type, in);
+    if (size < 0) {
+      ZD_ERROR(h, kSpeaker,
+               "splice_command_length 0xFFF cannot be resolved for command type 0x%02x",
+               sis.i_splice_command_type);
+      keep_rest(in, sis.p_splice_command, sis.i_splice_command_size);
+      return false;
+    }
+  }
+  if (!in.has(static_cast<size_t>(size))) {
+    ZD_ERROR(h, kSpeaker, "splice command of %u bytes runs past the section", unsigned{length});
+    keep_rest(in, sis.p_splice_command, sis.i_splice_command_size);
+    return false;
+  }
+  const auto n = static_cast<size_t>(size);
+  return set_run(sis.p_splice_command, sis.i_splice_command_size, in.bytes(n), n);
 }
 
 }  // namespace
@@ -132,6 +191,7 @@ SECTAB_API void sectab_sis_empty(sectab_sis_t* p_sis) {
   if (p_sis == nullptr) return;
   sectab_DeleteDescriptors(p_sis->p_first_descriptor);
   p_sis->p_first_descriptor = nullptr;
+  clear_runs(*p_sis);
 }
 
 SECTAB_API void sectab_sis_delete(sectab_sis_t* p_sis) {
@@ -146,9 +206,22 @@ SECTAB_API sectab_descriptor_t* sectab_sis_descriptor_add(sectab_sis_t* p_sis, u
                             "p_sis->p_first_descriptor");
 }
 
+SECTAB_API bool sectab_sis_command_set(sectab_sis_t* p_sis, uint8_t i_type, const uint8_t* p_bytes,
+                                       uint16_t i_size) {
+  if (p_sis == nullptr || i_size >= kLegacyLength || (p_bytes == nullptr && i_size != 0))
+    return false;
+  if (!set_run(p_sis->p_splice_command, p_sis->i_splice_command_size, p_bytes, i_size))
+    return false;
+  p_sis->i_splice_command_type = i_type;
+  p_sis->i_splice_command_length = i_size;
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
-// Decoding: the fixed fields from the section's first byte, the command stepped over, then the
-// descriptor loop. A loop that the section cannot hold leaves the record without descriptors.
+// Decoding: the fixed fields from the section's first byte; for an encrypted section the rest as
+// it stands (the library does not decipher); otherwise the command bytes, the descriptor loop and
+// the alignment stuffing. A loop that the section cannot hold leaves the record without
+// descriptors.
 
 SECTAB_API void sectab_sis_sections_decode(sectab_t* p_sectab, sectab_sis_t* p_sis,
                                            sectab_psi_section_t* p_section) {
@@ -156,78 +229,135 @@ SECTAB_API void sectab_sis_sections_decode(sectab_t* p_sectab, sectab_sis_t* p_s
   for (sectab_psi_section_t* s = p_section; s != nullptr; s = s->p_next) {
     zd::Reader in = zd::Reader::between(s->p_data, s->p_payload_end);
     if (!in.has(kFixedPart)) continue;
-    in.skip(3);  // table_id, section_syntax_indicator, private_indicator, section_length
+    clear_runs(*p_sis);  // the runs are this section's: none of a record decoded before stays
+    in.skip(3);          // table_id, section_syntax_indicator, private_indicator, section_length
     p_sis->i_protocol_version = in.u8();
     const uint8_t flags = in.u8();
     p_sis->b_encrypted_packet = zd::bit(flags, 7);
     p_sis->i_encryption_algorithm = static_cast<uint8_t>(zd::bits(flags, 6, 1));
     p_sis->i_pts_adjustment = (uint64_t{flags & 1u} << 32) | in.u32();
     p_sis->i_cw_index = in.u8();
-    in.skip(1);  // tier: this byte and the high nibble of the next
-    const uint16_t command_length = in.len12();
-    p_sis->i_splice_command_length = command_length;
-    p_sis->i_splice_command_type = in.u8();
+    const uint32_t tier_and_length = in.u24();
+    p_sis->i_tier = static_cast<uint16_t>(tier_and_length >> 12);
+    p_sis->i_splice_command_length = static_cast<uint16_t>(tier_and_length & 0xFFFu);
+    p_sis->i_splice_command_type = in.peek();
+    if (p_sis->b_encrypted_packet) {
+      // From splice_command_type to E_CRC_32 everything is enciphered: kept, never read.
+      keep_rest(in, p_sis->p_encrypted, p_sis->i_encrypted_length);
+      continue;
+    }
+    in.skip(1);
     if (!known_command(p_sis->i_splice_command_type))
       ZD_ERROR(p_sectab, kSpeaker, "invalid SIS Command found");
-    // An encrypted section is read as it stands: the library does not decipher.
-    if (!in.skip(command_length) || !in.has(2)) continue;
+    if (!read_command(p_sectab, in, *p_sis) || !in.has(2)) continue;
     const uint16_t loop_length = in.u16();
     if (!in.has(loop_length)) continue;
     p_sis->i_descriptors_length = loop_length;
     zd::walk_descriptors(in.sub(loop_length), zd::Misfit::skip,
                          [&](uint8_t tag, uint8_t length, const uint8_t* data) {
-                           if (length != kSkippedLength)
-                             sectab_sis_descriptor_add(p_sis, tag, length, data);
+                           sectab_sis_descriptor_add(p_sis, tag, length, data);
                          });
-    // Alignment stuffing and E_CRC_32 of an encrypted section are not read.
+    if (!in.empty()) keep_rest(in, p_sis->p_stuffing, p_sis->i_stuffing_length);
   }
 }
 
 // ---------------------------------------------------------------------------------------------
-// Generation: one short-form section. The command area is written as zero bytes; the command and
-// the descriptors must fit whole, since a cut loop would announce bytes that are not there.
+// Generation: one short-form section. The command area holds the record's command bytes, or zero
+// bytes for a record without them; an encrypted section's run goes back as it came. Everything
+// must fit whole, since a cut loop would announce bytes that are not there.
+
+}  // extern "C"
+
+namespace {
+
+// The fit rules of a clear section, each with its message; true when everything fits.
+bool clear_section_fits(sectab_t* h, const sectab_sis_t& sis, size_t command_length) {
+  size_t descriptors = 0;
+  for (const sectab_descriptor_t* d = sis.p_first_descriptor; d != nullptr; d = d->p_next)
+    descriptors += zd::wire_size(*d);
+  if (kOverhead + command_length > kSectionSize) {
+    ZD_ERROR(h, kGenerator, "splice command of %zu bytes leaves no room for the descriptors",
+             command_length);
+    return false;
+  }
+  if (kOverhead + command_length + descriptors > kSectionSize) {
+    ZD_ERROR(h, kGenerator, "%zu bytes of descriptors do not fit in the section", descriptors);
+    return false;
+  }
+  if (kOverhead + command_length + descriptors + sis.i_stuffing_length > kSectionSize) {
+    ZD_ERROR(h, kGenerator, "%u bytes of alignment stuffing do not fit in the section",
+             unsigned{sis.i_stuffing_length});
+    return false;
+  }
+  return true;
+}
+
+// splice_command_type, the command, the descriptor loop and the stuffing of a clear section.
+void write_clear_body(zd::SectionWriter& out, const sectab_sis_t& sis) {
+  out.put8(sis.i_splice_command_type);
+  if (sis.p_splice_command != nullptr) {
+    out.put_bytes(sis.p_splice_command, sis.i_splice_command_size);
+  } else {
+    out.fill(0x00, sis.i_splice_command_length);
+  }
+  out.put16(sis.i_descriptors_length);
+  size_t written = 0;
+  for (const sectab_descriptor_t* d = sis.p_first_descriptor; d != nullptr; d = d->p_next) {
+    zd::write_descriptor(out, *d);
+    written += zd::wire_size(*d);
+  }
+  ZD_CHECK_AS(kSource, written == sis.i_descriptors_length,
+              "i_desc_length == p_sis->i_descriptors_length");
+  out.put_bytes(sis.p_stuffing, sis.i_stuffing_length);
+}
+
+}  // namespace
+
+extern "C" {
 
 SECTAB_API sectab_psi_section_t* sectab_sis_sections_generate(sectab_t* p_sectab,
                                                               sectab_sis_t* p_sis) {
   if (!ZD_CHECK(kSource, p_sis)) return nullptr;
-  const size_t command_length = p_sis->i_splice_command_length;
-  size_t descriptors = 0;
-  for (const sectab_descriptor_t* d = p_sis->p_first_descriptor; d != nullptr; d = d->p_next)
-    descriptors += zd::wire_size(*d);
-  if (kOverhead + command_length > kSectionSize) {
-    ZD_ERROR(p_sectab, kGenerator, "splice command of %zu bytes leaves no room for the descriptors",
-             command_length);
-    return nullptr;
-  }
-  if (kOverhead + command_length + descriptors > kSectionSize) {
-    ZD_ERROR(p_sectab, kGenerator, "%zu bytes of descriptors do not fit in the section",
-             descriptors);
-    return nullptr;
+  const sectab_sis_t& sis = *p_sis;
+  const bool encrypted_run = sis.b_encrypted_packet && sis.p_encrypted != nullptr;
+  if (encrypted_run) {
+    // The run replaces splice_command_type and everything up to the CRC_32.
+    if (kFixedPart - 1 + sis.i_encrypted_length + kCrcSize > kSectionSize) {
+      ZD_ERROR(p_sectab, kGenerator, "encrypted run of %u bytes does not fit in the section",
+               unsigned{sis.i_encrypted_length});
+      return nullptr;
+    }
+  } else {
+    const bool has_bytes = sis.p_splice_command != nullptr;
+    if (has_bytes && !zd::splice::command_matches_length(sis)) {
+      ZD_ERROR(p_sectab, kGenerator,
+               "splice_command_length %u does not announce the %u bytes of the command",
+               unsigned{sis.i_splice_command_length}, unsigned{sis.i_splice_command_size});
+      return nullptr;
+    }
+    const size_t command_length =
+        has_bytes ? sis.i_splice_command_size : sis.i_splice_command_length;
+    if (!clear_section_fits(p_sectab, sis, command_length)) return nullptr;
   }
 
   zd::SectionChain chain(p_sectab, kGenerator, {kTableId, false, false, 0, 0, true}, kSectionSize);
   if (!chain.open()) return nullptr;
   zd::SectionWriter& out = chain.out();
-  const uint64_t pts = p_sis->i_pts_adjustment;
-  out.put8(p_sis->i_protocol_version);
-  out.put8((p_sis->b_encrypted_packet ? 0x80u : 0x00u) |
-           ((static_cast<uint32_t>(p_sis->i_encryption_algorithm) << 1) & 0x7Eu) |
+  const uint64_t pts = sis.i_pts_adjustment;
+  out.put8(sis.i_protocol_version);
+  out.put8((sis.b_encrypted_packet ? 0x80u : 0x00u) |
+           ((static_cast<uint32_t>(sis.i_encryption_algorithm) << 1) & 0x7Eu) |
            static_cast<uint32_t>((pts >> 32) & 1u));
   out.put32(static_cast<uint32_t>(pts & 0xFFFFFFFFu));
-  out.put8(p_sis->i_cw_index);
-  out.put8(0x00);                           // tier, high 8 bits
-  out.put8((command_length >> 8) & 0x0Fu);  // tier low nibble 0, then the command length
-  out.put8(command_length & 0xFFu);
-  out.put8(p_sis->i_splice_command_type);
-  out.fill(0x00, command_length);
-  out.put16(p_sis->i_descriptors_length);
-  size_t written = 0;
-  for (const sectab_descriptor_t* d = p_sis->p_first_descriptor; d != nullptr; d = d->p_next) {
-    zd::write_descriptor(out, *d);
-    written += zd::wire_size(*d);
+  out.put8(sis.i_cw_index);
+  // tier (12 bits), then splice_command_length (12 bits)
+  out.put24((static_cast<uint32_t>(sis.i_tier & 0xFFFu) << 12) |
+            (sis.i_splice_command_length & 0xFFFu));
+  if (encrypted_run) {
+    out.put_bytes(sis.p_encrypted, sis.i_encrypted_length);
+  } else {
+    write_clear_body(out, sis);
   }
-  ZD_CHECK_AS(kSource, written == p_sis->i_descriptors_length,
-              "i_desc_length == p_sis->i_descriptors_length");
   // The short form has no CRC_32 of its own in the PSI sense, but SCTE 35 ends the section with
   // one: section_length counts it, and it is written after the header.
   sectab_psi_section_t* section = chain.current();

@@ -9,6 +9,7 @@
 #include "internal/c_alloc.h"
 #include "internal/crc32.h"
 #include "internal/descriptor_loop.h"
+#include "internal/entry_writer.h"
 #include "internal/gather.h"
 #include "internal/section_chain.h"
 #include "internal/self_check.h"
@@ -25,10 +26,12 @@ constexpr uint16_t kTdtLength = 5;  // section_length of every TDT: UTC_time alo
 // A descriptor of length L is written while the bytes so far plus L stay within this; its 2
 // header bytes and the CRC_32 then end at 4096 at the latest.
 constexpr size_t kTotLimit = 4090;
+constexpr const char kTotTooLarge[] =
+    ZD_ERROR_PREFIX "TOT does not fit into one section as it ought to be !!!";
 
 // UTC_time: the five bytes after the 3-byte header, as transmitted.
 uint64_t utc_time(const sectab_psi_section_t& s) {
-  zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
+  zd::Reader in = zd::payload_of(s);
   return in.u40();
 }
 
@@ -41,7 +44,7 @@ struct TotTraits {
   static constexpr const char* kDetachSpeaker = "TDT/TOT Decoder";
   static constexpr const char* kFailedDecodingSpeaker = "TOT decoder";
   static constexpr const char* kNoSuchMessage =
-      "ravizeduz error (%s): No such TDT/TOT decoder (table_id == 0x%02x,extension == 0x%02x)";
+      ZD_ERROR_PREFIX "No such TDT/TOT decoder (table_id == 0x%02x,extension == 0x%02x)";
   static constexpr bool kKeyedByTableIdOnly = true;
   static constexpr zd::MissingSubdecoder kMissingSubdecoder =
       zd::MissingSubdecoder::assert_and_release_entry;
@@ -132,7 +135,7 @@ SECTAB_API void sectab_tot_sections_decode(sectab_t* p_sectab, sectab_tot_t* p_t
              static_cast<int>(s.i_length));
     return;
   }
-  zd::Reader in = zd::Reader::between(s.p_payload_start, s.p_payload_end);
+  zd::Reader in = zd::payload_of(s);
   if (in.has(5)) p_tot->i_utc_time = in.u40();
   if (s.i_table_id != kTot) return;
   const uint16_t loop_length = in.len12();
@@ -159,16 +162,10 @@ SECTAB_API sectab_psi_section_t* sectab_tot_sections_generate(sectab_t* p_sectab
   zd::SectionWriter& out = chain.out();
   out.put40(p_tot->i_utc_time);
   if (is_tot) {
-    const size_t field = out.reserve(2);
-    const size_t start = out.used();
-    for (const sectab_descriptor_t* d = p_tot->p_first_descriptor; d != nullptr; d = d->p_next) {
-      if (out.used() + d->i_length > kTotLimit) {
-        ZD_ERROR(p_sectab, kGenerator, "TOT does not fit into one section as it ought to be !!!");
-        break;
-      }
-      zd::write_descriptor(out, *d);
-    }
-    zd::patch_loop_length(out, field, start);
+    const zd::LengthField loop_length(out);
+    zd::write_descriptors(out, p_tot->p_first_descriptor, kTotLimit, p_sectab, kGenerator,
+                          kTotTooLarge);
+    loop_length.close(out);
   }
   sectab_psi_section_t* section = chain.finish();
   if (section == nullptr) return nullptr;

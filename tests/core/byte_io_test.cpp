@@ -180,4 +180,41 @@ TEST(CoreByteWriter, SectionWriterCountsEveryByteAndKeepsRoomForTheCrc) {
   sectab_DeletePSISections(s);
 }
 
+TEST(CoreByteWriter, ReassemblyWriterTakesWhatIsNeededAndKeepsTheCountInStep) {
+  sectab_psi_section_t* s = sectab_NewPSISection(8);
+  const Bytes packet = hex("42 b0 05 01 02 03 04 05 06 07");
+  zd::Reader from(packet.data(), packet.size());
+  int need = 3;
+  EXPECT_TRUE(zd::ReassemblyWriter(s, 8, need).take(from));  // the header, and no more
+  EXPECT_EQ(need, 0);
+  EXPECT_EQ(from.position(), 3u);
+  EXPECT_EQ(s->p_payload_end, s->p_data + 3);
+  need = 5;
+  zd::Reader part = from.sub(2);
+  EXPECT_FALSE(zd::ReassemblyWriter(s, 8, need).take(part));  // all two bytes, three missing
+  EXPECT_TRUE(part.empty());
+  EXPECT_EQ(need, 3);
+  EXPECT_EQ(s->p_payload_end, s->p_data + 5);
+  EXPECT_TRUE(zd::ReassemblyWriter(s, 8, need).take(from));
+  EXPECT_EQ(from.remaining(), 2u);
+  EXPECT_EQ(zdtest::to_hex(s->p_data, 8), "42 b0 05 01 02 03 04 05");
+  EXPECT_FALSE(from.failed());
+  sectab_DeletePSISections(s);
+}
+
+TEST(CoreByteWriter, ReassemblyWriterRefusesACountPastTheBuffer) {
+  sectab_psi_section_t* s = sectab_NewPSISection(4);
+  const Bytes packet = hex("01 02 03 04 05 06");
+  zd::Reader from(packet.data(), packet.size());
+  int need = 6;  // more than the section's buffer holds
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(zd::ReassemblyWriter(s, 4, need).take(from));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("exceeds capacity 4"), std::string::npos);
+  EXPECT_EQ(need, 6);  // nothing copied, nothing counted, nothing read
+  EXPECT_EQ(from.position(), 0u);
+  EXPECT_EQ(s->p_payload_end, s->p_data);
+  EXPECT_EQ(zdtest::to_hex(s->p_data, 4), "00 00 00 00");
+  sectab_DeletePSISections(s);
+}
+
 }  // namespace

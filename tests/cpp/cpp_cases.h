@@ -3,12 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <zederi9/zederi9.hpp>
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+#include <zederi9/zederi9.hpp>
 
 #include "support/support.h"
 
@@ -95,40 +95,62 @@ inline Bytes long_form(std::uint8_t table_id, std::uint16_t extension, Bytes pay
   return zdtest::build_section(spec);
 }
 
+// The case of each demultiplexed table of the table list: CPP_CASE_FOR(Case) after each
+// case; the demultiplexed suite is made from the list, so a listed table without a case
+// does not compile.
+template <class Record>
+struct CaseOf;
+#define CPP_CASE_FOR(Case)     \
+  template <>                  \
+  struct CaseOf<Case::Table> { \
+    using type = Case;         \
+  }
+
 struct SdtCase {
   using Table = sectab_sdt_t;
   static constexpr std::uint8_t kTableId = 0x42;
   static constexpr std::uint16_t kExtension = 0x0009;  // transport_stream_id
   // original_network_id 1, one service of service_id 5, running (EN 300 468 5.2.3).
-  static Bytes section() { return long_form(kTableId, kExtension, zdtest::hex("0001 FF  0005 FC 8000")); }
+  static Bytes section() {
+    return long_form(kTableId, kExtension, zdtest::hex("0001 FF  0005 FC 8000"));
+  }
   static int marker(const zd::owned<Table>& t) { return t.services().front()->i_service_id; }
 };
+CPP_CASE_FOR(SdtCase);
 struct EitCase {
   using Table = sectab_eit_t;
   static constexpr std::uint8_t kTableId = 0x4E;
   static constexpr std::uint16_t kExtension = 0x0007;  // service_id
   // One event of event_id 5 (EN 300 468 5.2.4).
   static Bytes section() {
-    return long_form(kTableId, kExtension, zdtest::hex("0009 0001 00 4E  0005 0000000000 000000 8000"));
+    return long_form(kTableId, kExtension,
+                     zdtest::hex("0009 0001 00 4E  0005 0000000000 000000 8000"));
   }
   static int marker(const zd::owned<Table>& t) { return t.events().front()->i_event_id; }
 };
+CPP_CASE_FOR(EitCase);
 struct NitCase {
   using Table = sectab_nit_t;
   static constexpr std::uint8_t kTableId = 0x40;
   static constexpr std::uint16_t kExtension = 0x0021;  // network_id
   // No network descriptor, one transport stream of transport_stream_id 5 (EN 300 468 5.2.1).
-  static Bytes section() { return long_form(kTableId, kExtension, zdtest::hex("F000 F006  0005 0001 F000")); }
+  static Bytes section() {
+    return long_form(kTableId, kExtension, zdtest::hex("F000 F006  0005 0001 F000"));
+  }
   static int marker(const zd::owned<Table>& t) { return t.transport_streams().front()->i_ts_id; }
 };
+CPP_CASE_FOR(NitCase);
 struct BatCase {
   using Table = sectab_bat_t;
   static constexpr std::uint8_t kTableId = 0x4A;
   static constexpr std::uint16_t kExtension = 0x0033;  // bouquet_id
   // No bouquet descriptor, one transport stream of transport_stream_id 5 (EN 300 468 5.2.2).
-  static Bytes section() { return long_form(kTableId, kExtension, zdtest::hex("F000 F006  0005 0001 F000")); }
+  static Bytes section() {
+    return long_form(kTableId, kExtension, zdtest::hex("F000 F006  0005 0001 F000"));
+  }
   static int marker(const zd::owned<Table>& t) { return t.transport_streams().front()->i_ts_id; }
 };
+CPP_CASE_FOR(BatCase);
 struct TotCase {
   using Table = sectab_tot_t;
   static constexpr std::uint8_t kTableId = 0x73;
@@ -143,16 +165,19 @@ struct TotCase {
   }
   static int marker(const zd::owned<Table>& t) { return static_cast<int>(t->i_utc_time); }
 };
+CPP_CASE_FOR(TotCase);
 struct AtscMgtCase {
   using Table = sectab_atsc_mgt_t;
   static constexpr std::uint8_t kTableId = 0xC7;
   static constexpr std::uint16_t kExtension = 0x0000;
   // One entry of table_type 5, no descriptors (ATSC A/65 6.2).
   static Bytes section() {
-    return long_form(kTableId, kExtension, zdtest::hex("00 0001  0005 FFFB E0 00000000 F000  F000"));
+    return long_form(kTableId, kExtension,
+                     zdtest::hex("00 0001  0005 FFFB E0 00000000 F000  F000"));
   }
   static int marker(const zd::owned<Table>& t) { return t.tables().front()->i_table_type; }
 };
+CPP_CASE_FOR(AtscMgtCase);
 struct AtscVctCase {
   using Table = sectab_atsc_vct_t;
   static constexpr std::uint8_t kTableId = 0xC8;
@@ -165,32 +190,41 @@ struct AtscVctCase {
   }
   static int marker(const zd::owned<Table>& t) { return t.channels().front()->i_program_number; }
 };
+CPP_CASE_FOR(AtscVctCase);
 struct AtscEitCase {
   using Table = sectab_atsc_eit_t;
   static constexpr std::uint8_t kTableId = 0xCB;
   static constexpr std::uint16_t kExtension = 0x0003;
   // One event of event_id 5, no title, no descriptors (ATSC A/65 6.5).
   static Bytes section() {
-    return long_form(kTableId, kExtension, zdtest::hex("00 01  C0 05  00000000 C0 0E 10  00  F000"));
+    return long_form(kTableId, kExtension,
+                     zdtest::hex("00 01  C0 05  00000000 C0 0E 10  00  F000"));
   }
   static int marker(const zd::owned<Table>& t) { return t.events().front()->i_event_id; }
 };
+CPP_CASE_FOR(AtscEitCase);
 struct AtscEttCase {
   using Table = sectab_atsc_ett_t;
   static constexpr std::uint8_t kTableId = 0xCC;
   static constexpr std::uint16_t kExtension = 0x0010;
   // An ETM_id and a one-byte text, 5 (ATSC A/65 6.6).
-  static Bytes section() { return long_form(kTableId, kExtension, zdtest::hex("00  0003048E  05")); }
+  static Bytes section() {
+    return long_form(kTableId, kExtension, zdtest::hex("00  0003048E  05"));
+  }
   static int marker(const zd::owned<Table>& t) { return t.text().size() == 1 ? t.text()[0] : -1; }
 };
+CPP_CASE_FOR(AtscEttCase);
 struct AtscSttCase {
   using Table = sectab_atsc_stt_t;
   static constexpr std::uint8_t kTableId = 0xCD;
   static constexpr std::uint16_t kExtension = 0x0000;
   // system_time 5 (ATSC A/65 6.1).
-  static Bytes section() { return long_form(kTableId, kExtension, zdtest::hex("00  00000005  12  0000")); }
+  static Bytes section() {
+    return long_form(kTableId, kExtension, zdtest::hex("00  00000005  12  0000"));
+  }
   static int marker(const zd::owned<Table>& t) { return static_cast<int>(t->i_system_time); }
 };
+CPP_CASE_FOR(AtscSttCase);
 struct SisCase {
   using Table = sectab_sis_t;
   static constexpr std::uint8_t kTableId = 0xFC;
@@ -199,11 +233,13 @@ struct SisCase {
   static Bytes section() {
     Bytes b = zdtest::hex("FC 30 11  00 00 00 00 00 05 00 FF F0 00 00 00 00");
     const std::uint32_t crc = zdtest::crc32_bitwise(b.data(), b.size());
-    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(crc >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      b.push_back(static_cast<std::uint8_t>(crc >> shift));
     return b;
   }
   static int marker(const zd::owned<Table>& t) { return static_cast<int>(t->i_pts_adjustment); }
 };
+CPP_CASE_FOR(SisCase);
 
 // Messages received by a handle made with handle::create(log.sink(), level).
 struct Log {

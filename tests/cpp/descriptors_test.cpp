@@ -60,7 +60,8 @@ TEST(CppDescriptors, RangesGiveTypedAccessInALoop) {
   for (const auto& stream : pmt.streams())
     for (const auto& d : stream.descriptors()) {
       if (const auto* lang = d.as<sectab_iso639_dr_t>()) languages += lang->i_code_count;
-      if (const auto* id = d.as<sectab_stream_identifier_dr_t>()) component_tag = id->i_component_tag;
+      if (const auto* id = d.as<sectab_stream_identifier_dr_t>())
+        component_tag = id->i_component_tag;
     }
   EXPECT_EQ(languages, 2);
   EXPECT_EQ(component_tag, 7);
@@ -97,28 +98,14 @@ TEST(CppDescriptors, AGeneratorThatRefusesGivesNull) {
   EXPECT_FALSE(zd::make_descriptor(too_long));
 }
 
-// Every descriptor record has its trait line: a foreign tag is refused by each decoder, and a
-// generated descriptor keeps the copy of its record.
+// Every descriptor record of the list has its traits: a foreign tag is refused by each decoder, and
+// a generated descriptor keeps the copy of its record.
 template <class Dr>
 class CppDescriptorTraits : public testing::Test {};
-using AllRecords = testing::Types<
-    sectab_aac_dr_t, sectab_ac3_audio_dr_t, sectab_association_tag_dr_t, sectab_astream_dr_t,
-    sectab_bouquet_name_dr_t, sectab_ca_identifier_dr_t, sectab_cable_deliv_sys_dr_t,
-    sectab_caption_service_dr_t, sectab_carousel_id_dr_t, sectab_component_dr_t, sectab_ca_dr_t,
-    sectab_content_dr_t, sectab_content_id_dr_t, sectab_copyright_dr_t,
-    sectab_country_availability_dr_t, sectab_cuei_dr_t, sectab_data_broadcast_id_dr_t,
-    sectab_ds_alignment_dr_t, sectab_default_authority_dr_t, sectab_extended_channel_name_dr_t,
-    sectab_extended_event_dr_t, sectab_frequency_list_dr_t, sectab_hierarchy_dr_t,
-    sectab_iso639_dr_t, sectab_linkage_dr_t, sectab_local_time_offset_dr_t, sectab_lcn_dr_t,
-    sectab_max_bitrate_dr_t, sectab_mx_buff_utilization_dr_t, sectab_network_name_dr_t,
-    sectab_nvod_reference_dr_t, sectab_parental_rating_dr_t, sectab_pdc_dr_t,
-    sectab_private_data_dr_t, sectab_registration_dr_t, sectab_sat_deliv_sys_dr_t,
-    sectab_service_dr_t, sectab_service_list_dr_t, sectab_service_location_dr_t,
-    sectab_short_event_dr_t, sectab_stream_identifier_dr_t, sectab_stuffing_dr_t,
-    sectab_subtitling_dr_t, sectab_system_clock_dr_t, sectab_target_bg_grid_dr_t,
-    sectab_teletext_dr_t, sectab_terr_deliv_sys_dr_t, sectab_time_shifted_event_dr_t,
-    sectab_time_shifted_service_dr_t, sectab_vbi_data_dr_t, sectab_vstream_dr_t,
-    sectab_vwindow_dr_t>;
+template <class... Dr>
+testing::Types<Dr...> records_of(zd::detail::type_list<Dr...>);
+// Every record of the descriptor list.
+using AllRecords = decltype(records_of(zd::detail::all_descriptor_records{}));
 TYPED_TEST_SUITE(CppDescriptorTraits, AllRecords);
 
 TYPED_TEST(CppDescriptorTraits, ForeignTagIsRefused) {
@@ -132,9 +119,8 @@ constexpr bool kGenerated = !std::is_null_pointer_v<decltype(zd::descriptor_trai
 template <class... T>
 testing::Types<T...> types_of(std::tuple<T...>);
 template <class... T>
-auto generated_of(testing::Types<T...>)
-    -> decltype(types_of(std::tuple_cat(
-        std::declval<std::conditional_t<kGenerated<T>, std::tuple<T>, std::tuple<>>>()...)));
+auto generated_of(testing::Types<T...>) -> decltype(types_of(std::tuple_cat(
+    std::declval<std::conditional_t<kGenerated<T>, std::tuple<T>, std::tuple<>>>()...)));
 using GeneratedRecords = decltype(generated_of(AllRecords{}));
 
 template <class Dr>

@@ -19,7 +19,8 @@ std::vector<Bytes> chain_bytes(const zd::section_chain& chain) {
 
 TEST(CppGeneration, AnOwnedChainWithTheCGeneratorsBytes) {
   zd::owned<sectab_pat_t> pat = zd::make<sectab_pat_t>(0x0ABC, 4, true);
-  for (std::uint16_t n = 1; n <= 5; ++n) sectab_pat_program_add(pat.get(), n, static_cast<std::uint16_t>(0x100 + n));
+  for (std::uint16_t n = 1; n <= 5; ++n)
+    sectab_pat_program_add(pat.get(), n, static_cast<std::uint16_t>(0x100 + n));
   zd::handle h = make_handle();
 
   const zd::section_chain chain = h.generate(pat, 2);  // two programs per section
@@ -58,7 +59,8 @@ TEST(CppGeneration, APmtGoesRoundTheWholeRoad) {
 
   std::vector<zd::owned<sectab_pmt_t>> received;
   zd::handle receiver = make_handle();
-  ASSERT_TRUE(receiver.attach<sectab_pmt_t>(0x0101, [&](zd::owned<sectab_pmt_t> t) { received.push_back(std::move(t)); }));
+  ASSERT_TRUE(receiver.attach<sectab_pmt_t>(
+      0x0101, [&](zd::owned<sectab_pmt_t> t) { received.push_back(std::move(t)); }));
   receiver.push(stream_of(chain_bytes(chain), 0x40));
   ASSERT_EQ(received.size(), 1u);
   const zd::owned<sectab_pmt_t>& back = received[0];
@@ -105,7 +107,8 @@ TEST(CppGeneration, ASpliceInformationSectionRoundTheRoad) {
 
   std::vector<zd::owned<sectab_sis_t>> received;
   ASSERT_TRUE(h.attach_demux());
-  ASSERT_TRUE(h.attach<sectab_sis_t>(0xFC, 0, [&](zd::owned<sectab_sis_t> t) { received.push_back(std::move(t)); }));
+  ASSERT_TRUE(h.attach<sectab_sis_t>(
+      0xFC, 0, [&](zd::owned<sectab_sis_t> t) { received.push_back(std::move(t)); }));
   h.push(stream_of(chain_bytes(chain), 0x1F0));
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0]->i_pts_adjustment, 0x123456789u);
@@ -129,7 +132,8 @@ TEST(CppGeneration, ANitWithItsTableIdRoundTheRoad) {
 
   std::vector<zd::owned<sectab_nit_t>> received;
   ASSERT_TRUE(h.attach_demux());
-  ASSERT_TRUE(h.attach<sectab_nit_t>(0x41, 0x3001, [&](zd::owned<sectab_nit_t> t) { received.push_back(std::move(t)); }));
+  ASSERT_TRUE(h.attach<sectab_nit_t>(
+      0x41, 0x3001, [&](zd::owned<sectab_nit_t> t) { received.push_back(std::move(t)); }));
   Bytes packets;
   std::uint8_t cc = 0;
   ASSERT_EQ(chain.packetize(0x10, cc, packets), SECTAB_PACKETIZE_OK);
@@ -137,7 +141,8 @@ TEST(CppGeneration, ANitWithItsTableIdRoundTheRoad) {
   ASSERT_EQ(received.size(), 1u);
   const auto* back = received[0].descriptors().front().as<sectab_network_name_dr_t>();
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(back->i_name_byte), back->i_name_length), "Net");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(back->i_name_byte), back->i_name_length),
+            "Net");
   EXPECT_EQ(received[0].transport_streams().front()->i_orig_network_id, 0x2002);
 }
 
@@ -146,7 +151,8 @@ TEST(CppGeneration, ANitWithItsTableIdRoundTheRoad) {
 
 zd::section_chain two_sections(zd::handle& h) {
   zd::owned<sectab_pat_t> pat = zd::make<sectab_pat_t>(1, 0, true);
-  for (std::uint16_t n = 1; n <= 60; ++n) sectab_pat_program_add(pat.get(), n, static_cast<std::uint16_t>(0x20 + n));
+  for (std::uint16_t n = 1; n <= 60; ++n)
+    sectab_pat_program_add(pat.get(), n, static_cast<std::uint16_t>(0x20 + n));
   return h.generate(pat, 50);  // 50 + 10 programs: 212 and 52 bytes
 }
 
@@ -164,12 +170,14 @@ TEST(CppPacketize, IntoAVectorLikeTheCBufferForm) {
   Bytes expected(3 * 188);
   std::uint8_t c_cc = 14;
   std::size_t count = 0;
-  ASSERT_EQ(sectab_PacketizeSections(chain.get(), 0x100, SECTAB_PACKETIZE_ALIGNED, &c_cc, expected.data(), 3, &count),
+  ASSERT_EQ(sectab_PacketizeSections(chain.get(), 0x100, SECTAB_PACKETIZE_ALIGNED, &c_cc,
+                                     expected.data(), 3, &count),
             SECTAB_PACKETIZE_OK);
   EXPECT_EQ(Bytes(packets.begin() + 1, packets.end()), expected);
 
   Bytes packed;
-  ASSERT_EQ(zd::packetize(chain.get(), 0x100, cc, packed, zd::packetize_mode::packed), SECTAB_PACKETIZE_OK);
+  ASSERT_EQ(zd::packetize(chain.get(), 0x100, cc, packed, zd::packetize_mode::packed),
+            SECTAB_PACKETIZE_OK);
   EXPECT_EQ(packed.size(), 2 * 188u);  // the second section starts in the first one's last packet
 }
 
@@ -189,12 +197,14 @@ TEST(CppPacketize, ThroughACallable) {
   const zd::section_chain chain = two_sections(h);
   std::vector<int> counters;
   std::uint8_t cc = 0;
-  EXPECT_EQ(chain.packetize(0x100, cc, [&](const std::uint8_t* p) { counters.push_back(p[3] & 0x0F); }),
-            SECTAB_PACKETIZE_OK);
+  EXPECT_EQ(
+      chain.packetize(0x100, cc, [&](const std::uint8_t* p) { counters.push_back(p[3] & 0x0F); }),
+      SECTAB_PACKETIZE_OK);
   EXPECT_EQ(counters, (std::vector<int>{0, 1, 2}));
 
   int taken = 0;
-  EXPECT_EQ(chain.packetize(0x100, cc, [&](const std::uint8_t*) { return ++taken < 2; }), SECTAB_PACKETIZE_STOPPED);
+  EXPECT_EQ(chain.packetize(0x100, cc, [&](const std::uint8_t*) { return ++taken < 2; }),
+            SECTAB_PACKETIZE_STOPPED);
   EXPECT_EQ(taken, 2);
   EXPECT_EQ(cc, 5);  // after the two packets delivered
 
@@ -217,7 +227,8 @@ TEST(CppPacketize, PacketsBackIntoADecoder) {
   ASSERT_EQ(chain.packetize(0, cc, packets, zd::packetize_mode::packed), SECTAB_PACKETIZE_OK);
   std::vector<std::size_t> programs;
   zd::handle receiver = make_handle();
-  ASSERT_TRUE(receiver.attach<sectab_pat_t>([&](zd::owned<sectab_pat_t> pat) { programs.push_back(pat.programs().size()); }));
+  ASSERT_TRUE(receiver.attach<sectab_pat_t>(
+      [&](zd::owned<sectab_pat_t> pat) { programs.push_back(pat.programs().size()); }));
   const zd::push_result r = receiver.push(packets);
   EXPECT_EQ(r.consumed, packets.size());
   EXPECT_EQ(programs, std::vector<std::size_t>{60});

@@ -24,7 +24,8 @@ TEST(CppHandle, MessagesReachTheCallableAtTheHandlesLevel) {
   const Packet not_ts{};  // byte 0 is not 0x47
   EXPECT_FALSE(h.push_packet(not_ts.data()));
   ASSERT_EQ(log.all.size(), 1u);
-  EXPECT_EQ(log.all[0], std::make_pair(0, std::string("ravizeduz error (PSI decoder): not a TS packet")));
+  EXPECT_EQ(log.all[0],
+            std::make_pair(0, std::string("ravizeduz error (PSI decoder): not a TS packet")));
 
   h.set_level(SECTAB_MSG_NONE);
   EXPECT_EQ(h.level(), SECTAB_MSG_NONE);
@@ -42,9 +43,12 @@ struct AttachRow {
 void ignore_pat(void*, sectab_pat_t* pat) { sectab_pat_delete(pat); }
 void ignore_cat(void*, sectab_cat_t* cat) { sectab_cat_delete(cat); }
 const AttachRow kAttachRows[] = {
-    {"layer PAT", [](zd::handle& h) { return h.attach<sectab_pat_t>([](zd::owned<sectab_pat_t>) {}); }},
-    {"layer PMT", [](zd::handle& h) { return h.attach<sectab_pmt_t>(1, [](zd::owned<sectab_pmt_t>) {}); }},
-    {"layer demux", [](zd::handle& h) { return h.attach_demux([](std::uint8_t, std::uint16_t) {}); }},
+    {"layer PAT",
+     [](zd::handle& h) { return h.attach<sectab_pat_t>([](zd::owned<sectab_pat_t>) {}); }},
+    {"layer PMT",
+     [](zd::handle& h) { return h.attach<sectab_pmt_t>(1, [](zd::owned<sectab_pmt_t>) {}); }},
+    {"layer demux",
+     [](zd::handle& h) { return h.attach_demux([](std::uint8_t, std::uint16_t) {}); }},
     {"layer demux, no callable", [](zd::handle& h) { return h.attach_demux(); }},
     {"C PAT", [](zd::handle& h) { return sectab_pat_attach(h.get(), ignore_pat, nullptr); }},
     {"C CAT", [](zd::handle& h) { return sectab_cat_attach(h.get(), ignore_cat, nullptr); }},
@@ -109,7 +113,8 @@ TEST(CppHandle, MovedHandleKeepsItsCallables) {
 TEST(CppCallbacks, TheTableCallableReceivesAnOwnerItMayKeep) {
   std::vector<zd::owned<sectab_pat_t>> kept;
   zd::handle h = make_handle();
-  ASSERT_TRUE(h.attach<sectab_pat_t>([&](zd::owned<sectab_pat_t> pat) { kept.push_back(std::move(pat)); }));
+  ASSERT_TRUE(
+      h.attach<sectab_pat_t>([&](zd::owned<sectab_pat_t> pat) { kept.push_back(std::move(pat)); }));
   h.push(kPat1);
   h.push(stream_of({pat_section(1, 2, {{7, 0x700}})}, 0, 1));
   ASSERT_EQ(kept.size(), 2u);
@@ -134,7 +139,8 @@ TEST(CppCallbacks, AnyCallableWillDo) {
 
   zd::handle a = make_handle(), b = make_handle(), c = make_handle();
   ASSERT_TRUE(a.attach<sectab_pat_t>(CountingObject{&object_calls}));
-  ASSERT_TRUE(b.attach<sectab_pat_t>([n = std::move(owned_counter)](zd::owned<sectab_pat_t>) { ++*n; }));
+  ASSERT_TRUE(
+      b.attach<sectab_pat_t>([n = std::move(owned_counter)](zd::owned<sectab_pat_t>) { ++*n; }));
   ASSERT_TRUE(c.attach<sectab_pat_t>(&counting_function));
   for (zd::handle* h : {&a, &b, &c}) h->push(kPat1);
   EXPECT_EQ(object_calls, 1);
@@ -146,8 +152,11 @@ TEST(CppCallbacks, TheTableKeysReachTheCFunction) {
   Log log;
   std::vector<zd::owned<sectab_pmt_t>> pmts;
   zd::handle h = make_handle(log.sink(), SECTAB_MSG_ERROR);
-  ASSERT_TRUE(h.attach<sectab_pmt_t>(0x0102, [&](zd::owned<sectab_pmt_t> pmt) { pmts.push_back(std::move(pmt)); }));
-  h.push(stream_of({pmt_section(0x0102, 3, 0x101, 0x1B, 0x111), pmt_section(0x0999, 3, 0x101, 0x1B, 0x111)}, 0x20));
+  ASSERT_TRUE(h.attach<sectab_pmt_t>(
+      0x0102, [&](zd::owned<sectab_pmt_t> pmt) { pmts.push_back(std::move(pmt)); }));
+  h.push(stream_of(
+      {pmt_section(0x0102, 3, 0x101, 0x1B, 0x111), pmt_section(0x0999, 3, 0x101, 0x1B, 0x111)},
+      0x20));
   ASSERT_EQ(pmts.size(), 1u);
   EXPECT_EQ(pmts[0]->i_program_number, 0x0102);
   EXPECT_EQ(pmts[0]->i_pcr_pid, 0x101);
@@ -209,7 +218,8 @@ TEST(CppExceptions, NoFurtherCallableRunsInTheCallThatThrew) {
     throw std::runtime_error("first");
   }));
   // Two complete tables in one packet: the second one is released without a call.
-  const Bytes packed = stream_of({pat_section(1, 1, {{1, 0x100}}), pat_section(1, 2, {{1, 0x100}})}, 0, 0, true);
+  const Bytes packed =
+      stream_of({pat_section(1, 1, {{1, 0x100}}), pat_section(1, 2, {{1, 0x100}})}, 0, 0, true);
   ASSERT_EQ(packed.size(), 188u);
   EXPECT_THROW(h.push_packet(packed.data()), std::runtime_error);
   EXPECT_EQ(calls, 1);
@@ -240,14 +250,15 @@ TEST(CppExceptions, WithAnErrorHookPushGoesOn) {
 TEST(CppExceptions, AThrowingHookPassesTheExceptionOn) {
   zd::handle h = make_handle();
   ASSERT_TRUE(h.on_error([](std::exception_ptr) { throw std::logic_error("from the hook"); }));
-  ASSERT_TRUE(h.attach<sectab_pat_t>([](zd::owned<sectab_pat_t>) { throw std::runtime_error("x"); }));
+  ASSERT_TRUE(
+      h.attach<sectab_pat_t>([](zd::owned<sectab_pat_t>) { throw std::runtime_error("x"); }));
   EXPECT_THROW(h.push(kPat1), std::logic_error);
 }
 
 // Every kind of callable the C library calls back goes the same way.
 TEST(CppExceptions, MessageAndNewSubtableCallablesToo) {
-  zd::handle talkative = make_handle([](int, const char*) { throw std::out_of_range("message"); },
-                                     SECTAB_MSG_ERROR);
+  zd::handle talkative =
+      make_handle([](int, const char*) { throw std::out_of_range("message"); }, SECTAB_MSG_ERROR);
   ASSERT_TRUE(talkative.attach<sectab_pat_t>([](zd::owned<sectab_pat_t>) {}));
   const Packet not_ts{};
   EXPECT_THROW(talkative.push_packet(not_ts.data()), std::out_of_range);
@@ -255,10 +266,12 @@ TEST(CppExceptions, MessageAndNewSubtableCallablesToo) {
   talkative.detach();
   ASSERT_TRUE(talkative.attach_demux());
   ASSERT_TRUE(talkative.attach<sectab_atsc_mgt_t>(0xC7, 0, [](zd::owned<sectab_atsc_mgt_t>) {}));
-  EXPECT_THROW(talkative.attach<sectab_atsc_mgt_t>(0xC7, 0, [](zd::owned<sectab_atsc_mgt_t>) {}), std::out_of_range);
+  EXPECT_THROW(talkative.attach<sectab_atsc_mgt_t>(0xC7, 0, [](zd::owned<sectab_atsc_mgt_t>) {}),
+               std::out_of_range);
 
   zd::handle demux = make_handle();
-  ASSERT_TRUE(demux.attach_demux([](std::uint8_t, std::uint16_t) { throw std::length_error("new"); }));
+  ASSERT_TRUE(
+      demux.attach_demux([](std::uint8_t, std::uint16_t) { throw std::length_error("new"); }));
   EXPECT_THROW(demux.push(kPat1), std::length_error);
 }
 

@@ -47,26 +47,65 @@ std::vector<ScanRow> scan_rows() {
   using S = zd::packet_size;
   return {
       {"plain packets", p, S::detect, {0, 188, 376, 564}, 0, 752, S::ts188},
-      {"bytes before the first packet", concat({junk7, p}), S::detect, {7, 195, 383, 571}, 7, 759, S::ts188},
+      {"bytes before the first packet",
+       concat({junk7, p}),
+       S::detect,
+       {7, 195, 383, 571},
+       7,
+       759,
+       S::ts188},
       {"192-byte units", units_of(p, 192, 0x12), S::detect, {4, 196, 388, 580}, 0, 768, S::m2ts192},
       {"204-byte units", units_of(p, 204, 0x00), S::detect, {0, 204, 408, 612}, 0, 816, S::rs204},
-      {"204-byte units, given", units_of(p, 204, 0x00), S::rs204, {0, 204, 408, 612}, 0, 816, S::rs204},
+      {"204-byte units, given",
+       units_of(p, 204, 0x00),
+       S::rs204,
+       {0, 204, 408, 612},
+       0,
+       816,
+       S::rs204},
       {"an incomplete last packet", slice(p, 0, 476), S::detect, {0, 188}, 0, 376, S::ts188},
-      {"an incomplete last 204-byte unit", slice(units_of(p, 204), 0, 800), S::rs204, {0, 204, 408}, 0, 612, S::rs204},
-      {"bytes between packets", concat({p, junk7, slice(all, 752, 1128)}), S::detect,
-       {0, 188, 376, 564, 759, 947}, 7, 1135, S::ts188},
+      {"an incomplete last 204-byte unit",
+       slice(units_of(p, 204), 0, 800),
+       S::rs204,
+       {0, 204, 408},
+       0,
+       612,
+       S::rs204},
+      {"bytes between packets",
+       concat({p, junk7, slice(all, 752, 1128)}),
+       S::detect,
+       {0, 188, 376, 564, 759, 947},
+       7,
+       1135,
+       S::ts188},
       // The short packet is handed on with the start of the next one, which is then found
       // inside it.
-      {"a short packet", concat({p, slice(all, 752, 930), slice(all, 940, 1128)}), S::detect,
-       {0, 188, 376, 564, 752, 930}, 0, 1118, S::ts188},
+      {"a short packet",
+       concat({p, slice(all, 752, 930), slice(all, 940, 1128)}),
+       S::detect,
+       {0, 188, 376, 564, 752, 930},
+       0,
+       1118,
+       S::ts188},
       // Before the first lock the next sync bytes must agree: a packet followed by stray bytes
       // is given up.
-      {"stray bytes before the lock", concat({slice(p, 0, 188), junk7, slice(p, 188, 752)}), S::detect,
-       {195, 383, 571}, 195, 759, S::ts188},
+      {"stray bytes before the lock",
+       concat({slice(p, 0, 188), junk7, slice(p, 188, 752)}),
+       S::detect,
+       {195, 383, 571},
+       195,
+       759,
+       S::ts188},
       {"one packet alone", slice(p, 0, 188), S::detect, {0}, 0, 188, S::ts188},
       {"no sync byte at all", Bytes(400, 0x00), S::detect, {}, 400, 400, S::detect},
       {"less than a packet", slice(p, 0, 100), S::detect, {}, 0, 0, S::detect},
-      {"a sync byte the next ones refute", concat({zdtest::hex("47"), Bytes(300, 0x00)}), S::detect, {}, 301, 301, S::detect},
+      {"a sync byte the next ones refute",
+       concat({zdtest::hex("47"), Bytes(300, 0x00)}),
+       S::detect,
+       {},
+       301,
+       301,
+       S::detect},
       {"an empty buffer", Bytes{}, S::detect, {}, 0, 0, S::detect},
   };
 }
@@ -75,9 +114,10 @@ TEST(CppPush, UnitsSyncAndTheIncompleteRest) {
   for (const ScanRow& row : scan_rows()) {
     SCOPED_TRACE(row.name);
     std::vector<std::size_t> offsets;
-    const zd::push_result r = zd::for_each_packet(row.buffer, row.size, [&](const std::uint8_t* packet) {
-      offsets.push_back(static_cast<std::size_t>(packet - row.buffer.data()));
-    });
+    const zd::push_result r =
+        zd::for_each_packet(row.buffer, row.size, [&](const std::uint8_t* packet) {
+          offsets.push_back(static_cast<std::size_t>(packet - row.buffer.data()));
+        });
     EXPECT_EQ(offsets, row.offsets);
     EXPECT_EQ(r.packets, row.offsets.size());
     EXPECT_EQ(r.skipped, row.skipped);
@@ -92,7 +132,8 @@ TEST(CppPush, TablesArriveFromAnyUnitSize) {
     SCOPED_TRACE(unit);
     std::vector<int> ts_ids;
     zd::handle h = make_handle();
-    ASSERT_TRUE(h.attach<sectab_pat_t>([&](zd::owned<sectab_pat_t> t) { ts_ids.push_back(t->i_ts_id); }));
+    ASSERT_TRUE(
+        h.attach<sectab_pat_t>([&](zd::owned<sectab_pat_t> t) { ts_ids.push_back(t->i_ts_id); }));
     const Bytes buffer = concat({zdtest::hex("00 01 02"), unit == 188 ? pat : units_of(pat, unit)});
     const zd::push_result r = h.push(buffer);
     EXPECT_EQ(r.packets, 1u);
@@ -103,12 +144,14 @@ TEST(CppPush, TablesArriveFromAnyUnitSize) {
 // A table cut across two buffers: the rest of the first is given again with the second.
 TEST(CppPush, TheRestGoesInFrontOfTheNextBuffer) {
   Programs many;
-  for (std::uint16_t i = 1; i <= 100; ++i) many.emplace_back(i, static_cast<std::uint16_t>(0x100 + i));
+  for (std::uint16_t i = 1; i <= 100; ++i)
+    many.emplace_back(i, static_cast<std::uint16_t>(0x100 + i));
   const Bytes stream = stream_of({pat_section(3, 1, many)});  // 412 bytes of section: 3 packets
   ASSERT_EQ(stream.size(), 3 * 188u);
   std::vector<std::size_t> sizes;
   zd::handle h = make_handle();
-  ASSERT_TRUE(h.attach<sectab_pat_t>([&](zd::owned<sectab_pat_t> t) { sizes.push_back(t.programs().size()); }));
+  ASSERT_TRUE(h.attach<sectab_pat_t>(
+      [&](zd::owned<sectab_pat_t> t) { sizes.push_back(t.programs().size()); }));
 
   const zd::push_result first = h.push(zd::bytes(stream.data(), 300));
   EXPECT_EQ(first.consumed, 188u);

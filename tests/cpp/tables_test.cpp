@@ -32,7 +32,8 @@ TEST(CppTables, PatProgramsInListOrder) {
   EXPECT_EQ(pat->i_ts_id, 0x1234);
   EXPECT_TRUE(pat.programs().empty());
   for (int n : {3, 1, 2})
-    sectab_pat_program_add(pat.get(), static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(0x100 * n));
+    sectab_pat_program_add(pat.get(), static_cast<std::uint16_t>(n),
+                           static_cast<std::uint16_t>(0x100 * n));
 
   std::vector<std::pair<int, int>> seen;
   for (const auto& program : pat.programs()) seen.emplace_back(program->i_number, program->i_pid);
@@ -119,7 +120,8 @@ TEST(CppTables, AnyListHeadIsARange) {
 TEST(CppTables, ADeliveredPmt) {
   std::vector<zd::owned<sectab_pmt_t>> pmts;
   zd::handle h = make_handle();
-  ASSERT_TRUE(h.attach<sectab_pmt_t>(0x42, [&](zd::owned<sectab_pmt_t> pmt) { pmts.push_back(std::move(pmt)); }));
+  ASSERT_TRUE(h.attach<sectab_pmt_t>(
+      0x42, [&](zd::owned<sectab_pmt_t> pmt) { pmts.push_back(std::move(pmt)); }));
   h.push(stream_of({pmt_section(0x42, 1, 0x100, 0x02, 0x120)}, 0x30));
   ASSERT_EQ(pmts.size(), 1u);
   ASSERT_EQ(pmts[0].streams().size(), 1u);
@@ -142,8 +144,21 @@ class CppDemuxTables : public testing::Test {
   Bytes stream() const { return stream_of({Case::section()}, 0x1FFB); }
   std::vector<zd::owned<Table>> delivered;
 };
-using DemuxTableCases = testing::Types<SdtCase, EitCase, NitCase, BatCase, TotCase, SisCase, AtscMgtCase,
-                                       AtscVctCase, AtscEitCase, AtscEttCase, AtscSttCase>;
+// The case of every table of the table list that sits under the demultiplexer.
+template <bool Keep, class Table>
+struct CaseIf {
+  using type = std::tuple<>;
+};
+template <class Table>
+struct CaseIf<true, Table> {
+  using type = std::tuple<typename CaseOf<Table>::type>;
+};
+template <class... Case>
+testing::Types<Case...> as_types(std::tuple<Case...>);
+template <class... Table>
+auto demux_cases(zd::detail::type_list<Table...>) -> decltype(as_types(std::tuple_cat(
+    std::declval<typename CaseIf<zd::detail::demultiplexed<Table>(), Table>::type>()...)));
+using DemuxTableCases = decltype(demux_cases(zd::detail::all_tables{}));
 TYPED_TEST_SUITE(CppDemuxTables, DemuxTableCases);
 
 TYPED_TEST(CppDemuxTables, AttachedBeforeTheStream) {
@@ -160,13 +175,15 @@ TYPED_TEST(CppDemuxTables, AttachedFromTheNewSubtableCallable) {
   using Record = typename TypeParam::Table;
   std::vector<std::pair<int, int>> asked;
   zd::handle h = make_handle();
-  ASSERT_TRUE(h.attach_demux([&](zd::handle_ref self, std::uint8_t table_id, std::uint16_t extension) {
-    asked.emplace_back(table_id, extension);
-    self.template attach<Record>(table_id, extension, this->keep());
-  }));
+  ASSERT_TRUE(
+      h.attach_demux([&](zd::handle_ref self, std::uint8_t table_id, std::uint16_t extension) {
+        asked.emplace_back(table_id, extension);
+        self.template attach<Record>(table_id, extension, this->keep());
+      }));
   h.push(this->stream());
   h.push(stream_of({TypeParam::section()}, 0x1FFB, 1));  // the decoder is there now
-  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{TypeParam::kTableId, TypeParam::kExtension}}));
+  EXPECT_EQ(asked,
+            (std::vector<std::pair<int, int>>{{TypeParam::kTableId, TypeParam::kExtension}}));
   ASSERT_FALSE(this->delivered.empty());  // the section that asked is the decoder's first
   EXPECT_EQ(TypeParam::marker(this->delivered[0]), kMarker);
 }
@@ -197,7 +214,8 @@ TYPED_TEST(CppDemuxTables, TheHandleDetachesEverySubtableDecoder) {
   {
     zd::handle h = make_handle();
     ASSERT_TRUE(h.attach_demux());
-    ASSERT_TRUE(h.template attach<Record>(TypeParam::kTableId, TypeParam::kExtension, this->keep()));
+    ASSERT_TRUE(
+        h.template attach<Record>(TypeParam::kTableId, TypeParam::kExtension, this->keep()));
     ASSERT_TRUE(sectab_atsc_AttachMGT(h.get(), 0xC7, 0x0100, ignore_mgt, nullptr));
     h.push(this->stream());
   }
@@ -211,7 +229,8 @@ TEST(CppDemuxKeys, AnotherTablesKeyIsNotDetached) {
   std::vector<zd::owned<sectab_atsc_mgt_t>> mgts;
   zd::handle h = make_handle();
   ASSERT_TRUE(h.attach_demux());
-  ASSERT_TRUE(h.attach<sectab_atsc_mgt_t>(0xC7, 0, [&](zd::owned<sectab_atsc_mgt_t> t) { mgts.push_back(std::move(t)); }));
+  ASSERT_TRUE(h.attach<sectab_atsc_mgt_t>(
+      0xC7, 0, [&](zd::owned<sectab_atsc_mgt_t> t) { mgts.push_back(std::move(t)); }));
   EXPECT_FALSE(h.detach<sectab_atsc_vct_t>(0xC7, 0));
   h.push(stream_of({AtscMgtCase::section()}, 0x1FFB));
   EXPECT_EQ(mgts.size(), 1u);

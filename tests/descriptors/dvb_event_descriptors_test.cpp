@@ -795,8 +795,8 @@ TEST(DvbEventGenerate, WhatDoesNotFitIsRefused) {
   for (const Row& row : rows) EXPECT_EQ(row.got, row.expected) << row.name;
 }
 
-// E1: a count above a record's capacity is clamped and written back into the caller's record.
-// A descriptor carries what 255 bytes hold (parental rating 63, teletext 51) and the record
+// The clamp: a count above a record's capacity is clamped and written back into the caller's
+// record. A descriptor carries what 255 bytes hold (parental rating 63, teletext 51) and the record
 // keeps its count; the entries carried are the first ones.
 struct ClampOutcome {
   int count_after;

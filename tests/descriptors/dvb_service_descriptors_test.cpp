@@ -314,10 +314,12 @@ TEST(DvbNetAssociationTag, EmptyRunsDecodeAndEveryPayloadRegenerates) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->i_selector_len, row.selector);
     EXPECT_EQ(r->i_private_data_len, row.private_bytes);
-    DescriptorPtr plain(sectab_GenAssociationTagDr(const_cast<sectab_association_tag_dr_t*>(r), false));
+    DescriptorPtr plain(
+        sectab_GenAssociationTagDr(const_cast<sectab_association_tag_dr_t*>(r), false));
     ASSERT_TRUE(plain);
     EXPECT_EQ(to_hex(plain->p_data, plain->i_length), norm(row.payload));
-    DescriptorPtr copy(sectab_GenAssociationTagDr(const_cast<sectab_association_tag_dr_t*>(r), true));
+    DescriptorPtr copy(
+        sectab_GenAssociationTagDr(const_cast<sectab_association_tag_dr_t*>(r), true));
     ASSERT_TRUE(copy);
     const auto* dup = static_cast<const sectab_association_tag_dr_t*>(copy->p_decoded);
     ASSERT_NE(dup, nullptr);

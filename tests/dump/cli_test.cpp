@@ -1,7 +1,7 @@
 // The zederi9-dump program as a user runs it: inputs, options, messages and exit status.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -81,8 +81,9 @@ TEST(DumpCli, InputErrorsNameTheFileAndExitWith2) {
     std::string message;
   };
   for (const Row& row :
-       {Row{text, "'" + text + "' holds no transport stream (no sync bytes at 188, 192 or 204-byte "
-                               "spacing)"},
+       {Row{text, "'" + text +
+                      "' holds no transport stream (no sync bytes at 188, 192 or 204-byte "
+                      "spacing)"},
         Row{empty, "'" + empty + "' is empty"},
         Row{missing, "cannot open '" + missing + "': No such file or directory"}}) {
     const Result r = run("'" + row.path + "'");
@@ -99,7 +100,8 @@ TEST(DumpCli, TruncatedLastPacketIsReportedAndExitsWith1) {
   write_file(path, ts);
   const Result r = run("'" + path + "'");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "zederi9-dump: " + path + ": truncated last packet at byte 188 (100 of 188 bytes)\n" +
+  EXPECT_EQ(r.err, "zederi9-dump: " + path +
+                       ": truncated last packet at byte 188 (100 of 188 bytes)\n" +
                        "zederi9-dump: '" + path + "': 1 error in the stream\n");
   EXPECT_NE(r.out.find("PAT on PID 0x0000"), std::string::npos);
   EXPECT_NE(r.out.find("truncated last packet"), std::string::npos);
@@ -133,7 +135,8 @@ TEST(DumpCli, PacketSizesGiveTheSameTables) {
     Bytes units;
     for (size_t i = 0; i < ts.size(); i += 188) {
       if (size == 192) units.insert(units.end(), {0x01, 0x02, 0x03, 0x04});
-      units.insert(units.end(), ts.begin() + static_cast<long>(i), ts.begin() + static_cast<long>(i + 188));
+      units.insert(units.end(), ts.begin() + static_cast<long>(i),
+                   ts.begin() + static_cast<long>(i + 188));
       if (size == 204) units.insert(units.end(), 16, 0xAA);
     }
     const std::string path = temp_path("units.ts");

@@ -1,13 +1,13 @@
 // The dump tool's decoding core: PID discovery, one record per table, each version once, the
 // counters of the summary.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <set>
 
 #include "dump_test_support.h"
 #include "render.h"
+#include "summary.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ Bytes pat_section(uint16_t ts_id, uint8_t version,
     put16(payload, number);
     put16(payload, 0xE000u | pid);
   }
-  return zdtest::build_section(SectionSpec{.table_id = 0x00, .extension = ts_id,
-                                           .version = version, .payload = payload});
+  return zdtest::build_section(
+      SectionSpec{.table_id = 0x00, .extension = ts_id, .version = version, .payload = payload});
 }
 
 // A PMT with one elementary stream per (stream_type, PID), without descriptors.
@@ -46,8 +46,8 @@ Bytes pmt_section(uint16_t program, uint8_t version, uint16_t pcr_pid,
     put16(payload, 0xE000u | pid);
     put16(payload, 0xF000u);
   }
-  return zdtest::build_section(SectionSpec{.table_id = 0x02, .extension = program,
-                                           .version = version, .payload = payload});
+  return zdtest::build_section(
+      SectionSpec{.table_id = 0x02, .extension = program, .version = version, .payload = payload});
 }
 
 // A running status section: one entry (ETSI EN 300 468 5.2.7).
@@ -125,7 +125,8 @@ TEST(DumpCore, EveryCaptureDecodesWithConsistentResults) {
       std::set<uint64_t>& numbers = programs[pat["transport_stream_id"].get<uint64_t>()];
       numbers.clear();
       for (const Json& program : pat["programs"])
-        if (program["program_number"] != 0) numbers.insert(program["program_number"].get<uint64_t>());
+        if (program["program_number"] != 0)
+          numbers.insert(program["program_number"].get<uint64_t>());
     }
     for (const Json& sdt : run.of("sdt")) {
       if (!sdt["actual"].get<bool>()) continue;
@@ -159,17 +160,18 @@ TEST_P(DumpCoreCapture, ShowsEachTableOncePerVersion) {
 
 INSTANTIATE_TEST_SUITE_P(
     DumpCore, DumpCoreCapture,
-    testing::Values(CaptureRow{"dvb-small-multiplex.ts",
-                               {{"pat", 1}, {"pmt", 2}, {"nit", 1}, {"sdt", 1}, {"tdt", 4}, {"tot", 3}}},
-                    CaptureRow{"dvb-table-versions.ts",
-                               {{"pat", 3}, {"cat", 1}, {"pmt", 2}, {"nit", 3}, {"sdt", 5},
-                                {"tdt", 7}, {"tot", 7}}},
-                    CaptureRow{"dvb-tdt-tot.ts", {{"tdt", 181}, {"tot", 91}}},
-                    CaptureRow{"dvb-nit-lcn.ts", {{"nit", 2}}},
-                    CaptureRow{"mpeg-pat-pmt.ts", {{"pat", 1}, {"pmt", 1}}},
-                    CaptureRow{"dvb-eit-present-following.ts", {{"pat", 1}, {"cat", 1}}},
-                    CaptureRow{"scte35-splice.ts", {{"sis", 1}}},
-                    CaptureRow{"atsc-pmt-tvct.ts", {{"vct", 1}, {"pmt", 0}}}));
+    testing::Values(
+        CaptureRow{"dvb-small-multiplex.ts",
+                   {{"pat", 1}, {"pmt", 2}, {"nit", 1}, {"sdt", 1}, {"tdt", 4}, {"tot", 3}}},
+        CaptureRow{
+            "dvb-table-versions.ts",
+            {{"pat", 3}, {"cat", 1}, {"pmt", 2}, {"nit", 3}, {"sdt", 5}, {"tdt", 7}, {"tot", 7}}},
+        CaptureRow{"dvb-tdt-tot.ts", {{"tdt", 181}, {"tot", 91}}},
+        CaptureRow{"dvb-nit-lcn.ts", {{"nit", 2}}},
+        CaptureRow{"mpeg-pat-pmt.ts", {{"pat", 1}, {"pmt", 1}}},
+        CaptureRow{"dvb-eit-present-following.ts", {{"pat", 1}, {"cat", 1}}},
+        CaptureRow{"scte35-splice.ts", {{"sis", 1}}},
+        CaptureRow{"atsc-pmt-tvct.ts", {{"vct", 1}, {"pmt", 0}}}));
 
 // The present/following EIT of the actual transport stream covers its 10 services; the other
 // transport streams' EIT is shown for no more services than the capture carries (160), and
@@ -207,11 +209,21 @@ TEST(DumpCore, AtscTablesFollowTheMgt) {
   for (const Bytes& s : zdtest::split_sections(bin)) {
     const uint8_t version = (s[5] >> 1) & 0x1F;
     switch (s[0]) {
-      case 0x00: mux.add(0x0000, s); break;
-      case 0x02: mux.add(0x0040, s); break;
-      case 0xCB: mux.add(version == 24 ? 0x0FA2 : 0x0FA1, s); break;
-      case 0xCC: mux.add(0x1389, s); break;
-      default: mux.add(0x1FFB, s); break;
+      case 0x00:
+        mux.add(0x0000, s);
+        break;
+      case 0x02:
+        mux.add(0x0040, s);
+        break;
+      case 0xCB:
+        mux.add(version == 24 ? 0x0FA2 : 0x0FA1, s);
+        break;
+      case 0xCC:
+        mux.add(0x1389, s);
+        break;
+      default:
+        mux.add(0x1FFB, s);
+        break;
     }
   }
   const CoreRun run = run_core(mux.packets());
@@ -293,8 +305,8 @@ TEST(DumpCore, RunningStatusBesideOtherSections) {
   Mux mux;
   mux.add(0x0013, rst_section(0x1234, 4));
   mux.add(0x0013, rst_section(0x1234, 4));
-  mux.add(0x0013, zdtest::build_section(SectionSpec{.table_id = 0x72, .syntax = false,
-                                                    .payload = Bytes(8, 0xFF)}));
+  mux.add(0x0013, zdtest::build_section(
+                      SectionSpec{.table_id = 0x72, .syntax = false, .payload = Bytes(8, 0xFF)}));
   mux.add(0x0013, rst_section(0x1234, 1));
   const CoreRun run = run_core(mux.packets());
   EXPECT_EQ(run.delivered("rst"), 3u);
@@ -330,10 +342,13 @@ TEST(DumpCore, SpliceSectionsOnThePidsThePmtAnnounces) {
 // decoded, and a packet without payload repeating the counter is no duplicate.
 TEST(DumpCore, ErrorsAreCountedByKind) {
   Mux mux;
-  mux.add(0x0000, zdtest::build_section(SectionSpec{
-                      .table_id = 0x00, .extension = 1, .payload = {0, 1, 0xE1, 0}, .corrupt_crc = true}));
-  mux.add(0x0000, zdtest::build_section(SectionSpec{
-                      .table_id = 0x00, .extension = 1, .payload = Bytes(1100, 0), .length_override = 1100}));
+  mux.add(0x0000,
+          zdtest::build_section(SectionSpec{
+              .table_id = 0x00, .extension = 1, .payload = {0, 1, 0xE1, 0}, .corrupt_crc = true}));
+  mux.add(
+      0x0000,
+      zdtest::build_section(SectionSpec{
+          .table_id = 0x00, .extension = 1, .payload = Bytes(1100, 0), .length_override = 1100}));
   zdtest::Packetizer flagged;
   flagged.pid = 0x0000;
   flagged.cc = 2;
@@ -357,6 +372,13 @@ TEST(DumpCore, ErrorsAreCountedByKind) {
   EXPECT_EQ(run.summary["sections_dropped"]["bad_crc"], 1);
   EXPECT_EQ(run.summary["sections_dropped"]["too_long"], 1);
   EXPECT_EQ(run.errors, 3u);
+  // The text summary names the PID's transport error on its line and counts it in the totals.
+  const std::string text = zddump::render_summary_text(run.summary);
+  EXPECT_NE(text.find("1 CRC error, 1 transport error\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  continuity errors: 0, CRC errors: 1, transport errors: 1, duplicate "
+                      "packets: 0\n"),
+            std::string::npos)
+      << text;
 }
 
 // --table and --pid choose the records; discovery still reads everything it needs.

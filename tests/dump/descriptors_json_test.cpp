@@ -295,7 +295,29 @@ const Row kRows[] = {
     {kDvb, 0xFE, "01 02", "unknown_descriptor", nullptr},
     {kDvb, 0x00, "", "unknown_descriptor", nullptr},
     {kAtsc, 0x48, "01 00 00", "unknown_descriptor", nullptr},
+    {kSplice, 0x00, "43 55 45 49 00 00 01 35", "avail_descriptor",
+     R"j({"provider_avail_id":309})j"},
+    {kSplice, 0x01, "43 55 45 49 0A 5F 31 32", "DTMF_descriptor",
+     R"j({"preroll":10,"dtmf_chars":"12"})j"},
     {kSplice, 0x02, "43 55 45 49 00 00 00 01", "segmentation_descriptor", nullptr},
+    {kSplice, 0x02,
+     "43 55 45 49 48 00 00 8E 7F CF 00 01 A5 99 B0 08 08 00 00 00 00 2C A0 A1 8A 34 02 00",
+     "segmentation_descriptor",
+     R"j({"segmentation_event_id":1207959694,"segmentation_event_cancel_indicator":false,
+         "segmentation_event_id_compliance_indicator":true,"program_segmentation_flag":true,
+         "segmentation_duration_flag":true,"delivery_not_restricted_flag":false,
+         "web_delivery_allowed_flag":false,"no_regional_blackout_flag":true,
+         "archive_allowed_flag":true,"device_restrictions":3,
+         "segmentation_duration":{"ticks":27630000,"seconds":307.0},
+         "segmentation_upid":{"type":{"value":8,"label":"TI"},"length":8,"ti":748724618},
+         "segmentation_type_id":{"value":52,"label":"Provider Placement Opportunity Start"},
+         "segment_num":2,"segments_expected":0})j"},
+    {kSplice, 0x03, "43 55 45 49 00 00 5E 0E 2A 80 00 00 00 01 00 25", "time_descriptor",
+     R"j({"tai_seconds":1577986688,"tai_ns":1,"utc_offset":37})j"},
+    {kSplice, 0x04, "43 55 45 49 1F 05 65 6E 67 05", "audio_descriptor",
+     R"j({"components":[{"component_tag":5,"iso_code":"eng","bit_stream_mode":0,
+         "num_channels":2,"full_srvc_audio":true}]})j"},
+    {kSplice, 0x00, "43 55 45 48 00 00 01 35", "avail_descriptor", nullptr},  // not CUEI
     {kSplice, 0x48, "01", "unknown_descriptor", nullptr},
 };
 
@@ -349,8 +371,9 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
     codecs += registered;
     EXPECT_EQ(covered, registered) << "tag 0x" << std::hex << tag << " has no decoded row";
   }
-  // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others.
-  EXPECT_EQ(codecs, 53);
+  // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
+  // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs).
+  EXPECT_EQ(codecs, 55);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {
@@ -360,7 +383,8 @@ TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {
   EXPECT_EQ(zddump::descriptor_name(0x81, Context::mpeg_dvb), "unknown_descriptor");
   EXPECT_EQ(zddump::descriptor_name(0x02, Context::splice), "segmentation_descriptor");
   EXPECT_EQ(zddump::descriptor_name(0x02, Context::atsc), "video_stream_descriptor");
-  EXPECT_FALSE(zddump::descriptor_has_decoder(0x02, Context::splice));
+  EXPECT_TRUE(zddump::descriptor_has_decoder(0x02, Context::splice));
+  EXPECT_FALSE(zddump::descriptor_has_decoder(0x05, Context::splice));
   EXPECT_FALSE(zddump::descriptor_has_decoder(0x48, Context::atsc));
 }
 
@@ -443,12 +467,17 @@ TEST(DumpDescriptors, RandomPayloadsAlwaysGiveValidJson) {
       const bool has_decoder = zddump::descriptor_has_decoder(static_cast<uint8_t>(tag), c);
       // Tags without a decoder only need a few payloads to show they stay raw.
       const int lengths = has_decoder ? 256 : 4;
-      const int per_length = has_decoder ? 2 : 1;
+      // The splice descriptors refuse any byte left over, so they take more tries.
+      const int per_length = !has_decoder ? 1 : c == Context::splice ? 8 : 2;
       int accepted = 0;
       for (int length = 0; length < lengths; ++length) {
         for (int k = 0; k < per_length; ++k) {
           Bytes payload(static_cast<size_t>(length));
           for (auto& b : payload) b = next_byte();
+          // Every splice descriptor begins with its identifier, "CUEI".
+          static const Bytes kCuei = hex("43 55 45 49");
+          if (c == Context::splice && payload.size() >= kCuei.size())
+            std::copy(kCuei.begin(), kCuei.end(), payload.begin());
           RawDescriptor d(static_cast<uint8_t>(tag), payload);
           ASSERT_NE(d.get(), nullptr);
           const Json j = zddump::descriptor_json(d.get(), c);

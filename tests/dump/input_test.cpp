@@ -72,6 +72,31 @@ TEST(DumpInput, ResynchronisesAfterGarbageAndReportsWhere) {
   EXPECT_EQ(r.notices[0], "sync lost at byte 1880, resynchronised at byte 1885");
 }
 
+TEST(DumpInput, SkipsLeadingBytesOfAnyLengthAndReportsThem) {
+  for (size_t lead : {7u, 300u, 5000u}) {
+    SCOPED_TRACE(lead);
+    Bytes b(lead, 0xAA);
+    b[lead / 2] = 0x47;  // a false sync byte among them
+    const Bytes packets = units(10, 188);
+    b.insert(b.end(), packets.begin(), packets.end());
+    ReadResult r = read_all(b, 100);
+    EXPECT_EQ(r.size, 188);
+    EXPECT_EQ(r.indexes.size(), 10u);
+    EXPECT_EQ(r.notices, std::vector<std::string>{"skipped " + std::to_string(lead) +
+                                                  " bytes before the first packet"});
+  }
+}
+
+TEST(DumpInput, AShortPacketDoesNotHideTheNextOne) {
+  // Packet 5 lost its last 10 bytes: packet 6 starts 10 bytes before its sync byte was due.
+  Bytes b = units(10, 188);
+  b.erase(b.begin() + 5 * 188 + 178, b.begin() + 6 * 188);
+  ReadResult r = read_all(b, 100);
+  EXPECT_EQ(r.indexes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(r.notices,
+            std::vector<std::string>{"sync lost at byte 1128, resynchronised at byte 1118"});
+}
+
 TEST(DumpInput, ReportsATruncatedLastPacket) {
   Bytes b = units(3, 188);
   b.resize(b.size() - 100);

@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextRow{"03 E1", "\xCE\xB1", "ISO 8859-7"},        // Greek alpha
                     TextRow{"04 E0", "\xD7\x90", "ISO 8859-8"},        // Hebrew alef
                     TextRow{"05 FD", "\xC4\xB1", "ISO 8859-9"},        // dotless i
-                    TextRow{"0B A4", "\xE2\x82\xAC", "ISO 8859-15"},  // euro sign
+                    TextRow{"0B A4", "\xE2\x82\xAC", "ISO 8859-15"},   // euro sign
                     TextRow{"10 00 02 B1", "\xC4\x85", "ISO 8859-2"},  // a with ogonek
                     TextRow{"11 00 41 04 1F", "A\xD0\x9F", "UCS-2"},
                     TextRow{"12 B0 A1", "\xEA\xB0\x80", "KS X 1001"},  // Hangul GA
@@ -41,12 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TextRow{"14 A4 A4", "\xE4\xB8\xAD", "Big5"},       // zhong
                     TextRow{"15 C3 A9 74 C3 A9", "\xC3\xA9t\xC3\xA9", "UTF-8"},
                     // control codes: emphasis dropped, CR/LF becomes a line feed
-                    TextRow{"86 41 87 8A 42", "A\nB", "ISO 6937"},
-                    TextRow{"", "", "ISO 6937"}));
+                    TextRow{"86 41 87 8A 42", "A\nB", "ISO 6937"}, TextRow{"", "", "ISO 6937"}));
 
 TEST(DumpText, InvalidBytesBecomeReplacementCharacters) {
   auto b = hex("15 41 FF 42");
-  EXPECT_EQ(zddump::dvb_text(b.data(), b.size()), "A\xEF\xBF\xBD" "B");
+  EXPECT_EQ(zddump::dvb_text(b.data(), b.size()),
+            "A\xEF\xBF\xBD"
+            "B");
   EXPECT_EQ(zddump::json_escape("a\"b\\\n\x01\xFF"), "a\\\"b\\\\\\n\\u0001\xEF\xBF\xBD");
   EXPECT_EQ(zddump::json_escape("\xC3\xA9"), "\xC3\xA9");
   EXPECT_EQ(zddump::json_escape("\xC0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong

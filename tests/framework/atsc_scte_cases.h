@@ -41,6 +41,7 @@ struct AtscMgtCase : DemuxFunctions<AtscMgtCase, sectab_atsc_mgt_t, sectab_atsc_
     return d;
   }
 };
+ZD_CASE_FOR(AtscMgtCase);
 
 struct AtscVctCase : DemuxFunctions<AtscVctCase, sectab_atsc_vct_t, sectab_atsc_AttachVCT,
                                     sectab_atsc_DetachVCT, sectab_atsc_DeleteVCT> {
@@ -77,6 +78,7 @@ struct AtscVctCase : DemuxFunctions<AtscVctCase, sectab_atsc_vct_t, sectab_atsc_
     return d;
   }
 };
+ZD_CASE_FOR(AtscVctCase);
 
 struct AtscEitCase : DemuxFunctions<AtscEitCase, sectab_atsc_eit_t, sectab_atsc_AttachEIT,
                                     sectab_atsc_DetachEIT, sectab_atsc_DeleteEIT> {
@@ -105,6 +107,7 @@ struct AtscEitCase : DemuxFunctions<AtscEitCase, sectab_atsc_eit_t, sectab_atsc_
     return d;
   }
 };
+ZD_CASE_FOR(AtscEitCase);
 
 // The record keeps the text of one section only: the attachment scenarios, not the versioned
 // ones.
@@ -117,6 +120,7 @@ struct AtscEttCase : DemuxFunctions<AtscEttCase, sectab_atsc_ett_t, sectab_atsc_
   static constexpr uint16_t kExtension = 0x0010;
   static constexpr uint8_t kForeignTableId = 0xCB;
   static constexpr bool kKeyedByTableIdOnly = false;
+  static constexpr bool kVersionedScenarios = false;
   static constexpr const char* kAlready =
       "ravizeduz error (ATSC ETT decoder): Already a decoder for (table_id == 0x%02x extension == "
       "0x%04x)";
@@ -135,6 +139,7 @@ struct AtscEttCase : DemuxFunctions<AtscEttCase, sectab_atsc_ett_t, sectab_atsc_
     return d;
   }
 };
+ZD_CASE_FOR(AtscEttCase);
 
 // Keyed by table_id alone, and delivered whenever its bytes change: the attachment scenarios.
 struct AtscSttCase : DemuxFunctions<AtscSttCase, sectab_atsc_stt_t, sectab_atsc_AttachSTT,
@@ -146,6 +151,7 @@ struct AtscSttCase : DemuxFunctions<AtscSttCase, sectab_atsc_stt_t, sectab_atsc_
   static constexpr uint16_t kExtension = 0x0000;
   static constexpr uint8_t kForeignTableId = 0xC7;
   static constexpr bool kKeyedByTableIdOnly = true;
+  static constexpr bool kVersionedScenarios = false;
   // The STT's messages name the table_id alone: the extension argument goes unused.
   static constexpr const char* kAlready =
       "ravizeduz error (ATSC STT decoder): Already a decoder for (table_id == 0x%02x)";
@@ -162,6 +168,7 @@ struct AtscSttCase : DemuxFunctions<AtscSttCase, sectab_atsc_stt_t, sectab_atsc_
     return Delivery{t.i_version, t.b_current_next, {static_cast<int>(t.i_system_time)}};
   }
 };
+ZD_CASE_FOR(AtscSttCase);
 
 // Short-form splice information sections, each complete by itself: the attachment scenarios.
 struct SisCase : DemuxFunctions<SisCase, sectab_sis_t, sectab_sis_attach, sectab_sis_detach,
@@ -192,6 +199,7 @@ struct SisCase : DemuxFunctions<SisCase, sectab_sis_t, sectab_sis_attach, sectab
     return Delivery{t.i_version, t.b_current_next, {static_cast<int>(t.i_pts_adjustment)}};
   }
 };
+ZD_CASE_FOR(SisCase);
 
 #undef ZD_CASE_MESSAGES
 

@@ -43,6 +43,7 @@ struct SdtCase : DemuxFunctions<SdtCase, sectab_sdt_t, sectab_sdt_attach, sectab
     return d;
   }
 };
+ZD_CASE_FOR(SdtCase);
 
 // The EIT's version message reads "occurred"; its last_section_number message "occured".
 struct EitCase : DemuxFunctions<EitCase, sectab_eit_t, sectab_eit_attach, sectab_eit_detach,
@@ -73,6 +74,7 @@ struct EitCase : DemuxFunctions<EitCase, sectab_eit_t, sectab_eit_attach, sectab
     return d;
   }
 };
+ZD_CASE_FOR(EitCase);
 
 // The NIT and the BAT: one transport stream whose transport_stream_id is the marker.
 inline Bytes ts_loop_payload(int marker) {
@@ -101,6 +103,7 @@ struct NitCase : DemuxFunctions<NitCase, sectab_nit_t, sectab_nit_attach, sectab
   }
   static Delivery summary(const Table& t) { return ts_loop_summary(t); }
 };
+ZD_CASE_FOR(NitCase);
 
 struct BatCase : DemuxFunctions<BatCase, sectab_bat_t, sectab_bat_attach, sectab_bat_detach,
                                 sectab_bat_delete> {
@@ -117,6 +120,7 @@ struct BatCase : DemuxFunctions<BatCase, sectab_bat_t, sectab_bat_attach, sectab
   }
   static Delivery summary(const Table& t) { return ts_loop_summary(t); }
 };
+ZD_CASE_FOR(BatCase);
 
 // The TDT/TOT decoder is registered by table_id alone: its messages name extension 0.
 struct TotCase : DemuxFunctions<TotCase, sectab_tot_t, sectab_tot_attach, sectab_tot_detach,
@@ -142,5 +146,6 @@ struct TotCase : DemuxFunctions<TotCase, sectab_tot_t, sectab_tot_attach, sectab
     return Delivery{t.i_version, t.b_current_next, {static_cast<int>(t.i_utc_time & 0xFF)}};
   }
 };
+ZD_CASE_FOR(TotCase);
 
 }  // namespace zdcases

@@ -81,7 +81,8 @@ inline void gather(sectab_t* h, sectab_decoder_t* d, sectab_psi_section_t* s) {
 inline void detach(sectab_t* h, uint8_t table_id, uint16_t extension) {
   zd::detach_demux<Traits>(h, table_id, extension);
 }
-inline bool attach(sectab_t* h, uint8_t table_id, uint16_t extension, fake_callback cb, void* data) {
+inline bool attach(sectab_t* h, uint8_t table_id, uint16_t extension, fake_callback cb,
+                   void* data) {
   return zd::attach_demux<Traits>(h, table_id, extension, cb, data);
 }
 

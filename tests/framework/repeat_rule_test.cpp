@@ -62,8 +62,8 @@ struct OnceReceiver {
   OnceReceiver() {
     sectab_AttachDemux(messages.handle(), nullptr, nullptr);
     // Keyed by table_id alone: the extension given here is not the key.
-    zd::attach_demux<OnceTraits>(messages.handle(), 0xFC, 0x55, &zdcases::record<zdcases::FakeDemuxCase>,
-                                 &delivered);
+    zd::attach_demux<OnceTraits>(messages.handle(), 0xFC, 0x55,
+                                 &zdcases::record<zdcases::FakeDemuxCase>, &delivered);
   }
   ~OnceReceiver() { sectab_DetachDemux(messages.handle()); }
   void push(uint8_t marker) {
@@ -88,15 +88,16 @@ TEST(GatherRepeatRule, OnlyAByteIdenticalSectionIsARepeat) {
   ASSERT_EQ(r.delivered.size(), 3u);
   EXPECT_EQ(r.delivered[1].markers, (std::vector<int>{2}));
   EXPECT_EQ(r.delivered[2].markers, (std::vector<int>{1}));
-  EXPECT_EQ(r.messages.count("ravizeduz debug (ONCE decoder): ignoring already decoded section 0"), 2u);
+  EXPECT_EQ(r.messages.count("ravizeduz debug (ONCE decoder): ignoring already decoded section 0"),
+            2u);
 }
 
 TEST(GatherRepeatRule, KeyedByTableIdAloneForMessagesToo) {
   OnceReceiver r;
   EXPECT_FALSE(zd::attach_demux<OnceTraits>(r.messages.handle(), 0xFC, 0x77, nullptr, nullptr));
-  EXPECT_EQ(r.messages.errors(), (std::vector<std::string>{
-                                     "ravizeduz error (ONCE decoder): Already a decoder for "
-                                     "(table_id == 0xfc,extension == 0x00)"}));
+  EXPECT_EQ(r.messages.errors(),
+            (std::vector<std::string>{"ravizeduz error (ONCE decoder): Already a decoder for "
+                                      "(table_id == 0xfc,extension == 0x00)"}));
   r.push(3);
   EXPECT_EQ(r.delivered.size(), 1u);
 }
@@ -109,7 +110,8 @@ namespace {
 TEST(GatherRepeatRule, DetachOfAnotherTableUnderTheKeyLeavesTheEntry) {
   OnceReceiver r;
   zdcases::fake::detach(r.messages.handle(), 0xFC, 0);
-  EXPECT_EQ(r.messages.errors(), (std::vector<std::string>{zdcases::FakeDemuxCase::no_such(0xFC, 0)}));
+  EXPECT_EQ(r.messages.errors(),
+            (std::vector<std::string>{zdcases::FakeDemuxCase::no_such(0xFC, 0)}));
   r.push(4);
   EXPECT_EQ(r.delivered.size(), 1u);
 }

@@ -4,20 +4,21 @@
 // marker (a small number that comes back in the delivered table, so a test sees which sections,
 // and which copy of a section, were decoded, and in what order), and the table's own messages.
 // Adding a table: write its case here (or in a header of its family, such as dvb_si_cases.h)
-// and add it to the lists at the end.
+// with its ZD_CASE_FOR line; the lists at the end are made from the table list.
 //
 //   using Table;                                   the table record
 //   kName, kSpeaker                                "PAT", "PAT decoder"
 //   kDemux                                         attached through the demultiplexer
 //   kPid, kTableId, kExtension                     where its sections travel and its key
 //   kForeignTableId                                a table_id that its decoder rejects
-//   kVersionDiffers, kLastSectionDiffers           its G4 messages, exactly
+//   kVersionDiffers, kLastSectionDiffers           its header comparison messages, exactly
 //   static bool attach(h, sink, with_callback, table_id, extension)
 //   static void detach(h, table_id, extension)
 //   static Bytes section(const Section&)           a valid section of the table
 //   static Delivery summary(const Table&)
 //   static void release(Table*)
 //   demux cases also: static std::string already(table_id, extension), no_such(table_id, extension)
+//   kVersionedScenarios = false                    left out of the versioned scenarios
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "support/support.h"
@@ -94,6 +97,16 @@ inline void release_demux_when_empty(sectab_t* h) {
   if (demux != nullptr && demux->p_first_subdec == nullptr) sectab_DetachDemux(h);
 }
 
+// The case of each table of the table list: ZD_CASE_FOR(Case) after each case. The suites'
+// type lists are made from the list, so a listed table without a case does not compile.
+template <class Record>
+struct CaseOf;
+#define ZD_CASE_FOR(Case)      \
+  template <>                  \
+  struct CaseOf<Case::Table> { \
+    using type = Case;         \
+  }
+
 // ---------------------------------------------------------------------------------------------
 
 struct PatCase {
@@ -106,7 +119,8 @@ struct PatCase {
   static constexpr uint16_t kExtension = 0x0001;
   static constexpr uint8_t kForeignTableId = 0x02;
   static constexpr const char* kVersionDiffers =
-      "ravizeduz error (PAT decoder): 'version_number' differs whereas no discontinuity has occured";
+      "ravizeduz error (PAT decoder): 'version_number' differs whereas no discontinuity has "
+      "occured";
   static constexpr const char* kLastSectionDiffers =
       "ravizeduz error (PAT decoder): 'last_section_number' differs whereas no discontinuity has "
       "occured";
@@ -115,7 +129,9 @@ struct PatCase {
                      uint16_t = kExtension) {
     return sectab_pat_attach(h, callback<PatCase>(with_callback), sink);
   }
-  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) { sectab_pat_detach(h); }
+  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) {
+    sectab_pat_detach(h);
+  }
   // One program: program_number = marker, PID 0x100 + marker.
   static Bytes section(const Section& s) {
     return long_form<PatCase>(
@@ -128,6 +144,7 @@ struct PatCase {
   }
   static void release(Table* t) { sectab_pat_delete(t); }
 };
+ZD_CASE_FOR(PatCase);
 
 struct PmtCase {
   using Table = sectab_pmt_t;
@@ -139,7 +156,8 @@ struct PmtCase {
   static constexpr uint16_t kExtension = 0x0007;  // program_number
   static constexpr uint8_t kForeignTableId = 0x00;
   static constexpr const char* kVersionDiffers =
-      "ravizeduz error (PMT decoder): 'version_number' differs whereas no discontinuity has occured";
+      "ravizeduz error (PMT decoder): 'version_number' differs whereas no discontinuity has "
+      "occured";
   static constexpr const char* kLastSectionDiffers =
       "ravizeduz error (PMT decoder): 'last_section_number' differs whereas no discontinuity has "
       "occured";
@@ -148,7 +166,9 @@ struct PmtCase {
                      uint16_t extension = kExtension) {
     return sectab_pmt_attach(h, extension, callback<PmtCase>(with_callback), sink);
   }
-  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) { sectab_pmt_detach(h); }
+  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) {
+    sectab_pmt_detach(h);
+  }
   // PCR_PID 0x100, no program descriptors, one stream whose PID is the marker.
   static Bytes section(const Section& s) {
     return long_form<PmtCase>(
@@ -161,6 +181,7 @@ struct PmtCase {
   }
   static void release(Table* t) { sectab_pmt_delete(t); }
 };
+ZD_CASE_FOR(PmtCase);
 
 struct CatCase {
   using Table = sectab_cat_t;
@@ -172,7 +193,8 @@ struct CatCase {
   static constexpr uint16_t kExtension = 0x0000;
   static constexpr uint8_t kForeignTableId = 0x00;
   static constexpr const char* kVersionDiffers =
-      "ravizeduz error (CAT decoder): 'version_number' differs whereas no discontinuity has occured";
+      "ravizeduz error (CAT decoder): 'version_number' differs whereas no discontinuity has "
+      "occured";
   static constexpr const char* kLastSectionDiffers =
       "ravizeduz error (CAT decoder): 'last_section_number' differs whereas no discontinuity has "
       "occured";
@@ -181,7 +203,9 @@ struct CatCase {
                      uint16_t = kExtension) {
     return sectab_cat_attach(h, callback<CatCase>(with_callback), sink);
   }
-  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) { sectab_cat_detach(h); }
+  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) {
+    sectab_cat_detach(h);
+  }
   // One CA_descriptor whose first data byte is the marker.
   static Bytes section(const Section& s) {
     return long_form<CatCase>(s, {0x09, 0x04, static_cast<uint8_t>(s.marker), 0x00, 0xE1, 0x23});
@@ -193,6 +217,7 @@ struct CatCase {
   }
   static void release(Table* t) { sectab_cat_delete(t); }
 };
+ZD_CASE_FOR(CatCase);
 
 struct RstCase {
   using Table = sectab_rst_t;
@@ -209,7 +234,9 @@ struct RstCase {
                      uint16_t = kExtension) {
     return sectab_rst_attach(h, callback<RstCase>(with_callback), sink);
   }
-  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) { sectab_rst_detach(h); }
+  static void detach(sectab_t* h, uint8_t = kTableId, uint16_t = kExtension) {
+    sectab_rst_detach(h);
+  }
   // A short-form section of one entry whose event_id is the marker.
   static Bytes section(const Section& s) {
     zdtest::SectionSpec spec;
@@ -225,6 +252,7 @@ struct RstCase {
   }
   static void release(Table* t) { sectab_rst_delete(t); }
 };
+ZD_CASE_FOR(RstCase);
 
 // ---------------------------------------------------------------------------------------------
 // Shared by the cases of tables under the demultiplexer
@@ -285,29 +313,63 @@ namespace zdcases {
 // How a case differs from the common rules (dvb_si_cases.h lists the members).
 template <class Case>
 constexpr bool restarts_on_discontinuity() {
-  if constexpr (requires { Case::kRestartsOnDiscontinuity; }) return Case::kRestartsOnDiscontinuity;
-  else return true;
+  if constexpr (requires { Case::kRestartsOnDiscontinuity; })
+    return Case::kRestartsOnDiscontinuity;
+  else
+    return true;
 }
 // Whether every section is a complete table of its own (kCompletesEachSection): the RST's
 // sections, the splice information sections, the TDT/TOT.
 template <class Case>
 constexpr bool completes_each_section() {
-  if constexpr (requires { Case::kCompletesEachSection; }) return Case::kCompletesEachSection;
-  else return false;
+  if constexpr (requires { Case::kCompletesEachSection; })
+    return Case::kCompletesEachSection;
+  else
+    return false;
 }
 
-// Tables that gather by versions (G1 to G8): every scenario of the versioned suite.
-using VersionedCases =
-    ::testing::Types<PatCase, PmtCase, CatCase, FakeDemuxCase, SdtCase, EitCase, NitCase, BatCase,
-                     AtscMgtCase, AtscVctCase, AtscEitCase>;
+// Whether a case takes part in the versioned scenarios (kVersionedScenarios, true unless
+// said): not a table whose every section is complete, nor one whose record keeps one section
+// (the ATSC ETT) or that is delivered whenever its bytes change (the ATSC STT).
+template <class Case>
+constexpr bool versioned_scenarios() {
+  if constexpr (requires { Case::kVersionedScenarios; })
+    return Case::kVersionedScenarios;
+  else
+    return !completes_each_section<Case>();
+}
+
+// The suites' type lists: the case of every table of the list, and the stand-in table.
+template <class... Case>
+struct CaseList {};
+#define ZEDERI9_TABLE(name, record, ...) , typename CaseOf<record>::type
+template <class First, class... Rest>
+CaseList<Rest...> drop_first(CaseList<First, Rest...>);
+using ListedCases = decltype(drop_first(CaseList<void
+#include <zederi9/tables.def>
+                                                 >{}));
+
+template <class... Case>
+::testing::Types<Case...> as_types(std::tuple<Case...>);
+template <bool Keep, class Case>
+using KeepIf = std::conditional_t<Keep, std::tuple<Case>, std::tuple<>>;
+template <class... Case>
+auto all_of(CaseList<Case...>) -> decltype(as_types(std::tuple<FakeDemuxCase, Case...>{}));
+template <class... Case>
+auto versioned_of(CaseList<Case...>) -> decltype(as_types(
+    std::tuple_cat(std::declval<KeepIf<true, FakeDemuxCase>>(),
+                   std::declval<KeepIf<versioned_scenarios<Case>(), Case>>()...)));
+template <class... Case>
+auto demux_of(CaseList<Case...>) -> decltype(as_types(
+    std::tuple_cat(std::declval<KeepIf<true, FakeDemuxCase>>(),
+                   std::declval<KeepIf<versioned_scenarios<Case>() && Case::kDemux, Case>>()...)));
+
+// Tables that gather by versions: every scenario of the versioned suite.
+using VersionedCases = decltype(versioned_of(ListedCases{}));
 // Every table: the attachment scenarios.
-using AllCases =
-    ::testing::Types<PatCase, PmtCase, CatCase, RstCase, FakeDemuxCase, SdtCase, EitCase, NitCase,
-                     BatCase, TotCase, AtscMgtCase, AtscVctCase, AtscSttCase, AtscEitCase,
-                     AtscEttCase, SisCase>;
-// Tables under the demultiplexer keyed by (table_id, extension): keys, their messages, the shared
-// discontinuity flag.
-using DemuxCases = ::testing::Types<FakeDemuxCase, SdtCase, EitCase, NitCase, BatCase, AtscMgtCase,
-                                    AtscVctCase, AtscEitCase>;
+using AllCases = decltype(all_of(ListedCases{}));
+// Tables under the demultiplexer keyed by (table_id, extension) that gather by versions: keys,
+// their messages, the shared discontinuity flag.
+using DemuxCases = decltype(demux_of(ListedCases{}));
 
 }  // namespace zdcases

@@ -1,8 +1,7 @@
 // A C++ program built against the installed library through the installed zederi9.hpp: a
 // table generated and decoded again through the layer.
-#include <zederi9/zederi9.hpp>
-
 #include <cstdio>
+#include <zederi9/zederi9.hpp>
 
 int main() {
   namespace zd = zederi9;

@@ -188,10 +188,32 @@ TEST(AtscScteStreams, Scte35SpliceInsert) {
   EXPECT_FALSE(sis.b_encrypted_packet);
   EXPECT_EQ(sis.i_pts_adjustment, 0x34813223u);
   EXPECT_EQ(sis.i_splice_command_type, 0x05);  // splice_insert
-  // The legacy length 0xFFF: the command's end is unknown, so no descriptor is read.
+  // The legacy length 0xFFF: the command is parsed to find its end (20 bytes), and the empty
+  // descriptor loop after it is read.
   EXPECT_EQ(sis.i_splice_command_length, 0xFFF);
+  EXPECT_EQ(sis.i_splice_command_size, 20);
+  EXPECT_EQ(sis.i_descriptors_length, 0);
   EXPECT_EQ(sis.p_first_descriptor, nullptr);
   EXPECT_TRUE(messages.all().empty());
+  sectab_splice_insert_t* insert = sectab_splice_insert_decode(&sis);
+  ASSERT_NE(insert, nullptr);
+  EXPECT_EQ(insert->i_splice_event_id, 0x62001C7Eu);
+  EXPECT_TRUE(insert->b_out_of_network);
+  EXPECT_TRUE(insert->b_program_splice);
+  EXPECT_TRUE(insert->splice_time.b_time_specified);
+  EXPECT_EQ(insert->splice_time.i_pts_time, 0x1DAC6E9A9u);
+  EXPECT_EQ(sectab_splice_pts_adjusted(insert->splice_time.i_pts_time, sis.i_pts_adjustment),
+            (0x1DAC6E9A9u + 0x34813223u) & 0x1FFFFFFFFu);
+  EXPECT_TRUE(insert->break_duration.b_auto_return);
+  EXPECT_EQ(insert->break_duration.i_duration, 0x5265C0u);  // 60 s
+  sectab_splice_insert_delete(insert);
+  // Generated again, the section is the captured one.
+  sectab_psi_section_t* again = sectab_sis_sections_generate(nullptr, received.all[0]);
+  ASSERT_NE(again, nullptr);
+  const zdtest::Bytes bytes = zdtest::section_bytes(again).at(0);
+  sectab_DeletePSISections(again);
+  const uint8_t* first = packets_of(ts, 0x13).at(0) + 5;  // after the header and pointer_field
+  EXPECT_EQ(bytes, zdtest::Bytes(first, first + bytes.size()));
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
+#include <zederi9/zederi9.hpp>
 
 #include "support/support.h"
 
@@ -41,19 +43,12 @@ const char* table_name(Table t) {
   return names[static_cast<int>(t)];
 }
 
-enum Space : unsigned {
-  kMpeg = 1u << 0,        // ISO/IEC 13818-1: every loop of a DVB or ATSC stream
-  kDvb = 1u << 1,         // ETSI EN 300 468: the loops of a DVB stream
-  kDvbNetwork = 1u << 2,  // the NIT and BAT loops of a DVB stream
-  kAtsc = 1u << 3,        // ATSC A/52 and A/65: the loops of an ATSC stream
-  kPmt = 1u << 4,         // the PMT loops of either
-};
-
+// The contexts of the descriptor list (ZEDERI9_IN_* in descriptors.def) that a loop reads.
 unsigned spaces_of(bool atsc, Table t) {
-  if (t == Table::sis) return 0;
-  unsigned spaces = kMpeg | (atsc ? kAtsc : kDvb);
-  if (!atsc && (t == Table::nit || t == Table::bat)) spaces |= kDvbNetwork;
-  if (t == Table::pmt) spaces |= kPmt;
+  if (t == Table::sis) return ZEDERI9_IN_SPLICE;
+  unsigned spaces = ZEDERI9_IN_MPEG | (atsc ? ZEDERI9_IN_ATSC : ZEDERI9_IN_DVB);
+  if (!atsc && (t == Table::nit || t == Table::bat)) spaces |= ZEDERI9_IN_DVB_PRIVATE;
+  if (t == Table::pmt) spaces |= ZEDERI9_IN_SCTE35_PMT;
   return spaces;
 }
 
@@ -179,83 +174,142 @@ sectab_descriptor_t* generate_with(void* record) {
   return Generate(static_cast<Record*>(record), false);
 }
 
+// The length rule of every tag the library decodes, where the stream's rules say a payload is
+// refused. A decodable line of the descriptor list without a rule here fails the test below.
+struct LengthRule {
+  uint8_t tag;
+  bool (*rule)(const Bytes&);
+  unsigned spaces = ~ZEDERI9_IN_SPLICE;  // where the rule applies: every loop but the splice loop
+};
+
+// The splice descriptors: the identifier "CUEI", then the descriptor's own fields, no byte
+// left over.
+bool cuei(const Bytes& p) {
+  return p.size() >= 4 && p[0] == 'C' && p[1] == 'U' && p[2] == 'E' && p[3] == 'I';
+}
+bool dtmf_rule(const Bytes& p) { return cuei(p) && p.size() >= 6 && p.size() == 6u + (p[5] >> 5); }
+bool splice_audio_rule(const Bytes& p) {
+  return cuei(p) && p.size() >= 5 && p.size() == 5u + 5u * (p[4] >> 4);
+}
+// Segmentation: event id and cancel byte; unless cancelled, the flags, the components when not
+// programme-wide, the duration when flagged, the UPID, type id, segment_num and
+// segments_expected, and for the types that carry them sub_segment_num and
+// sub_segments_expected (which a cue may leave out).
+bool segmentation_rule(const Bytes& p) {
+  if (!cuei(p) || p.size() < 9) return false;
+  if (p[8] & 0x80) return p.size() == 9;
+  size_t at = 9;
+  if (at >= p.size()) return false;
+  const uint8_t flags = p[at++];
+  if (!(flags & 0x80)) {
+    if (at >= p.size()) return false;
+    at += 1u + 6u * p[at];
+  }
+  if (flags & 0x40) at += 5;
+  if (at + 2 > p.size()) return false;
+  at += 2u + p[at + 1];
+  if (at + 3 > p.size()) return false;
+  const uint8_t type_id = p[at];
+  at += 3;
+  return p.size() == at ||
+         (sectab_segmentation_type_has_sub_segments(type_id) && p.size() == at + 2);
+}
+
+const LengthRule kRules[] = {
+    {0x00, [](const Bytes& p) { return cuei(p) && p.size() == 8; }, ZEDERI9_IN_SPLICE},
+    {0x01, dtmf_rule, ZEDERI9_IN_SPLICE},
+    {0x02, segmentation_rule, ZEDERI9_IN_SPLICE},
+    {0x03, [](const Bytes& p) { return cuei(p) && p.size() == 16; }, ZEDERI9_IN_SPLICE},
+    {0x04, splice_audio_rule, ZEDERI9_IN_SPLICE},
+    {0x02, video_stream_rule},
+    {0x03, exactly<1>},
+    {0x04, exactly<4>},
+    {0x05, at_least<4>},
+    {0x06, exactly<1>},
+    {0x07, exactly<4>},
+    {0x08, exactly<4>},
+    {0x09, at_least<4>},
+    {0x0A, (entries<0, 4, 1>)},
+    {0x0B, exactly<2>},
+    {0x0C, exactly<3>},
+    {0x0D, at_least<4>},
+    {0x0E, exactly<3>},
+    {0x0F, exactly<4>},
+    {0x13, at_least<5>},
+    {0x14, association_tag_rule},
+    {0x40, any_length},
+    {0x41, (entries<0, 3, 1, 63>)},
+    {0x42, any_length},
+    {0x43, at_least<11>},
+    {0x44, at_least<11>},
+    {0x45, vbi_data_rule},
+    {0x46, (entries<0, 5, 1>)},
+    {0x47, any_length},
+    {0x48, at_least<3>},
+    {0x49, (entries<1, 3, 0, 83>)},
+    {0x4A, linkage_rule},
+    {0x4B, (entries<0, 6, 1>)},
+    {0x4C, at_least<2>},
+    {0x4D, short_event_rule},
+    {0x4E, extended_event_rule},
+    {0x4F, at_least<4>},
+    {0x50, at_least<6>},
+    {0x52, at_least<1>},
+    {0x53, at_least<1>},
+    {0x54, (entries<0, 2, 0>)},
+    {0x55, (entries<0, 4, 0>)},
+    {0x56, (entries<0, 5, 1>)},
+    {0x58, any_length},
+    {0x59, (entries<0, 8, 1>)},
+    {0x5A, at_least<7>},
+    {0x62, (entries<1, 4, 0>)},
+    {0x66, at_least<2>},
+    {0x69, exactly<3>},
+    {0x73, any_length},
+    {0x76, content_identifier_rule},
+    {0x7C, aac_rule},
+    {0x83, (entries<0, 4, 0>)},
+    {0x81, at_least<3>},
+    {0x86, caption_service_rule},
+    {0x8A, exactly<1>},
+    {0xA0, at_least<1>},
+    {0xA1, service_location_rule},
+};
+
+bool (*rule_for(uint8_t tag, unsigned spaces))(const Bytes&) {
+  for (const LengthRule& r : kRules)
+    if (r.tag == tag && (r.spaces & spaces) != 0) return r.rule;
+  return nullptr;
+}
+
+// Every decodable line of the descriptor list, with its rule.
 struct Codec {
   uint8_t tag;
-  unsigned spaces;
+  unsigned spaces;  // ZEDERI9_IN_* flags
   const char* name;
   bool (*rule)(const Bytes&);
   void* (*decode)(sectab_descriptor_t*);
   sectab_descriptor_t* (*generate)(void*);  // null for a codec without generator
 };
 
-#define ZD_CODEC(tag, spaces, name, rule, Name)                    \
-  {                                                                \
-    tag, spaces, name, rule, decode_with<sectab_Decode##Name##Dr>, \
-        generate_with<sectab_Gen##Name##Dr>                        \
-  }
-#define ZD_DECODER(tag, spaces, name, rule, decode) \
-  { tag, spaces, name, rule, decode_with<decode>, nullptr }
+template <auto Generate>
+constexpr auto generator_of() {
+  sectab_descriptor_t* (*generate)(void*) = nullptr;
+  if constexpr (!std::is_null_pointer_v<decltype(Generate)>) generate = &generate_with<Generate>;
+  return generate;
+}
 
+#define ZEDERI9_NO_GENERATOR nullptr
+#define ZEDERI9_DESCRIPTOR(tag, contexts, name, record, decoder, generator) \
+  {tag, contexts, name, rule_for(tag, contexts), &decode_with<decoder>, generator_of<generator>()},
+#define ZEDERI9_DESCRIPTOR_ALIAS ZEDERI9_DESCRIPTOR
 const Codec kCodecs[] = {
-    ZD_CODEC(0x02, kMpeg, "video_stream", video_stream_rule, VStream),
-    ZD_CODEC(0x03, kMpeg, "audio_stream", exactly<1>, AStream),
-    ZD_CODEC(0x04, kMpeg, "hierarchy", exactly<4>, Hierarchy),
-    ZD_CODEC(0x05, kMpeg, "registration", at_least<4>, Registration),
-    ZD_CODEC(0x06, kMpeg, "data_stream_alignment", exactly<1>, DSAlignment),
-    ZD_CODEC(0x07, kMpeg, "target_background_grid", exactly<4>, TargetBgGrid),
-    ZD_CODEC(0x08, kMpeg, "video_window", exactly<4>, VWindow),
-    ZD_CODEC(0x09, kMpeg, "conditional_access", at_least<4>, CA),
-    ZD_CODEC(0x0A, kMpeg, "iso639_language", (entries<0, 4, 1>), ISO639),
-    ZD_CODEC(0x0B, kMpeg, "system_clock", exactly<2>, SystemClock),
-    ZD_CODEC(0x0C, kMpeg, "multiplex_buffer_utilization", exactly<3>, MxBuffUtilization),
-    ZD_CODEC(0x0D, kMpeg, "copyright", at_least<4>, Copyright),
-    ZD_CODEC(0x0E, kMpeg, "maximum_bitrate", exactly<3>, MaxBitrate),
-    ZD_CODEC(0x0F, kMpeg, "private_data_indicator", exactly<4>, PrivateData),
-    ZD_DECODER(0x13, kMpeg, "carousel_identifier", at_least<5>, sectab_DecodeCarouselIdDr),
-    ZD_CODEC(0x14, kMpeg, "association_tag", association_tag_rule, AssociationTag),
-    ZD_CODEC(0x40, kDvb, "network_name", any_length, NetworkName),
-    ZD_CODEC(0x41, kDvb, "service_list", (entries<0, 3, 1, 63>), ServiceList),
-    ZD_CODEC(0x42, kDvb, "stuffing", any_length, Stuffing),
-    ZD_CODEC(0x43, kDvb, "satellite_delivery", at_least<11>, SatDelivSys),
-    ZD_CODEC(0x44, kDvb, "cable_delivery", at_least<11>, CableDelivSys),
-    ZD_CODEC(0x45, kDvb, "vbi_data", vbi_data_rule, VBIData),
-    ZD_CODEC(0x46, kDvb, "vbi_teletext", (entries<0, 5, 1>), Teletext),
-    ZD_CODEC(0x47, kDvb, "bouquet_name", any_length, BouquetName),
-    ZD_CODEC(0x48, kDvb, "service", at_least<3>, Service),
-    {0x49, kDvb, "country_availability", entries<1, 3, 0, 83>,
-     decode_with<sectab_DecodeCountryAvailability>, generate_with<sectab_GenCountryAvailabilityDr>},
-    ZD_CODEC(0x4A, kDvb, "linkage", linkage_rule, Linkage),
-    ZD_CODEC(0x4B, kDvb, "nvod_reference", (entries<0, 6, 1>), NVODReference),
-    ZD_CODEC(0x4C, kDvb, "time_shifted_service", at_least<2>, TimeShiftedService),
-    ZD_CODEC(0x4D, kDvb, "short_event", short_event_rule, ShortEvent),
-    ZD_CODEC(0x4E, kDvb, "extended_event", extended_event_rule, ExtendedEvent),
-    ZD_CODEC(0x4F, kDvb, "time_shifted_event", at_least<4>, TimeShiftedEvent),
-    ZD_CODEC(0x50, kDvb, "component", at_least<6>, Component),
-    ZD_CODEC(0x52, kDvb, "stream_identifier", at_least<1>, StreamIdentifier),
-    ZD_CODEC(0x53, kDvb, "ca_identifier", at_least<1>, CAIdentifier),
-    ZD_CODEC(0x54, kDvb, "content", (entries<0, 2, 0>), Content),
-    ZD_CODEC(0x55, kDvb, "parental_rating", (entries<0, 4, 0>), ParentalRating),
-    ZD_CODEC(0x56, kDvb, "teletext", (entries<0, 5, 1>), Teletext),
-    ZD_CODEC(0x58, kDvb, "local_time_offset", any_length, LocalTimeOffset),
-    ZD_CODEC(0x59, kDvb, "subtitling", (entries<0, 8, 1>), Subtitling),
-    ZD_CODEC(0x5A, kDvb, "terrestrial_delivery", at_least<7>, TerrDelivSys),
-    ZD_DECODER(0x62, kDvb, "frequency_list", (entries<1, 4, 0>), sectab_DecodeFrequencyListDr),
-    ZD_CODEC(0x66, kDvb, "data_broadcast_id", at_least<2>, DataBroadcastId),
-    ZD_CODEC(0x69, kDvb, "pdc", exactly<3>, PDC),
-    ZD_DECODER(0x73, kDvb, "default_authority", any_length, sectab_DecodeDefaultAuthorityDr),
-    ZD_DECODER(0x76, kDvb, "content_identifier", content_identifier_rule, sectab_DecodeContentIdDr),
-    ZD_CODEC(0x7C, kDvb, "aac", aac_rule, AAC),
-    ZD_DECODER(0x83, kDvbNetwork, "logical_channel_number", (entries<0, 4, 0>), sectab_DecodeLCNDr),
-    ZD_DECODER(0x81, kAtsc, "ac3_audio", at_least<3>, sectab_DecodeAc3AudioDr),
-    ZD_DECODER(0x86, kAtsc, "caption_service", caption_service_rule, sectab_DecodeCaptionServiceDr),
-    ZD_CODEC(0x8A, kPmt, "cue_identifier", exactly<1>, CUEI),
-    ZD_DECODER(0xA0, kAtsc, "extended_channel_name", at_least<1>, sectab_ExtendedChannelNameDr),
-    ZD_DECODER(0xA1, kAtsc, "service_location", service_location_rule,
-               sectab_DecodeServiceLocationDr),
+#include <zederi9/descriptors.def>
 };
 
-#undef ZD_CODEC
-#undef ZD_DECODER
+TEST(DescriptorStreamCodecs, EveryDecodableTagHasALengthRule) {
+  for (const Codec& c : kCodecs) EXPECT_NE(c.rule, nullptr) << c.name;
+}
 
 const Codec* codec_for(uint8_t tag, unsigned spaces) {
   for (const Codec& c : kCodecs)
@@ -646,9 +700,7 @@ class DescriptorStreams : public ::testing::TestWithParam<Source> {
       sectab_descriptor_t* d = f.descriptor;
       const unsigned spaces = spaces_of(atsc, f.table);
       const Codec* codec = codec_for(d->i_tag, spaces);
-      const std::string name = codec         ? codec->name
-                               : spaces == 0 ? "(splice descriptor)"
-                                             : "(no codec here)";
+      const std::string name = codec ? codec->name : "(no codec here)";
       Tally& t = tally[{d->i_tag, name}];
       ++t.seen;
       if (codec == nullptr) continue;
@@ -723,16 +775,48 @@ TEST_P(DescriptorStreams, EveryDescriptorDecodesOrIsRefusedAndRegenerates) {
 // The captures, with what their README says a PMT or PAT does not: SI on further PIDs, splice
 // information on a PID no PMT names, a PMT without a PAT; and codecs that must find work there.
 const Source kSources[] = {
-    {"dvb-small-multiplex.ts", {}, {}, {}, {"carousel_identifier", "service", "local_time_offset"}},
-    {"dvb-table-versions.ts", {}, {}, {}, {"network_name", "service_list", "service"}},
-    {"dvb-eit-present-following.ts", {0x112}, {}, {}, {"short_event", "extended_event"}},
-    {"dvb-tdt-tot.ts", {}, {}, {}, {"local_time_offset"}},
-    {"dvb-nit-lcn.ts", {}, {}, {}, {"terrestrial_delivery", "logical_channel_number"}},
-    {"mpeg-pat-pmt.ts", {}, {}, {}, {"iso639_language", "vbi_data", "teletext"}},
-    {"atsc-pmt-tvct.ts", {}, {}, {0x30}, {"video_stream", "ac3_audio", "service_location"}},
+    {"dvb-small-multiplex.ts",
+     {},
+     {},
+     {},
+     {"carousel_identifier_descriptor", "service_descriptor", "local_time_offset_descriptor"}},
+    {"dvb-table-versions.ts",
+     {},
+     {},
+     {},
+     {"network_name_descriptor", "service_list_descriptor", "service_descriptor"}},
+    {"dvb-eit-present-following.ts",
+     {0x112},
+     {},
+     {},
+     {"short_event_descriptor", "extended_event_descriptor"}},
+    {"dvb-tdt-tot.ts", {}, {}, {}, {"local_time_offset_descriptor"}},
+    {"dvb-nit-lcn.ts",
+     {},
+     {},
+     {},
+     {"terrestrial_delivery_system_descriptor", "logical_channel_number_descriptor"}},
+    {"mpeg-pat-pmt.ts",
+     {},
+     {},
+     {},
+     {"ISO_639_language_descriptor", "VBI_data_descriptor", "teletext_descriptor"}},
+    {"atsc-pmt-tvct.ts",
+     {},
+     {},
+     {0x30},
+     {"video_stream_descriptor", "AC-3_audio_stream_descriptor", "service_location_descriptor"}},
     {"scte35-splice.ts", {}, {0x13}, {}, {}},
-    {"sections/atsc-psip.bin", {}, {}, {}, {"registration", "ac3_audio", "service_location"}},
-    {"sections/eit-schedule.bin", {}, {}, {}, {"component", "parental_rating", "pdc"}},
+    {"sections/atsc-psip.bin",
+     {},
+     {},
+     {},
+     {"registration_descriptor", "AC-3_audio_stream_descriptor", "service_location_descriptor"}},
+    {"sections/eit-schedule.bin",
+     {},
+     {},
+     {},
+     {"component_descriptor", "parental_rating_descriptor", "PDC_descriptor"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Captures, DescriptorStreams, ::testing::ValuesIn(kSources),

@@ -260,8 +260,7 @@ void expect_all_regenerate(const Received& r) {
   for (const auto& t : r.tots)
     expect_regenerates<sectab_tot_t, sectab_tot_delete>(
         *t, sectab_tot_sections_generate,
-        attacher<zdsi::Feed<sectab_tot_t, sectab_tot_delete>>(sectab_tot_attach, t->i_table_id,
-                                                              0));
+        attacher<zdsi::Feed<sectab_tot_t, sectab_tot_delete>>(sectab_tot_attach, t->i_table_id, 0));
 }
 
 // Feeds one PID's packets or sections through a demultiplexer; checks what was delivered

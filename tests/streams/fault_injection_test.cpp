@@ -847,10 +847,10 @@ TEST_P(FaultInjection, UntouchedTablesSurviveAndEveryMessageNamesTheFault) {
         auto found = clean_sections.find({d.pid, table});
         if (found == clean_sections.end() || reported_short(table, damaged.errors)) continue;
         for (const std::set<int>* whole : found->second) {
-          const bool part = d.sections.size() < whole->size() &&
-                            std::includes(whole->begin(), whole->end(), d.sections.begin(),
-                                          d.sections.end()) &&
-                            !lacks_whole_segments_only(d.sections, *whole);
+          const bool part =
+              d.sections.size() < whole->size() &&
+              std::includes(whole->begin(), whole->end(), d.sections.begin(), d.sections.end()) &&
+              !lacks_whole_segments_only(d.sections, *whole);
           EXPECT_FALSE(part) << "PID " << d.pid << " delivered " << table << " from "
                              << d.sections.size() << " of its " << whole->size() << " sections";
         }

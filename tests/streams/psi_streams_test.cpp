@@ -81,11 +81,17 @@ struct Collected {
   static void release(Table* t);
 };
 template <>
-void Collected<sectab_pat_t>::release(sectab_pat_t* t) { sectab_pat_delete(t); }
+void Collected<sectab_pat_t>::release(sectab_pat_t* t) {
+  sectab_pat_delete(t);
+}
 template <>
-void Collected<sectab_pmt_t>::release(sectab_pmt_t* t) { sectab_pmt_delete(t); }
+void Collected<sectab_pmt_t>::release(sectab_pmt_t* t) {
+  sectab_pmt_delete(t);
+}
 template <>
-void Collected<sectab_cat_t>::release(sectab_cat_t* t) { sectab_cat_delete(t); }
+void Collected<sectab_cat_t>::release(sectab_cat_t* t) {
+  sectab_cat_delete(t);
+}
 
 // Attaches a table decoder to a fresh handle, feeds it, detaches it and returns what it
 // delivered; the handle must report no error.
@@ -154,7 +160,8 @@ size_t decode_capture(const Bytes& ts) {
   size_t pmts = 0;
   for (const auto& [pid, number] : programs) {
     if (pids[pid].empty()) continue;  // a program whose PMT PID the capture does not hold
-    auto got = receive<sectab_pmt_t>(attach_pmt(number), feed_packets(pids[pid]), sectab_pmt_detach);
+    auto got =
+        receive<sectab_pmt_t>(attach_pmt(number), feed_packets(pids[pid]), sectab_pmt_detach);
     EXPECT_FALSE(got->tables.empty()) << "program " << number << " on PID " << pid;
     for (sectab_pmt_t* pmt : got->tables)
       expect_round_trip(*pmt, sectab_pmt_sections_generate, attach_pmt(number), sectab_pmt_detach);
@@ -180,8 +187,10 @@ class PsiStreamsCapture : public ::testing::TestWithParam<Capture> {};
 TEST_P(PsiStreamsCapture, EveryTableIsDeliveredAndRegeneratesEqual) {
   ZD_REQUIRE_STREAM(ts, GetParam().name);
   const size_t pmts = decode_capture(ts);
-  if (GetParam().carries_pmts) EXPECT_GT(pmts, 0u);
-  else EXPECT_EQ(pmts, 0u);
+  if (GetParam().carries_pmts)
+    EXPECT_GT(pmts, 0u);
+  else
+    EXPECT_EQ(pmts, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures, PsiStreamsCapture,
@@ -227,7 +236,8 @@ TEST(PsiStreams, SectionFileThroughPackets) {
 
   for (const auto& [number, sections] : pmt_sections) {
     EXPECT_TRUE(listed.count(number)) << number;
-    auto got = receive<sectab_pmt_t>(attach_pmt(number), feed_sections(sections, 0x30), sectab_pmt_detach);
+    auto got =
+        receive<sectab_pmt_t>(attach_pmt(number), feed_sections(sections, 0x30), sectab_pmt_detach);
     ASSERT_EQ(got->tables.size(), 1u);
     expect_round_trip(*got->tables[0], sectab_pmt_sections_generate, attach_pmt(number),
                       sectab_pmt_detach);

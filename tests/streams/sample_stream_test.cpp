@@ -642,6 +642,28 @@ TEST_F(SampleStream, SpliceSectionsAreDeliveredWheneverTheyChange) {
                                       ? zdsample::make_time_signal()
                                       : zdsample::make_splice_null();
     sectab_sis_t* got = rx().splices[i].get();
+    // The sample writes the tier 0xFFF and the command bytes into the generated section; the
+    // decoded record keeps both, so the model's record gets them too.
+    const zdtest::Bytes command =
+        expected[i] == TableKind::TimeSignal ? zdsample::time_signal_command() : zdtest::Bytes{};
+    want->i_tier = 0xFFF;
+    ASSERT_TRUE(sectab_sis_command_set(want.get(), want->i_splice_command_type, command.data(),
+                                       static_cast<uint16_t>(command.size())));
+    EXPECT_EQ(got->i_tier, 0xFFF) << i;
+    EXPECT_EQ(
+        zdtest::Bytes(got->p_splice_command, got->p_splice_command + got->i_splice_command_size),
+        command)
+        << i;
+    if (expected[i] == TableKind::TimeSignal) {
+      sectab_time_signal_t* signal = sectab_time_signal_decode(got);
+      ASSERT_NE(signal, nullptr) << i;
+      EXPECT_TRUE(signal->splice_time.b_time_specified) << i;
+      EXPECT_EQ(signal->splice_time.i_pts_time,
+                (uint64_t{command[0] & 1u} << 32) | (uint64_t{command[1]} << 24) |
+                    (uint64_t{command[2]} << 16) | (uint64_t{command[3]} << 8) | command[4])
+          << i;
+      sectab_time_signal_delete(signal);
+    }
     EXPECT_EQ(got->i_splice_command_type, want->i_splice_command_type) << i;
     EXPECT_EQ(got->i_splice_command_length, want->i_splice_command_length) << i;
     EXPECT_EQ(got->i_descriptors_length, want->i_descriptors_length) << i;

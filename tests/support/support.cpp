@@ -15,11 +15,16 @@ Bytes hex(const std::string& text) {
   int high = -1;
   for (char c : text) {
     int v;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else if (c == ' ' || c == '\n' || c == '\t' || c == ':') continue;
-    else throw std::invalid_argument("bad hex literal");
+    if (c >= '0' && c <= '9')
+      v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      v = c - 'A' + 10;
+    else if (c == ' ' || c == '\n' || c == '\t' || c == ':')
+      continue;
+    else
+      throw std::invalid_argument("bad hex literal");
     if (high < 0) {
       high = v;
     } else {
@@ -46,8 +51,10 @@ Messages::Messages(int level) : handle_(sectab_new(&Messages::on_message, level)
 }
 
 Messages::~Messages() {
-  if (handle_->p_decoder == nullptr) sectab_delete(handle_);
-  else ADD_FAILURE() << "handle deleted with a decoder still attached";
+  if (handle_->p_decoder == nullptr)
+    sectab_delete(handle_);
+  else
+    ADD_FAILURE() << "handle deleted with a decoder still attached";
 }
 
 void Messages::on_message(sectab_t* h, int level, const char* text) {
@@ -70,8 +77,8 @@ std::vector<std::string> Messages::errors() const {
 bool Messages::contains(const std::string& text) const { return count(text) > 0; }
 
 size_t Messages::count(const std::string& text) const {
-  return static_cast<size_t>(std::count_if(messages_.begin(), messages_.end(),
-                                           [&](auto& m) { return m.second == text; }));
+  return static_cast<size_t>(
+      std::count_if(messages_.begin(), messages_.end(), [&](auto& m) { return m.second == text; }));
 }
 
 uint32_t crc32_bitwise(const uint8_t* data, size_t size) {
@@ -96,7 +103,8 @@ Bytes build_section(const SectionSpec& spec) {
   if (spec.syntax) {
     s.push_back(static_cast<uint8_t>(spec.extension >> 8));
     s.push_back(static_cast<uint8_t>(spec.extension));
-    s.push_back(static_cast<uint8_t>(0xC0 | (spec.version & 0x1F) << 1 | (spec.current_next ? 1 : 0)));
+    s.push_back(
+        static_cast<uint8_t>(0xC0 | (spec.version & 0x1F) << 1 | (spec.current_next ? 1 : 0)));
     s.push_back(spec.number);
     s.push_back(spec.last_number);
   }
@@ -121,7 +129,8 @@ Packet Packetizer::packet(bool pusi, const Bytes& payload, bool has_payload) {
   p[0] = 0x47;
   p[1] = static_cast<uint8_t>((pusi ? 0x40 : 0) | ((pid >> 8) & 0x1F));
   p[2] = static_cast<uint8_t>(pid);
-  p[3] = static_cast<uint8_t>((with_adaptation ? 0x20 : 0) | (has_payload ? 0x10 : 0) | (cc & 0x0F));
+  p[3] =
+      static_cast<uint8_t>((with_adaptation ? 0x20 : 0) | (has_payload ? 0x10 : 0) | (cc & 0x0F));
   cc = static_cast<uint8_t>((cc + 1) & 0x0F);
   size_t pos = 4;
   if (with_adaptation) {
@@ -136,7 +145,7 @@ Packet Packetizer::packet(bool pusi, const Bytes& payload, bool has_payload) {
 std::vector<Packet> Packetizer::packetize(const std::vector<Bytes>& sections) {
   std::vector<Packet> out;
   const size_t room = 184 - (with_adaptation ? 1u + adaptation : 0u);
-  Bytes pending;          // payload bytes of the packet being filled
+  Bytes pending;  // payload bytes of the packet being filled
   bool pending_pusi = false;
   auto flush = [&] {
     out.push_back(packet(pending_pusi, pending));
@@ -161,7 +170,8 @@ std::vector<Packet> Packetizer::packetize(const std::vector<Bytes>& sections) {
     }
     while (i < sec.size()) {
       size_t n = std::min(room - pending.size(), sec.size() - i);
-      pending.insert(pending.end(), sec.begin() + static_cast<long>(i), sec.begin() + static_cast<long>(i + n));
+      pending.insert(pending.end(), sec.begin() + static_cast<long>(i),
+                     sec.begin() + static_cast<long>(i + n));
       i += n;
       if (pending.size() == room && i < sec.size()) flush();
     }
@@ -183,7 +193,8 @@ std::vector<Bytes> split_sections(const Bytes& all) {
   while (pos + 3 <= all.size()) {
     size_t len = 3 + (((all[pos + 1] & 0x0F) << 8) | all[pos + 2]);
     if (pos + len > all.size()) break;
-    out.emplace_back(all.begin() + static_cast<long>(pos), all.begin() + static_cast<long>(pos + len));
+    out.emplace_back(all.begin() + static_cast<long>(pos),
+                     all.begin() + static_cast<long>(pos + len));
     pos += len;
   }
   return out;
@@ -203,6 +214,16 @@ std::vector<Bytes> section_bytes(const sectab_psi_section_t* chain) {
   for (auto* s = chain; s != nullptr; s = s->p_next)
     out.emplace_back(s->p_data, s->p_data + 3 + s->i_length);
   return out;
+}
+
+std::vector<uint8_t> lengths_filling(size_t loop_bytes) {
+  std::vector<uint8_t> lengths;
+  while (loop_bytes > 2 + 255) {
+    lengths.push_back(255);
+    loop_bytes -= 2 + 255;
+  }
+  lengths.push_back(static_cast<uint8_t>(loop_bytes - 2));
+  return lengths;
 }
 
 size_t push_chain(sectab_t* h, Packetizer& packets, sectab_psi_section_t* chain) {

@@ -65,14 +65,16 @@ uint32_t crc32_bitwise(const uint8_t* data, size_t size);
 // Cuts sections into 188-byte packets of one PID.
 struct Packetizer {
   uint16_t pid = 0;
-  uint8_t cc = 0;              // continuity counter of the next packet
-  bool packed = false;         // start a section in the packet where the previous one ends
-  uint8_t adaptation = 0;      // adaptation_field_length for every packet (0: no field)
+  uint8_t cc = 0;          // continuity counter of the next packet
+  bool packed = false;     // start a section in the packet where the previous one ends
+  uint8_t adaptation = 0;  // adaptation_field_length for every packet (0: no field)
   bool with_adaptation = false;
 
   // Each section starts in a new packet (unless packed); the last packet is stuffed with 0xFF.
   std::vector<Packet> packetize(const std::vector<Bytes>& sections);
-  std::vector<Packet> packetize(const Bytes& section) { return packetize(std::vector<Bytes>{section}); }
+  std::vector<Packet> packetize(const Bytes& section) {
+    return packetize(std::vector<Bytes>{section});
+  }
   // One packet with explicit fields: payload_unit_start, payload bytes (pointer_field included
   // when pusi), stuffed with 0xFF.
   Packet packet(bool pusi, const Bytes& payload, bool has_payload = true);
@@ -91,6 +93,11 @@ bool read_file(const std::string& path, Bytes& out);
 // The bytes of a section chain (each section: 3 + i_length bytes).
 std::vector<Bytes> section_bytes(const sectab_psi_section_t* chain);
 
+// The data lengths of descriptors that together take exactly loop_bytes (at least 2) of a
+// descriptor loop, each 2 + its length: 255-byte ones while more than one descriptor's worth
+// remains, then one for the rest. The last one is the largest that can close the loop.
+std::vector<uint8_t> lengths_filling(size_t loop_bytes);
+
 // The round trip's second half: cuts a generated chain into packets, pushes them into the handle
 // and releases the chain. Returns the number of sections pushed.
 size_t push_chain(sectab_t* h, Packetizer& packets, sectab_psi_section_t* chain);
@@ -98,9 +105,9 @@ size_t push_chain(sectab_t* h, Packetizer& packets, sectab_psi_section_t* chain)
 }  // namespace zdtest
 
 // Skips the test when a capture is missing.
-#define ZD_REQUIRE_STREAM(var, name)                                                   \
-  ::zdtest::Bytes var;                                                                 \
-  if (!::zdtest::read_file(::zdtest::streams_dir() + "/" + (name), var))               \
+#define ZD_REQUIRE_STREAM(var, name)                                     \
+  ::zdtest::Bytes var;                                                   \
+  if (!::zdtest::read_file(::zdtest::streams_dir() + "/" + (name), var)) \
     GTEST_SKIP() << "capture " << (name) << " not present";
 
 namespace zdtest {

@@ -141,6 +141,27 @@ TEST(AtscVctDecode, AdditionalDescriptorsFollowTheChannels) {
             (Descriptors{{0xA0, hex("01 02")}, {0xA3, {}}}));
 }
 
+// additional_descriptors_length has 10 bits: loops of 256 bytes and more are read whole.
+TEST(AtscVctDecode, AdditionalDescriptorsOf256BytesAndMore) {
+  for (size_t total : {size_t{256}, size_t{300}, size_t{1023}}) {
+    SCOPED_TRACE(total);
+    Bytes loop;
+    Descriptors expected;
+    for (uint8_t length : zdtest::lengths_filling(total)) {
+      Bytes data(length, static_cast<uint8_t>(expected.size() + 1));
+      loop.push_back(0xA0);
+      loop.push_back(length);
+      loop.insert(loop.end(), data.begin(), data.end());
+      expected.emplace_back(0xA0, data);
+    }
+    ASSERT_EQ(loop.size(), total);
+    VctPid pid;
+    pid.push_vct(vct_payload(1, channel(hex("F0 04 01"), 0), loop));
+    ASSERT_EQ(pid.received.size(), 1u);
+    EXPECT_EQ(descriptors(pid.received[0].p_first_descriptor), expected);
+  }
+}
+
 TEST(AtscVctDecode, ChannelsThePayloadCannotHold) {
   struct Row {
     const char* name;

@@ -19,7 +19,8 @@ using CatPtr = std::unique_ptr<sectab_cat_t, CatDeleter>;
 // Each descriptor as "tag/length".
 std::vector<std::string> describe(const sectab_descriptor_t* d) {
   std::vector<std::string> out;
-  for (; d; d = d->p_next) out.push_back(zdtest::to_hex(&d->i_tag, 1) + "/" + std::to_string(d->i_length));
+  for (; d; d = d->p_next)
+    out.push_back(zdtest::to_hex(&d->i_tag, 1) + "/" + std::to_string(d->i_length));
   return out;
 }
 
@@ -64,7 +65,8 @@ TEST(CatGather, AnEmptyCatIsDeliveredOnFirstArrival) {
 
 TEST(CatDecode, ADescriptorReachingPastThePayloadEndsTheSection) {
   CatReceiver r;
-  zdtest::push_all(r.messages.handle(), r.packets.packetize(cat_section("0904 0100E123 0908 0100E1")));
+  zdtest::push_all(r.messages.handle(),
+                   r.packets.packetize(cat_section("0904 0100E123 0908 0100E1")));
   ASSERT_EQ(r.tables.size(), 1u);
   EXPECT_EQ(r.tables[0], (std::vector<std::string>{"09/4"}));
 }
@@ -76,7 +78,8 @@ TEST(CatGenerate, AnEmptyCatIsOneTwelveByteSectionWithExtensionZero) {
   spec.table_id = 0x01;
   spec.version = 4;
   ASSERT_EQ(zdtest::section_bytes(chain).size(), 1u);
-  EXPECT_EQ(zdtest::to_hex(zdtest::section_bytes(chain)[0]), zdtest::to_hex(zdtest::build_section(spec)));
+  EXPECT_EQ(zdtest::to_hex(zdtest::section_bytes(chain)[0]),
+            zdtest::to_hex(zdtest::build_section(spec)));
   sectab_DeletePSISections(chain);
 }
 
@@ -98,13 +101,39 @@ TEST(CatGenerate, DescriptorsBeyondOneSectionGoOnWholeInTheNext) {
   EXPECT_EQ(r.tables[0], describe(cat->p_first_descriptor));
 }
 
+// The exact limit: descriptors filling the payload to byte 1020 (8 + 1012) stay in one 1024-byte
+// section; one byte more and the last goes on to the next.
+TEST(CatGenerate, DescriptorsEndAtTheExactLimit) {
+  struct Row {
+    size_t loop_bytes;
+    std::vector<size_t> section_sizes;
+  };
+  const Row rows[] = {{1012, {1024}}, {1013, {8 + 3 * 257 + 4, 8 + 242 + 4}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.loop_bytes);
+    CatPtr cat(sectab_cat_new(1, true));
+    Bytes data(255, 0x44);
+    for (uint8_t length : zdtest::lengths_filling(row.loop_bytes))
+      sectab_cat_descriptor_add(cat.get(), 0x09, length, data.data());
+    sectab_psi_section_t* chain = sectab_cat_sections_generate(nullptr, cat.get());
+    std::vector<size_t> sizes;
+    for (const Bytes& s : zdtest::section_bytes(chain)) sizes.push_back(s.size());
+    EXPECT_EQ(sizes, row.section_sizes);
+    CatReceiver r;
+    zdtest::push_chain(r.messages.handle(), r.packets, chain);
+    ASSERT_EQ(r.tables.size(), 1u);
+    EXPECT_EQ(r.tables[0], describe(cat->p_first_descriptor));
+  }
+}
+
 TEST(CatRoundTrip, DescriptorsComeBackInOrder) {
   CatPtr cat(sectab_cat_new(7, false));
   Bytes data(255, 0x33);
   for (int i = 0; i < 30; ++i)
     sectab_cat_descriptor_add(cat.get(), 0x09, static_cast<uint8_t>((i * 37) % 256), data.data());
   CatReceiver r;
-  zdtest::push_chain(r.messages.handle(), r.packets, sectab_cat_sections_generate(nullptr, cat.get()));
+  zdtest::push_chain(r.messages.handle(), r.packets,
+                     sectab_cat_sections_generate(nullptr, cat.get()));
   ASSERT_EQ(r.tables.size(), 1u);
   EXPECT_EQ(r.tables[0], describe(cat->p_first_descriptor));
   EXPECT_EQ(r.versions[0], 7);

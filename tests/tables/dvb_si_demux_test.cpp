@@ -201,10 +201,11 @@ TEST(DvbSiDemux, ADuplicatePacketIsIgnoredOnANitOnlyPid) {
   for (const zdtest::Packet& p : {packets[0], packets[0], packets[1], packets[1]})
     sectab_packet_push(pid.h(), p.data());
   EXPECT_EQ(pid.counter.nit, 1);
-  EXPECT_EQ(pid.messages.errors(),
-            (std::vector<std::string>{
-                "ravizeduz error (PSI decoder): TS duplicate (received 0, expected 1) for PID 16",
-                "ravizeduz error (PSI decoder): TS duplicate (received 1, expected 2) for PID 16"}));
+  EXPECT_EQ(
+      pid.messages.errors(),
+      (std::vector<std::string>{
+          "ravizeduz error (PSI decoder): TS duplicate (received 0, expected 1) for PID 16",
+          "ravizeduz error (PSI decoder): TS duplicate (received 1, expected 2) for PID 16"}));
 }
 
 TEST(DvbSiDemux, ADuplicatePacketIsIgnoredOnATimeTablesPid) {
@@ -220,13 +221,14 @@ TEST(DvbSiDemux, ADuplicatePacketIsIgnoredOnATimeTablesPid) {
       &tables));
   const zdtest::Bytes tdt = zdtest::hex("70 70 05 E4 C7 12 45 00");
   pid.packets.cc = 3;
-  const zdtest::Packet first = pid.packets.packetize(tdt)[0];  // counter 3
+  const zdtest::Packet first = pid.packets.packetize(tdt)[0];   // counter 3
   const zdtest::Packet second = pid.packets.packetize(tdt)[0];  // counter 4
   for (const zdtest::Packet& p : {first, second, second}) sectab_packet_push(pid.h(), p.data());
   EXPECT_EQ(tables, 2);
-  EXPECT_EQ(pid.messages.errors(),
-            (std::vector<std::string>{
-                "ravizeduz error (PSI decoder): TS duplicate (received 4, expected 5) for PID 20"}));
+  EXPECT_EQ(
+      pid.messages.errors(),
+      (std::vector<std::string>{
+          "ravizeduz error (PSI decoder): TS duplicate (received 4, expected 5) for PID 20"}));
 }
 
 }  // namespace

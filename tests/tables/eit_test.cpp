@@ -355,6 +355,44 @@ TEST(EitGenerate, AnEventTooLargeForAnySectionGoesShortenedIntoTheNext) {
                 "to carry all the descriptors"}));
 }
 
+// An event at the exact limits, in 4096-byte sections of 14 fixed bytes. It stays in the section
+// while it ends at 4090 at the latest, and otherwise moves to a new one (the first then stays
+// empty). There a descriptor is written while it ends at 4092 at the latest, the CRC_32 then
+// ending at 4096; one ending a byte further (its 212 bytes) is left out with a message, and
+// nothing is written past the section.
+TEST(EitGenerate, AnEventEndsAtTheExactLimits) {
+  struct Row {
+    size_t event_end;  // where the event would end: 14 + its 12 bytes + its descriptors
+    std::vector<size_t> section_sizes;
+    bool dropped;
+  };
+  const Row rows[] = {
+      {4090, {4094}, false},
+      {4091, {18, 4095}, false},
+      {4092, {18, 4096}, false},
+      {4093, {18, 4093 - 212 + 4}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.event_end);
+    EitPtr eit(sectab_eit_new(0x50, 1, 0, true, 0x11, 0x22, 0, 0x50));
+    sectab_eit_event_t* e =
+        sectab_eit_event_add(eit.get(), 1, 0xC079124500u, 0x010000, 1, false, 0);
+    Bytes data(255, 0x33);
+    for (uint8_t length : zdtest::lengths_filling(row.event_end - 26))
+      sectab_eit_event_descriptor_add(e, 0x4E, length, data.data());
+    testing::internal::CaptureStderr();
+    zdsi::Generated g = generate(eit.get(), 0x50);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::vector<size_t> sizes;
+    for (const Bytes& s : g.sections) sizes.push_back(s.size());
+    EXPECT_EQ(sizes, row.section_sizes);
+    const std::vector<std::string> dropped{
+        "ravizeduz error (EIT generator): too many descriptors in event, unable to carry all the "
+        "descriptors"};
+    EXPECT_EQ(g.messages, row.dropped ? dropped : std::vector<std::string>{});
+  }
+}
+
 TEST(EitGenerate, MoreThan256SectionsAreRefused) {
   EitPtr eit(sectab_eit_new(0x50, 1, 0, true, 0x11, 0x22, 0, 0x50));
   add_big_events(eit.get(), 257);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tables/dvb_si_support.h"
+#include "tables/entry_limits.h"
 
 namespace {
 
@@ -148,6 +149,56 @@ TYPED_TEST(NitAndBatLayout, TableDescriptorsLeaveRoomForTheLoopLengthThatFollows
   EXPECT_EQ(g.sections[0].size(), 10u + 3 * 257 + 2 + 4);
   EXPECT_EQ(g.sections[1].size(), 10u + 239 + 2 + 4);
   this->expect_round_trip();
+}
+
+// The table's descriptors at the exact limit: 10 + 771 + 235 makes 1016, where the last one ends
+// at 1018 and transport_stream_loop_length at 1020; one byte more and it moves to a new section.
+TYPED_TEST(NitAndBatLayout, TableDescriptorsEndAtTheExactLimit) {
+  struct Row {
+    uint8_t last_length;
+    std::vector<size_t> section_sizes;
+  };
+  const Row rows[] = {
+      {235, {1024}},
+      {236, {10 + 3 * 257 + 2 + 4, 10 + 238 + 2 + 4}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.last_length));
+    this->table.reset(TypeParam::make(0x0101));
+    this->add_descriptors(3, 255);
+    this->add_descriptors(1, row.last_length);
+    zdsi::Generated g = this->generate();
+    std::vector<size_t> sizes;
+    for (const Bytes& s : g.sections) sizes.push_back(s.size());
+    EXPECT_EQ(sizes, row.section_sizes);
+    EXPECT_TRUE(g.messages.empty());
+    this->expect_round_trip();
+  }
+}
+
+// An entry at the exact limits: its payload may end at byte 1020; one that does not fit moves
+// when an empty section (12 fixed bytes) would carry it, 1008 bytes at most; otherwise it stays
+// and its last descriptor (232 bytes), which would end past byte 1020, is left out.
+TYPED_TEST(NitAndBatLayout, AnEntryEndsAtTheExactLimits) {
+  using zdtest::EntryLimit;
+  const std::vector<EntryLimit> rows = {
+      {"alone, ends at 1020", false, 1008, {1024}, EntryLimit::fits},
+      {"second, ends at 1020", true, 1002, {1024}, EntryLimit::fits},
+      {"second, ends at 1021: moves", true, 1003, {12 + 6 + 4, 12 + 1003 + 4}, EntryLimit::moves},
+      {"alone, ends at 1021: too large", false, 1009, {12 + 1009 - 232 + 4}, EntryLimit::drops},
+      {"second, the largest an empty section carries", true, 1008, {22, 1024}, EntryLimit::moves},
+      {"second, one byte larger: stays", true, 1009, {18 + 1009 - 232 + 4}, EntryLimit::drops},
+  };
+  zdtest::check_entry_limits(rows, this->debug_new_section(),
+                             std::string("ravizeduz error (") + TypeParam::kGenerator +
+                                 "): unable to carry all the TS descriptors",
+                             [&](const EntryLimit& row) {
+                               this->table.reset(TypeParam::make(0x0101));
+                               if (row.after_entry) this->add_entry(1, {});
+                               this->add_entry(2, zdtest::lengths_filling(row.entry_size - 6));
+                               if (row.outcome != EntryLimit::drops) this->expect_round_trip();
+                               return this->generate();
+                             });
 }
 
 TYPED_TEST(NitAndBatLayout, EntriesSpreadOverSectionsEachOpeningWithAnEmptyDescriptorLoop) {

@@ -26,7 +26,8 @@ Programs programs_of(const sectab_pat_t& pat) {
 PatPtr make_pat(int count, uint16_t ts_id = 0x0001, uint8_t version = 1) {
   PatPtr pat(sectab_pat_new(ts_id, version, true));
   for (int i = 0; i < count; ++i)
-    sectab_pat_program_add(pat.get(), static_cast<uint16_t>(i + 1), static_cast<uint16_t>(0x100 + i));
+    sectab_pat_program_add(pat.get(), static_cast<uint16_t>(i + 1),
+                           static_cast<uint16_t>(0x100 + i));
   return pat;
 }
 
@@ -116,8 +117,10 @@ TEST_P(PatGenerateSplit, SplitsTheListIntoSections) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PatGenerateSplit,
-                         ::testing::Values(SplitRow{254, 0, {253, 1}}, SplitRow{10, 3, {3, 3, 3, 1}},
-                                           SplitRow{300, -5, {253, 47}}, SplitRow{300, 254, {253, 47}},
+                         ::testing::Values(SplitRow{254, 0, {253, 1}},
+                                           SplitRow{10, 3, {3, 3, 3, 1}},
+                                           SplitRow{300, -5, {253, 47}},
+                                           SplitRow{300, 254, {253, 47}},
                                            SplitRow{253, 253, {253}}));
 
 // section_number has 8 bits: a table needing a 257th section is refused, not wrapped.
@@ -162,7 +165,8 @@ TEST(PatGenerate, ACorruptedByteIsRefusedByTheDecoder) {
   zdtest::push_chain(messages.handle(), packets, chain);
   sectab_pat_detach(messages.handle());
   EXPECT_TRUE(delivered.tables.empty());
-  EXPECT_EQ(messages.errors(), (std::vector<std::string>{"ravizeduz error (misc PSI): Bad CRC_32 table 0x0 !!!"}));
+  EXPECT_EQ(messages.errors(),
+            (std::vector<std::string>{"ravizeduz error (misc PSI): Bad CRC_32 table 0x0 !!!"}));
 }
 
 // Entries are 4 bytes: 1 to 3 bytes before the CRC_32 are not a program.
@@ -172,8 +176,9 @@ TEST(PatDecode, IgnoresTrailingBytesShorterThanAnEntry) {
     Delivered delivered;
     sectab_pat_attach(messages.handle(), &Delivered::on_pat, &delivered);
     zdtest::Packetizer packets{0x0000};
-    zdtest::push_all(messages.handle(),
-                     packets.packetize(pat_section(zdtest::hex(std::string("0001E100") + trailing))));
+    zdtest::push_all(
+        messages.handle(),
+        packets.packetize(pat_section(zdtest::hex(std::string("0001E100") + trailing))));
     sectab_pat_detach(messages.handle());
     ASSERT_EQ(delivered.tables.size(), 1u) << trailing;
     EXPECT_EQ(delivered.tables[0], (Programs{{1, 0x100}})) << trailing;
@@ -211,8 +216,9 @@ TEST(PatGather, APatOfAnotherTransportStreamWithTheSameVersionIsANewTable) {
       &ts_ids);
   zdtest::Packetizer packets{0x0000};
   for (int ts_id : {1, 1, 2, 2})
-    zdtest::push_all(messages.handle(), packets.packetize(pat_section(
-                                            zdtest::hex("0001 E100"), 4, static_cast<uint16_t>(ts_id))));
+    zdtest::push_all(
+        messages.handle(),
+        packets.packetize(pat_section(zdtest::hex("0001 E100"), 4, static_cast<uint16_t>(ts_id))));
   sectab_pat_detach(messages.handle());
   EXPECT_EQ(ts_ids, (std::vector<int>{1, 2}));  // each delivered once, the repeats ignored
   EXPECT_TRUE(messages.errors().empty());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/support.h"
+#include "tables/entry_limits.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ std::string describe_descriptors(const sectab_descriptor_t* d) {
 }
 std::string describe(const sectab_pmt_t& pmt) {
   char buf[48];
-  std::snprintf(buf, sizeof buf, "p%d v%d pcr=%x", pmt.i_program_number, pmt.i_version, pmt.i_pcr_pid);
+  std::snprintf(buf, sizeof buf, "p%d v%d pcr=%x", pmt.i_program_number, pmt.i_version,
+                pmt.i_pcr_pid);
   std::string s = buf + describe_descriptors(pmt.p_first_descriptor);
   for (auto* es = pmt.p_first_es; es; es = es->p_next) {
     std::snprintf(buf, sizeof buf, " | %02x@%x", es->i_type, es->i_pid);
@@ -51,7 +53,9 @@ struct PmtReceiver {
     sectab_pmt_attach(messages.handle(), program, &Delivered::on_pmt, &delivered);
   }
   ~PmtReceiver() { sectab_pmt_detach(messages.handle()); }
-  void push(const Bytes& section) { zdtest::push_all(messages.handle(), packets.packetize(section)); }
+  void push(const Bytes& section) {
+    zdtest::push_all(messages.handle(), packets.packetize(section));
+  }
   void push(sectab_psi_section_t* chain) { zdtest::push_chain(messages.handle(), packets, chain); }
   zdtest::Messages messages;
   zdtest::Packetizer packets{0x0100};
@@ -99,8 +103,9 @@ TEST(PmtGather, RefusesAnotherProgram) {
   PmtReceiver r(1);
   r.push(pmt_section("E100 F000 1BE101F000", 2));
   EXPECT_TRUE(r.delivered.tables.empty());
-  EXPECT_EQ(r.messages.errors(),
-            (std::vector<std::string>{"ravizeduz error (PMT decoder): 'program_number' don't match"}));
+  EXPECT_EQ(
+      r.messages.errors(),
+      (std::vector<std::string>{"ravizeduz error (PMT decoder): 'program_number' don't match"}));
 }
 
 TEST(PmtDecode, ReadsPcrProgramDescriptorsAndStreams) {
@@ -164,15 +169,17 @@ TEST(PmtGenerate, WritesTheLayoutByteForByte) {
 
 TEST(PmtGenerate, AStreamThatDoesNotFitStartsANewSectionWithProgramInfoZero) {
   PmtPtr pmt(sectab_pmt_new(1, 0, true, 0x100));
-  for (int i = 0; i < 8; ++i) add_descriptors(sectab_pmt_es_add(pmt.get(), 0x06, static_cast<uint16_t>(0x101 + i)), 2, 60);
+  for (int i = 0; i < 8; ++i)
+    add_descriptors(sectab_pmt_es_add(pmt.get(), 0x06, static_cast<uint16_t>(0x101 + i)), 2, 60);
   Generated g = generate(pmt.get());
   // Each stream takes 5 + 2 * 62 = 129 bytes: 7 fit after the 12 fixed bytes, the 8th moves.
   ASSERT_EQ(g.sections.size(), 2u);
   EXPECT_EQ(g.sections[0].size(), 12u + 7 * 129 + 4);
   EXPECT_EQ(program_info_length(g.sections[1]), 0);
-  EXPECT_EQ(g.messages, (std::vector<std::string>{
-                            "ravizeduz debug (PMT generator): create a new section to carry more ES "
-                            "descriptors"}));
+  EXPECT_EQ(g.messages,
+            (std::vector<std::string>{
+                "ravizeduz debug (PMT generator): create a new section to carry more ES "
+                "descriptors"}));
   expect_round_trip(pmt.get());
 }
 
@@ -207,8 +214,59 @@ TEST(PmtGenerate, AStreamTooLargeForAnySectionKeepsTheDescriptorsThatFit) {
   Generated g = generate(pmt.get());
   ASSERT_EQ(g.sections.size(), 1u);
   EXPECT_EQ(g.sections[0].size(), 12u + 5 + 3 * 252 + 4);
-  EXPECT_EQ(g.messages, (std::vector<std::string>{
-                            "ravizeduz error (PMT generator): unable to carry all the ES descriptors"}));
+  EXPECT_EQ(g.messages,
+            (std::vector<std::string>{
+                "ravizeduz error (PMT generator): unable to carry all the ES descriptors"}));
+}
+
+// A stream at the exact limits: its payload may end at byte 1020; one that does not fit moves
+// when an empty section (12 fixed bytes) would carry it, 1008 bytes at most; otherwise it stays
+// and its last descriptor (233 bytes), which would end past byte 1020, is left out.
+TEST(PmtGenerate, AStreamEndsAtTheExactLimits) {
+  using zdtest::EntryLimit;
+  const std::vector<EntryLimit> rows = {
+      {"alone, ends at 1020", false, 1008, {1024}, EntryLimit::fits},
+      {"second, ends at 1020", true, 1003, {1024}, EntryLimit::fits},
+      {"second, ends at 1021: moves", true, 1004, {12 + 5 + 4, 12 + 1004 + 4}, EntryLimit::moves},
+      {"alone, ends at 1021: too large", false, 1009, {12 + 1009 - 233 + 4}, EntryLimit::drops},
+      {"second, the largest an empty section carries", true, 1008, {21, 1024}, EntryLimit::moves},
+      {"second, one byte larger: stays", true, 1009, {17 + 1009 - 233 + 4}, EntryLimit::drops},
+  };
+  zdtest::check_entry_limits(
+      rows, "ravizeduz debug (PMT generator): create a new section to carry more ES descriptors",
+      "ravizeduz error (PMT generator): unable to carry all the ES descriptors",
+      [](const EntryLimit& row) {
+        PmtPtr pmt(sectab_pmt_new(1, 0, true, 0x100));
+        if (row.after_entry) sectab_pmt_es_add(pmt.get(), 0x03, 0x101);
+        sectab_pmt_es_t* es = sectab_pmt_es_add(pmt.get(), 0x06, 0x102);
+        for (uint8_t length : zdtest::lengths_filling(row.entry_size - 5))
+          add_descriptors(es, 1, length);
+        if (row.outcome != EntryLimit::drops) expect_round_trip(pmt.get());
+        return generate(pmt.get());
+      });
+}
+
+// Program descriptors at the exact limit: 12 + 771 + 235 makes 1018, where the last one ends at
+// 1020; one byte more and it opens a new section.
+TEST(PmtGenerate, ProgramDescriptorsEndAtTheExactLimit) {
+  struct Row {
+    uint8_t last_length;
+    std::vector<size_t> section_sizes;
+  };
+  const Row rows[] = {{235, {1024}}, {236, {12 + 3 * 257 + 4, 12 + 238 + 4}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.last_length));
+    PmtPtr pmt(sectab_pmt_new(1, 0, true, 0x100));
+    Bytes data(255, 0x11);
+    for (int i = 0; i < 3; ++i) sectab_pmt_descriptor_add(pmt.get(), 0x09, 255, data.data());
+    sectab_pmt_descriptor_add(pmt.get(), 0x09, row.last_length, data.data());
+    Generated g = generate(pmt.get());
+    std::vector<size_t> sizes;
+    for (const Bytes& s : g.sections) sizes.push_back(s.size());
+    EXPECT_EQ(sizes, row.section_sizes);
+    EXPECT_TRUE(g.messages.empty());
+    expect_round_trip(pmt.get());
+  }
 }
 
 TEST(PmtGenerate, ProgramDescriptorsSpreadOverSectionsEachWithPcrAndItsOwnLength) {
@@ -233,8 +291,10 @@ TEST(PmtRoundTrip, ManyStreamsWithDescriptors) {
   Bytes d(255, 0x42);
   sectab_pmt_descriptor_add(pmt.get(), 0x05, 4, d.data());
   for (int i = 0; i < 40; ++i) {
-    sectab_pmt_es_t* es = sectab_pmt_es_add(pmt.get(), static_cast<uint8_t>(i), static_cast<uint16_t>(0x100 + i));
-    for (int k = 0; k < i % 4; ++k) sectab_pmt_es_descriptor_add(es, 0x0A, static_cast<uint8_t>(k * 20), d.data());
+    sectab_pmt_es_t* es =
+        sectab_pmt_es_add(pmt.get(), static_cast<uint8_t>(i), static_cast<uint16_t>(0x100 + i));
+    for (int k = 0; k < i % 4; ++k)
+      sectab_pmt_es_descriptor_add(es, 0x0A, static_cast<uint8_t>(k * 20), d.data());
   }
   expect_round_trip(pmt.get());
 }

@@ -34,7 +34,9 @@ struct RstReceiver {
     static_cast<RstReceiver*>(data)->tables.push_back(describe(*rst));
     sectab_rst_delete(rst);
   }
-  void push(const Bytes& section) { zdtest::push_all(messages.handle(), packets.packetize(section)); }
+  void push(const Bytes& section) {
+    zdtest::push_all(messages.handle(), packets.packetize(section));
+  }
   zdtest::Messages messages;
   zdtest::Packetizer packets{0x0013};
   std::vector<std::vector<std::string>> tables;
@@ -51,8 +53,8 @@ Bytes rst_section(const std::string& payload_hex, bool syntax = false) {
 RstPtr rst_with(int count) {
   RstPtr rst(sectab_rst_new());
   for (int i = 0; i < count; ++i)
-    sectab_rst_event_add(rst.get(), 1, 2, static_cast<uint16_t>(i), static_cast<uint16_t>(0x100 + i),
-                         static_cast<uint8_t>(i % 8));
+    sectab_rst_event_add(rst.get(), 1, 2, static_cast<uint16_t>(i),
+                         static_cast<uint16_t>(0x100 + i), static_cast<uint8_t>(i % 8));
   return rst;
 }
 
@@ -77,9 +79,9 @@ TEST(RstGather, RefusesTheLongForm) {
   RstReceiver r;
   r.push(rst_section("0001 0002 0003 0004 FC", true));
   EXPECT_TRUE(r.tables.empty());
-  EXPECT_EQ(r.messages.errors(), (std::vector<std::string>{
-                                     "ravizeduz error (RST decoder): invalid section "
-                                     "(section_syntax_indicator != 0)"}));
+  EXPECT_EQ(r.messages.errors(),
+            (std::vector<std::string>{"ravizeduz error (RST decoder): invalid section "
+                                      "(section_syntax_indicator != 0)"}));
 }
 
 TEST(RstGenerate, ThreeEntriesMakeA30ByteSection) {

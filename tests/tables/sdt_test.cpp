@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tables/dvb_si_support.h"
+#include "tables/entry_limits.h"
 
 namespace {
 
@@ -198,6 +199,36 @@ INSTANTIATE_TEST_SUITE_P(Placements, SdtGenerateBigService,
                          ::testing::Values(Placement{"fresh", 11, 1}, Placement{"at900", 900, 2},
                                            Placement{"at1016", 1016, 2}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A service at the exact limits: its payload may end at byte 1020 (the CRC_32 takes the last four
+// of 1024); one that does not fit moves when an empty section (11 fixed bytes) would carry it,
+// 1009 bytes at most; otherwise it stays and its last descriptor (234 bytes), which would end
+// past byte 1020, is left out.
+TEST(SdtGenerate, AServiceEndsAtTheExactLimits) {
+  using zdtest::EntryLimit;
+  const std::vector<EntryLimit> rows = {
+      {"alone, ends at 1020", false, 1009, {1024}, EntryLimit::fits},
+      {"second, ends at 1020", true, 1004, {1024}, EntryLimit::fits},
+      {"second, ends at 1021: moves", true, 1005, {11 + 5 + 4, 11 + 1005 + 4}, EntryLimit::moves},
+      {"alone, ends at 1021: too large", false, 1010, {11 + 1010 - 234 + 4}, EntryLimit::drops},
+      {"second, the largest an empty section carries", true, 1009, {20, 1024}, EntryLimit::moves},
+      {"second, one byte larger: stays", true, 1010, {16 + 1010 - 234 + 4}, EntryLimit::drops},
+  };
+  zdtest::check_entry_limits(
+      rows,
+      "ravizeduz debug (SDT generator): create a new section to carry more Service descriptors",
+      "ravizeduz error (SDT generator): unable to carry all the descriptors",
+      [](const EntryLimit& row) {
+        SdtPtr sdt(sectab_sdt_new(0x42, 1, 0, true, 0x22));
+        if (row.after_entry) add_plain_services(sdt.get(), 1);
+        sectab_sdt_service_t* sv = sectab_sdt_service_add(sdt.get(), 0x300, true, true, 4, false);
+        Bytes data(255, 0x5A);
+        for (uint8_t length : zdtest::lengths_filling(row.entry_size - 5))
+          sectab_sdt_service_descriptor_add(sv, 0x48, length, data.data());
+        if (row.outcome != EntryLimit::drops) expect_round_trip(sdt.get());
+        return generate(sdt.get());
+      });
+}
 
 TEST(SdtGenerate, AServiceTooLargeForAnySectionKeepsTheDescriptorsThatFit) {
   SdtPtr sdt(sectab_sdt_new(0x42, 1, 0, true, 0x22));

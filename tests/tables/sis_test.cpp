@@ -138,10 +138,11 @@ TEST(SisDecode, TimeSignalWithADescriptor) {
             (Descriptors{{0x02, hex("43 55 45 49 00 00 00 01 7F FF 00 00 00 00 00")}}));
 }
 
+// 0xFF is private_command; 0x01 to 0x03 and 0x08 to 0xFE are reserved.
 TEST(SisDecode, UnknownCommandTypeIsReportedAndTheDescriptorsStillRead) {
   SisPid pid;
   SisBody body = time_signal();
-  body.command_type = 0xFF;
+  body.command_type = 0x01;
   pid.push(body.section());
   ASSERT_EQ(pid.received.size(), 1u);
   EXPECT_EQ(pid.messages().errors(),
@@ -157,18 +158,18 @@ TEST(SisDecode, DescriptorLoopRows) {
     uint16_t descriptors_length;
     size_t descriptors;
   };
-  SisBody legacy_length = time_signal();  // 0xFFF: the command runs past any section
+  SisBody legacy_length = time_signal();  // 0xFFF: the time_signal is parsed to find its end
   legacy_length.command_length = 0xFFF;
   SisBody into_crc = time_signal();  // the loop would take the CRC_32 as 4 more bytes
   into_crc.loop_length = 17 + 4;
-  SisBody skipped;  // a descriptor announcing 0xFF bytes is stepped over, the next one kept
+  SisBody skipped;  // a descriptor of 0xFF bytes is kept like any other, and the next one
   skipped.loop = hex("05 FF") + Bytes(255, 0xAA) + hex("0A 01 07");
   SisBody cut;  // a descriptor running past the loop ends it
   cut.loop = hex("0A 01 07 05 09 01 02");
   const Row rows[] = {
-      {"command length 0xFFF", legacy_length, 0, 0},
+      {"command length 0xFFF", legacy_length, 17, 1},
       {"loop into the CRC_32", into_crc, 0, 0},
-      {"length 0xFF stepped over", skipped, 260, 1},
+      {"length 0xFF kept", skipped, 260, 2},
       {"descriptor past the loop", cut, 7, 1},
   };
   for (const Row& row : rows) {
@@ -237,33 +238,48 @@ TEST(SisGenerate, TwoDescriptorsAfterAnEmptyCommand) {
   EXPECT_TRUE(messages.errors().empty());
 }
 
-// Record -> section -> packets -> decoder -> record, with pts_adjustment bit 32 set.
+// Record -> section -> packets -> decoder -> record, with pts_adjustment bit 32 set. Clear, the
+// descriptors come back; encrypted, everything from splice_command_type on is enciphered, so it
+// comes back as the encrypted run, byte for byte what was generated.
 TEST(SisGenerate, RoundTripKeepsEveryField) {
-  SisRecord sis;
-  sis->b_encrypted_packet = true;
-  sis->i_encryption_algorithm = 0x2A;
-  sis->i_pts_adjustment = 0x1DEADBEEFull;
-  sis->i_cw_index = 0x7C;
-  sis->i_splice_command_length = 5;
-  sis->i_splice_command_type = 0x06;
-  sis->i_descriptors_length = 2 + 15 + 2;
-  sectab_sis_descriptor_add(sis.p, 0x02, 15, Bytes(15, 0x5A).data());
-  sectab_sis_descriptor_add(sis.p, 0x00, 0, nullptr);
-  Generated out{sectab_sis_sections_generate(nullptr, sis.p)};
-  ASSERT_NE(out.chain, nullptr);
+  for (const bool encrypted : {false, true}) {
+    SCOPED_TRACE(encrypted ? "encrypted" : "clear");
+    SisRecord sis;
+    sis->b_encrypted_packet = encrypted;
+    sis->i_encryption_algorithm = 0x2A;
+    sis->i_pts_adjustment = 0x1DEADBEEFull;
+    sis->i_cw_index = 0x7C;
+    sis->i_splice_command_length = 5;
+    sis->i_splice_command_type = 0x06;
+    sis->i_descriptors_length = 2 + 15 + 2;
+    sectab_sis_descriptor_add(sis.p, 0x02, 15, Bytes(15, 0x5A).data());
+    sectab_sis_descriptor_add(sis.p, 0x00, 0, nullptr);
+    Generated out{sectab_sis_sections_generate(nullptr, sis.p)};
+    ASSERT_NE(out.chain, nullptr);
 
-  SisPid pid;
-  pid.push(out.bytes());
-  ASSERT_EQ(pid.received.size(), 1u);
-  const sectab_sis_t& back = pid.received[0];
-  EXPECT_TRUE(back.b_encrypted_packet);
-  EXPECT_EQ(back.i_encryption_algorithm, 0x2A);
-  EXPECT_EQ(back.i_pts_adjustment, 0x1DEADBEEFull);
-  EXPECT_EQ(back.i_cw_index, 0x7C);
-  EXPECT_EQ(back.i_splice_command_length, 5);
-  EXPECT_EQ(back.i_splice_command_type, 0x06);
-  EXPECT_EQ(back.i_descriptors_length, 19);
-  EXPECT_EQ(descriptors(back.p_first_descriptor), descriptors(sis->p_first_descriptor));
+    SisPid pid;
+    pid.push(out.bytes());
+    ASSERT_EQ(pid.received.size(), 1u);
+    const sectab_sis_t& back = pid.received[0];
+    EXPECT_EQ(back.b_encrypted_packet, encrypted);
+    EXPECT_EQ(back.i_encryption_algorithm, 0x2A);
+    EXPECT_EQ(back.i_pts_adjustment, 0x1DEADBEEFull);
+    EXPECT_EQ(back.i_cw_index, 0x7C);
+    EXPECT_EQ(back.i_splice_command_length, 5);
+    EXPECT_EQ(back.i_splice_command_type, 0x06);
+    const Bytes generated = out.bytes();
+    if (encrypted) {
+      EXPECT_EQ(back.i_descriptors_length, 0);
+      EXPECT_EQ(back.p_first_descriptor, nullptr);
+      ASSERT_NE(back.p_encrypted, nullptr);
+      EXPECT_EQ(Bytes(back.p_encrypted, back.p_encrypted + back.i_encrypted_length),
+                Bytes(generated.begin() + 13, generated.end() - 4));
+    } else {
+      EXPECT_EQ(back.i_descriptors_length, 19);
+      EXPECT_EQ(descriptors(back.p_first_descriptor), descriptors(sis->p_first_descriptor));
+      EXPECT_EQ(back.p_encrypted, nullptr);
+    }
+  }
 }
 
 TEST(SisGenerate, CorruptedByteIsRefusedByTheDecoder) {

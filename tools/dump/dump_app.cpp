@@ -131,8 +131,9 @@ int dump_one(const AppOptions& options, Input& input, std::FILE* out, std::FILE*
     else if (input.total() == 0)
       say(err, quoted(name) + " is empty");
     else
-      say(err, quoted(name) + " holds no transport stream (no sync bytes at 188, 192 or 204-byte "
-                              "spacing)");
+      say(err, quoted(name) +
+                   " holds no transport stream (no sync bytes at 188, 192 or 204-byte "
+                   "spacing)");
     return kExitInputError;
   }
 
@@ -160,7 +161,8 @@ int dump_one(const AppOptions& options, Input& input, std::FILE* out, std::FILE*
   summary["sync_losses"] = reader.sync_losses();
   summary["truncated"] = reader.truncated();
   summary.update(core.summary_json());
-  const uint64_t errors = core.summary().errors() + reader.sync_losses() + (reader.truncated() ? 1 : 0);
+  const uint64_t errors =
+      core.summary().errors() + reader.sync_losses() + (reader.truncated() ? 1 : 0);
   summary["errors"] = errors;
   if (!options.quiet) {
     if (options.json) {

@@ -1,12 +1,14 @@
 #include "dump_core.h"
 
-#include <zederi9/zederi9.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
+#include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
+#include <zederi9/zederi9.hpp>
 
 #include "forward.h"
 
@@ -14,18 +16,20 @@ namespace zddump {
 
 namespace {
 
-// What a PID is read for; a PID may serve several roles at once (a PMT on a DVB SI PID).
+// What a PID is read for; a PID may serve several roles at once (a PMT on a DVB SI PID). The
+// roles are the places of the table list (ZEDERI9_ON_* in tables.def).
 enum Role : uint32_t {
-  kRolePat = 1u << 0,
-  kRoleCat = 1u << 1,
-  kRoleDvbSi = 1u << 2,    // DVB SI PIDs 0x10-0x14 and the network PID of the PAT
-  kRolePmt = 1u << 3,      // a program_map_PID of the PAT
-  kRoleScte35 = 1u << 4,   // an elementary stream of stream_type 0x86
-  kRolePsip = 1u << 5,     // the ATSC PSIP base PID 0x1FFB
-  kRoleAtscEit = 1u << 6,  // an EIT-k PID of the MGT
-  kRoleAtscEtt = 1u << 7,  // a channel or event ETT PID of the MGT
+  kRolePat = ZEDERI9_ON_PAT_PID,
+  kRoleCat = ZEDERI9_ON_CAT_PID,
+  kRoleDvbSi = ZEDERI9_ON_DVB_SI_PID,      // DVB SI PIDs 0x10-0x14 and the network PID of the PAT
+  kRolePmt = ZEDERI9_ON_PMT_PID,           // a program_map_PID of the PAT
+  kRoleScte35 = ZEDERI9_ON_SCTE35_STREAM,  // an elementary stream of stream_type 0x86
+  kRolePsip = ZEDERI9_ON_PSIP_BASE_PID,    // the ATSC PSIP base PID 0x1FFB
+  kRoleAtscEit = ZEDERI9_ON_MGT_EIT_PID,   // an EIT-k PID of the MGT
+  kRoleAtscEtt = ZEDERI9_ON_MGT_ETT_PID,   // a channel or event ETT PID of the MGT
 };
-constexpr std::array<const char*, 8> kRoleNames = {"pat", "cat",      "dvb-si", "pmt",
+static_assert(kRoleAtscEtt == 1u << 7, "kRoleNames names the role bits in order");
+constexpr std::array<const char*, 8> kRoleNames = {"pat",     "cat",  "dvb-si",   "pmt",
                                                    "scte-35", "psip", "atsc-eit", "ett"};
 
 constexpr uint16_t kNullPid = 0x1FFF;
@@ -89,23 +93,13 @@ Identity unversioned(uint8_t table_id, uint16_t extension, uint64_t fingerprint)
   return id;
 }
 
-// Per table type: its kind and its identity on the stream.
-Table kind_of(const sectab_pat_t&) { return Table::pat; }
-Table kind_of(const sectab_pmt_t&) { return Table::pmt; }
-Table kind_of(const sectab_cat_t&) { return Table::cat; }
-Table kind_of(const sectab_nit_t&) { return Table::nit; }
-Table kind_of(const sectab_sdt_t&) { return Table::sdt; }
-Table kind_of(const sectab_bat_t&) { return Table::bat; }
-Table kind_of(const sectab_eit_t&) { return Table::eit; }
-Table kind_of(const sectab_tot_t& t) { return t.i_table_id == 0x70 ? Table::tdt : Table::tot; }
-Table kind_of(const sectab_rst_t&) { return Table::rst; }
-Table kind_of(const sectab_sis_t&) { return Table::sis; }
-Table kind_of(const sectab_atsc_mgt_t&) { return Table::mgt; }
-Table kind_of(const sectab_atsc_vct_t&) { return Table::vct; }
-Table kind_of(const sectab_atsc_stt_t&) { return Table::stt; }
-Table kind_of(const sectab_atsc_eit_t&) { return Table::atsc_eit; }
-Table kind_of(const sectab_atsc_ett_t&) { return Table::ett; }
-
+// Per table type: its identity on the stream.
+// A versioned table is told apart by its header; the overloads below say where a table needs
+// more (another key, a fingerprint) or lacks the header fields.
+template <class T>
+Identity identity_of(const T& t) {
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
+}
 Identity identity_of(const sectab_pat_t& t) {
   return versioned(0x00, t.i_ts_id, t.i_version, t.b_current_next);
 }
@@ -115,17 +109,10 @@ Identity identity_of(const sectab_pmt_t& t) {
 Identity identity_of(const sectab_cat_t& t) {
   return versioned(0x01, 0, t.i_version, t.b_current_next);
 }
-Identity identity_of(const sectab_nit_t& t) {
-  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
-}
 // Another transport stream's SDT and EIT may reuse an extension: the original network and the
 // transport stream tell them apart.
 Identity identity_of(const sectab_sdt_t& t) {
-  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next,
-                   t.i_orig_network_id);
-}
-Identity identity_of(const sectab_bat_t& t) {
-  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
+  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next, t.i_orig_network_id);
 }
 Identity identity_of(const sectab_eit_t& t) {
   return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next,
@@ -139,8 +126,11 @@ Identity identity_of(const sectab_tot_t& t) {
 Identity identity_of(const sectab_rst_t& t) {
   Fingerprint f;
   for (const sectab_rst_event_t* e = t.p_first_event; e != nullptr; e = e->p_next)
-    f.add(e->i_ts_id).add(e->i_orig_network_id).add(e->i_service_id).add(e->i_event_id).add(
-        e->i_running_status);
+    f.add(e->i_ts_id)
+        .add(e->i_orig_network_id)
+        .add(e->i_service_id)
+        .add(e->i_event_id)
+        .add(e->i_running_status);
   return unversioned(0x71, 0, f.value);
 }
 Identity identity_of(const sectab_sis_t& t) {
@@ -150,21 +140,12 @@ Identity identity_of(const sectab_sis_t& t) {
   f.add(t.i_splice_command_type).add(t.p_first_descriptor);
   return unversioned(t.i_table_id, t.i_extension, f.value);
 }
-Identity identity_of(const sectab_atsc_mgt_t& t) {
-  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
-}
-Identity identity_of(const sectab_atsc_vct_t& t) {
-  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
-}
 // The STT keeps its version while its time runs: each new time is a new table.
 Identity identity_of(const sectab_atsc_stt_t& t) {
   Fingerprint f;
   f.add(t.i_system_time).add(t.i_gps_utc_offset).add(t.i_daylight_savings);
   f.add(t.p_first_descriptor);
   return unversioned(t.i_table_id, t.i_extension, f.value);
-}
-Identity identity_of(const sectab_atsc_eit_t& t) {
-  return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
 }
 Identity identity_of(const sectab_atsc_ett_t& t) {
   return versioned(t.i_table_id, t.i_extension, t.i_version, t.b_current_next, t.i_etm_id);
@@ -212,6 +193,8 @@ struct DumpCore::State {
   void add_role(uint16_t pid, uint32_t role);
   void add_program(uint16_t pid, uint16_t program_number);
   bool attach(PidState& s, uint8_t table_id, uint16_t extension);
+  template <class T>
+  std::optional<bool> attach_table(PidState& s, uint8_t table_id, uint16_t extension);
   template <class Attach>
   bool attach_side(PidState& s, uint8_t table_id, uint16_t extension, Attach attach,
                    DirectDetach detach);
@@ -220,21 +203,13 @@ struct DumpCore::State {
   template <class T>
   void deliver(PidState& s, T& table);
 
+  // What a delivered table tells about the stream's other PIDs; most tell nothing.
+  template <class T>
+  void discover(PidState&, const T&) {}
   void discover(PidState&, const sectab_pat_t& pat);
   void discover(PidState&, const sectab_pmt_t& pmt);
-  void discover(PidState&, const sectab_cat_t&) {}
-  void discover(PidState&, const sectab_nit_t&) {}
-  void discover(PidState&, const sectab_sdt_t&) {}
-  void discover(PidState&, const sectab_bat_t&) {}
-  void discover(PidState&, const sectab_eit_t&) {}
-  void discover(PidState&, const sectab_tot_t&) {}
-  void discover(PidState&, const sectab_rst_t&) {}
-  void discover(PidState&, const sectab_sis_t&) {}
   void discover(PidState&, const sectab_atsc_mgt_t& mgt);
-  void discover(PidState&, const sectab_atsc_vct_t&) {}
   void discover(PidState&, const sectab_atsc_stt_t& stt) { gps_utc_offset = stt.i_gps_utc_offset; }
-  void discover(PidState&, const sectab_atsc_eit_t&) {}
-  void discover(PidState&, const sectab_atsc_ett_t&) {}
 };
 
 struct PidState {
@@ -347,64 +322,65 @@ bool DumpCore::State::attach_side(PidState& s, uint8_t table_id, uint16_t extens
   return true;
 }
 
-// Called by a demultiplexer for a (table_id, extension) that no decoder takes yet: attaches the
-// decoder the PID's roles call for, if any.
-bool DumpCore::State::attach(PidState& s, uint8_t table_id, uint16_t extension) {
-  const uint32_t roles = s.roles;
-  if ((roles & kRolePmt) && table_id == 0x02) {
+// The roles under which a table of the list is read: where it lives, and for the splice
+// information section a DVB SI PID too (some captures carry one on PID 0x13).
+template <class T>
+constexpr uint32_t read_for() {
+  uint32_t roles = zederi9::table_traits<T>::where;
+  if constexpr (std::is_same_v<T, sectab_sis_t>) roles |= kRoleDvbSi;
+  return roles;
+}
+
+template <class T>
+constexpr bool takes_table_id(uint8_t table_id) {
+  const auto& ranges = zederi9::table_traits<T>::table_id_ranges;
+  for (size_t i = 0; i + 1 < std::size(ranges); i += 2)
+    if (table_id >= ranges[i] && table_id <= ranges[i + 1]) return true;
+  return false;
+}
+
+// Attaches the decoder of table T for (table_id, extension) when the PID is read for T and T
+// takes the key; nothing when it does not. A short-form table is keyed (table_id, 0). A table
+// attached directly gets a handle of its own, fed from the demultiplexer; the PMT only for a
+// program the PAT maps to this PID.
+template <class T>
+std::optional<bool> DumpCore::State::attach_table(PidState& s, uint8_t table_id,
+                                                  uint16_t extension) {
+  using traits = zederi9::table_traits<T>;
+  if ((s.roles & read_for<T>()) == 0 || !takes_table_id<T>(table_id)) return std::nullopt;
+  if (traits::keyed_by_table_id && extension != 0) return std::nullopt;
+  const typename traits::callback callback = &on_table<T>;
+  if constexpr (zederi9::detail::demultiplexed<T>()) {
+    return traits::attach_fn(s.handle, table_id, extension, callback, &s);
+  } else if constexpr (std::is_invocable_v<decltype(traits::attach_fn), sectab_t*, uint16_t,
+                                           typename traits::callback, void*>) {
     if (std::find(s.programs.begin(), s.programs.end(), extension) == s.programs.end())
       return false;
     return attach_side(
         s, table_id, extension,
-        [&](sectab_t* side) {
-          return sectab_pmt_attach(side, extension, on_table<sectab_pmt_t>, &s);
-        },
-        sectab_pmt_detach);
-  }
-  if ((roles & kRoleDvbSi) && table_id == 0x71 && extension == 0) {
+        [&](sectab_t* side) { return traits::attach_fn(side, extension, callback, &s); },
+        traits::detach_fn);
+  } else {
     return attach_side(
         s, table_id, extension,
-        [&](sectab_t* side) { return sectab_rst_attach(side, on_table<sectab_rst_t>, &s); },
-        sectab_rst_detach);
+        [&](sectab_t* side) { return traits::attach_fn(side, callback, &s); }, traits::detach_fn);
   }
-  sectab_t* h = s.handle;
-  if (roles & kRoleDvbSi) {
-    // ETSI EN 300 468 table 2.
-    if (table_id == 0x40 || table_id == 0x41)
-      return sectab_nit_attach(h, table_id, extension, on_table<sectab_nit_t>, &s);
-    if (table_id == 0x42 || table_id == 0x46)
-      return sectab_sdt_attach(h, table_id, extension, on_table<sectab_sdt_t>, &s);
-    if (table_id == 0x4A)
-      return sectab_bat_attach(h, table_id, extension, on_table<sectab_bat_t>, &s);
-    if (table_id >= 0x4E && table_id <= 0x6F)
-      return sectab_eit_attach(h, table_id, extension, on_table<sectab_eit_t>, &s);
-    // The time tables are short-form: their decoders are keyed (table_id, 0).
-    if ((table_id == 0x70 || table_id == 0x73) && extension == 0)
-      return sectab_tot_attach(h, table_id, extension, on_table<sectab_tot_t>, &s);
-  }
-  // The splice information section is short-form: its decoder is keyed (0xFC, 0). A splice
-  // section on a DVB SI PID is decoded too (some captures carry one on PID 0x13).
-  if ((roles & (kRoleScte35 | kRoleDvbSi)) && table_id == 0xFC && extension == 0)
-    return sectab_sis_attach(h, table_id, extension, on_table<sectab_sis_t>, &s);
-  if (roles & kRolePsip) {
-    if (table_id == 0xC7)
-      return sectab_atsc_AttachMGT(h, table_id, extension, on_table<sectab_atsc_mgt_t>, &s);
-    if (table_id == 0xC8 || table_id == 0xC9)
-      return sectab_atsc_AttachVCT(h, table_id, extension, on_table<sectab_atsc_vct_t>, &s);
-    if (table_id == 0xCD && extension == 0)
-      return sectab_atsc_AttachSTT(h, table_id, extension, on_table<sectab_atsc_stt_t>, &s);
-  }
-  if ((roles & kRoleAtscEit) && table_id == 0xCB)
-    return sectab_atsc_AttachEIT(h, table_id, extension, on_table<sectab_atsc_eit_t>, &s);
-  if ((roles & kRoleAtscEtt) && table_id == 0xCC)
-    return sectab_atsc_AttachETT(h, table_id, extension, on_table<sectab_atsc_ett_t>, &s);
+}
+
+// Called by a demultiplexer for a (table_id, extension) that no decoder takes yet: attaches the
+// decoder of the table list that the PID's roles call for, if any.
+bool DumpCore::State::attach(PidState& s, uint8_t table_id, uint16_t extension) {
+#define ZEDERI9_TABLE(name, record, ...)                                                 \
+  if (const std::optional<bool> attached = attach_table<record>(s, table_id, extension)) \
+    return *attached;
+#include <zederi9/tables.def>
   return false;
 }
 
 bool DumpCore::State::first_time(uint16_t pid, const Identity& id) {
-  SeenKey key{static_cast<uint64_t>(pid) << 24 | static_cast<uint64_t>(id.table_id) << 16 |
-                  id.extension,
-              id.extra};
+  SeenKey key{
+      static_cast<uint64_t>(pid) << 24 | static_cast<uint64_t>(id.table_id) << 16 | id.extension,
+      id.extra};
   auto [it, inserted] = seen.try_emplace(key, 0);
   if (!id.versioned) {
     if (!inserted && it->second == id.fingerprint) return false;

@@ -40,13 +40,13 @@ void forward_detach(sectab_t* handle, uint8_t table_id, uint16_t extension) {
 
 }  // namespace
 
-bool attach_forwarded(sectab_t* demux_handle, uint8_t table_id, uint16_t extension,
-                      sectab_t* side, DirectDetach detach) {
+bool attach_forwarded(sectab_t* demux_handle, uint8_t table_id, uint16_t extension, sectab_t* side,
+                      DirectDetach detach) {
   auto* demux = reinterpret_cast<sectab_demux_t*>(demux_handle->p_decoder);
   if (demux == nullptr || sectab_demuxGetSubDec(demux, table_id, extension) != nullptr)
     return false;
-  auto* forward = static_cast<ForwardDecoder*>(
-      sectab_decoder_new(nullptr, 0, true, sizeof(ForwardDecoder)));
+  auto* forward =
+      static_cast<ForwardDecoder*>(sectab_decoder_new(nullptr, 0, true, sizeof(ForwardDecoder)));
   if (forward == nullptr) return false;
   forward->side = side;
   forward->detach = detach;

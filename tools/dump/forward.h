@@ -17,7 +17,7 @@ using DirectDetach = void (*)(sectab_t* handle);
 // side decoder's table as it restarts a demultiplexed one. The entry owns `side` from then on:
 // when it is detached (also by sectab_DetachDemux) the side decoder is detached with `detach`
 // and the side handle deleted. False (side left to the caller) when nothing could be attached.
-bool attach_forwarded(sectab_t* demux_handle, uint8_t table_id, uint16_t extension,
-                      sectab_t* side, DirectDetach detach);
+bool attach_forwarded(sectab_t* demux_handle, uint8_t table_id, uint16_t extension, sectab_t* side,
+                      DirectDetach detach);
 
 }  // namespace zddump

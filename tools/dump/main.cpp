@@ -1,7 +1,7 @@
 // zederi9-dump: shows every PSI/SI table of an MPEG-2 transport stream, as text or JSON Lines.
-#include <CLI/CLI.hpp>
 #include <zederi9/version.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,9 +12,10 @@
 
 int main(int argc, char** argv) {
   using namespace zddump;
-  CLI::App app{"Shows every PSI/SI table of an MPEG-2 transport stream: PAT, PMT, CAT, the DVB SI "
-               "tables, SCTE 35 splice information and the ATSC PSIP tables.",
-               kProgram};
+  CLI::App app{
+      "Shows every PSI/SI table of an MPEG-2 transport stream: PAT, PMT, CAT, the DVB SI "
+      "tables, SCTE 35 splice information and the ATSC PSIP tables.",
+      kProgram};
   AppOptions options;
   std::vector<std::string> pids;
   std::vector<std::string> tables;
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
   app.add_flag("--json", options.json,
                "JSON Lines: one object per table, then one summary object per input.");
   app.add_flag("--all", options.core.all, "Every delivery of a table, not each version once.");
-  app.add_flag("-v,--verbose", options.core.verbose, "Also the library's messages, on standard error.");
+  app.add_flag("-v,--verbose", options.core.verbose,
+               "Also the library's messages, on standard error.");
   app.add_flag("-q,--quiet", options.quiet,
                "Only the tables: no summary, no notices about the input, no progress line.");
   app.set_version_flag("--version", std::string(kProgram) + " " + sectab_version());
@@ -68,7 +70,8 @@ int main(int argc, char** argv) {
   }
   if (!tables.empty()) {
     options.core.tables.reset();
-    for (const std::string& name : tables) options.core.tables.set(static_cast<size_t>(*table_from_name(name)));
+    for (const std::string& name : tables)
+      options.core.tables.set(static_cast<size_t>(*table_from_name(name)));
   }
 
   options.sample = zederi9_sample_ts;

@@ -66,7 +66,8 @@ std::string render_summary_text(const Json& s) {
     std::snprintf(pid, sizeof pid, "0x%04x", p["pid"].get<unsigned>());
     std::string roles;
     for (const Json& r : p["read_for"]) roles += (roles.empty() ? " " : ",") + r.get<std::string>();
-    out += std::string("  PID ") + pid + roles + ": " + count_of(p["packets"].get<uint64_t>(), "packet");
+    out += std::string("  PID ") + pid + roles + ": " +
+           count_of(p["packets"].get<uint64_t>(), "packet");
     auto extra = [&](const char* key, const char* what) {
       if (p[key].get<uint64_t>() != 0) out += ", " + count_of(p[key].get<uint64_t>(), what);
     };

@@ -17,7 +17,7 @@ inline constexpr size_t kPidCount = 8192;
 struct PidCounters {
   uint64_t packets = 0;
   uint64_t continuity_errors = 0;
-  uint64_t duplicates = 0;        // a payload packet sent twice (ISO/IEC 13818-1 allows one)
+  uint64_t duplicates = 0;  // a payload packet sent twice (ISO/IEC 13818-1 allows one)
   uint64_t crc_errors = 0;
   uint64_t transport_errors = 0;  // transport_error_indicator set: the packet is not decoded
 };

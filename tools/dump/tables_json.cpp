@@ -12,7 +12,7 @@ namespace zddump {
 namespace {
 
 constexpr std::array<const char*, kTableCount> kTableNames = {
-    "pat", "pmt", "cat", "nit", "sdt", "bat", "eit", "tdt",
+    "pat", "pmt", "cat", "nit", "sdt", "bat", "eit",      "tdt",
     "tot", "rst", "sis", "mgt", "vct", "stt", "atsc-eit", "ett"};
 
 // The six fields every record begins with. A field the table's record does not carry (the CAT
@@ -41,30 +41,54 @@ Json header(Table table, const RecordContext& context, const T& t) {
 // ISO/IEC 13818-1 table 2-34, with the ATSC and SCTE values a receiver meets.
 const char* stream_type_label(uint8_t type) {
   switch (type) {
-    case 0x01: return "MPEG-1 video";
-    case 0x02: return "MPEG-2 video";
-    case 0x03: return "MPEG-1 audio";
-    case 0x04: return "MPEG-2 audio";
-    case 0x05: return "private sections";
-    case 0x06: return "PES private data";
-    case 0x07: return "MHEG";
-    case 0x08: return "DSM-CC";
-    case 0x09: return "H.222.1";
-    case 0x0A: return "DSM-CC type A";
-    case 0x0B: return "DSM-CC type B";
-    case 0x0C: return "DSM-CC type C";
-    case 0x0D: return "DSM-CC type D";
-    case 0x0E: return "auxiliary";
-    case 0x0F: return "AAC audio (ADTS)";
-    case 0x10: return "MPEG-4 visual";
-    case 0x11: return "AAC audio (LATM)";
-    case 0x15: return "metadata in PES";
-    case 0x1B: return "H.264 video";
-    case 0x24: return "HEVC video";
-    case 0x81: return "AC-3 audio";
-    case 0x86: return "SCTE 35 splice information";
-    case 0x87: return "E-AC-3 audio";
-    default: return type >= 0x80 ? "user private" : nullptr;
+    case 0x01:
+      return "MPEG-1 video";
+    case 0x02:
+      return "MPEG-2 video";
+    case 0x03:
+      return "MPEG-1 audio";
+    case 0x04:
+      return "MPEG-2 audio";
+    case 0x05:
+      return "private sections";
+    case 0x06:
+      return "PES private data";
+    case 0x07:
+      return "MHEG";
+    case 0x08:
+      return "DSM-CC";
+    case 0x09:
+      return "H.222.1";
+    case 0x0A:
+      return "DSM-CC type A";
+    case 0x0B:
+      return "DSM-CC type B";
+    case 0x0C:
+      return "DSM-CC type C";
+    case 0x0D:
+      return "DSM-CC type D";
+    case 0x0E:
+      return "auxiliary";
+    case 0x0F:
+      return "AAC audio (ADTS)";
+    case 0x10:
+      return "MPEG-4 visual";
+    case 0x11:
+      return "AAC audio (LATM)";
+    case 0x15:
+      return "metadata in PES";
+    case 0x1B:
+      return "H.264 video";
+    case 0x24:
+      return "HEVC video";
+    case 0x81:
+      return "AC-3 audio";
+    case 0x86:
+      return "SCTE 35 splice information";
+    case 0x87:
+      return "E-AC-3 audio";
+    default:
+      return type >= 0x80 ? "user private" : nullptr;
   }
 }
 
@@ -74,13 +98,12 @@ const char* stream_type_label(uint8_t type) {
 Json psi_descriptor_list_json(sectab_descriptor_t* first, Context context) {
   Json list = Json::array();
   for (sectab_descriptor_t* d = first; d != nullptr; d = d->p_next)
-    list.push_back(descriptor_json(d, d->i_tag >= 0x40 && d->i_tag <= 0x7F ? Context::mpeg_dvb : context));
+    list.push_back(
+        descriptor_json(d, d->i_tag >= 0x40 && d->i_tag <= 0x7F ? Context::mpeg_dvb : context));
   return list;
 }
 
-Json running_status_json(uint8_t status) {
-  return enum_json(status, running_status_label(status));
-}
+Json running_status_json(uint8_t status) { return enum_json(status, running_status_label(status)); }
 
 // The transport stream loop of a NIT or a BAT.
 template <class Ts>
@@ -99,26 +122,40 @@ Json transport_streams_json(Ts* first) {
 // SCTE 35 table 7.
 const char* splice_command_label(uint8_t type) {
   switch (type) {
-    case 0x00: return "splice_null";
-    case 0x04: return "splice_schedule";
-    case 0x05: return "splice_insert";
-    case 0x06: return "time_signal";
-    case 0x07: return "bandwidth_reservation";
-    case 0xFF: return "private_command";
-    default: return nullptr;
+    case 0x00:
+      return "splice_null";
+    case 0x04:
+      return "splice_schedule";
+    case 0x05:
+      return "splice_insert";
+    case 0x06:
+      return "time_signal";
+    case 0x07:
+      return "bandwidth_reservation";
+    case 0xFF:
+      return "private_command";
+    default:
+      return nullptr;
   }
 }
 
 // ATSC A/65 table 6.3.
 std::string mgt_table_type_label(uint16_t type) {
   switch (type) {
-    case 0x0000: return "terrestrial VCT, current";
-    case 0x0001: return "terrestrial VCT, next";
-    case 0x0002: return "cable VCT, current";
-    case 0x0003: return "cable VCT, next";
-    case 0x0004: return "channel ETT";
-    case 0x0005: return "DCCSCT";
-    default: break;
+    case 0x0000:
+      return "terrestrial VCT, current";
+    case 0x0001:
+      return "terrestrial VCT, next";
+    case 0x0002:
+      return "cable VCT, current";
+    case 0x0003:
+      return "cable VCT, next";
+    case 0x0004:
+      return "channel ETT";
+    case 0x0005:
+      return "DCCSCT";
+    default:
+      break;
   }
   if (type >= 0x0100 && type <= 0x017F) return "EIT-" + std::to_string(type - 0x0100);
   if (type >= 0x0200 && type <= 0x027F) return "event ETT-" + std::to_string(type - 0x0200);
@@ -131,35 +168,50 @@ std::string mgt_table_type_label(uint16_t type) {
 // ATSC A/65 table 6.5.
 const char* modulation_label(uint8_t mode) {
   switch (mode) {
-    case 0x01: return "analog";
-    case 0x02: return "SCTE mode 1 (64-QAM)";
-    case 0x03: return "SCTE mode 2 (256-QAM)";
-    case 0x04: return "8-VSB";
-    case 0x05: return "16-VSB";
-    default: return mode >= 0x80 ? "private" : nullptr;
+    case 0x01:
+      return "analog";
+    case 0x02:
+      return "SCTE mode 1 (64-QAM)";
+    case 0x03:
+      return "SCTE mode 2 (256-QAM)";
+    case 0x04:
+      return "8-VSB";
+    case 0x05:
+      return "16-VSB";
+    default:
+      return mode >= 0x80 ? "private" : nullptr;
   }
 }
 
 // ATSC A/65 table 6.7.
 const char* atsc_service_type_label(uint8_t type) {
   switch (type) {
-    case 0x01: return "analog television";
-    case 0x02: return "ATSC digital television";
-    case 0x03: return "ATSC audio";
-    case 0x04: return "ATSC data only service";
-    case 0x05: return "ATSC software download service";
-    default: return nullptr;
+    case 0x01:
+      return "analog television";
+    case 0x02:
+      return "ATSC digital television";
+    case 0x03:
+      return "ATSC audio";
+    case 0x04:
+      return "ATSC data only service";
+    case 0x05:
+      return "ATSC software download service";
+    default:
+      return nullptr;
   }
 }
 
 // ETM_location of a virtual channel (ATSC A/65 table 6.6) and of an event (table 6.14).
 const char* etm_location_label(uint8_t location, bool event) {
   switch (location) {
-    case 0: return "no ETM";
-    case 1: return "ETM in the PTC carrying this PSIP";
-    case 2: return event ? "ETM in the PTC carrying this event"
-                         : "ETM in the PTC given by channel_TSID";
-    default: return "reserved";
+    case 0:
+      return "no ETM";
+    case 1:
+      return "ETM in the PTC carrying this PSIP";
+    case 2:
+      return event ? "ETM in the PTC carrying this event" : "ETM in the PTC given by channel_TSID";
+    default:
+      return "reserved";
   }
 }
 
@@ -184,6 +236,22 @@ std::optional<Table> table_from_name(std::string_view name) {
   return std::nullopt;
 }
 
+Table kind_of(const sectab_pat_t&) { return Table::pat; }
+Table kind_of(const sectab_pmt_t&) { return Table::pmt; }
+Table kind_of(const sectab_cat_t&) { return Table::cat; }
+Table kind_of(const sectab_nit_t&) { return Table::nit; }
+Table kind_of(const sectab_sdt_t&) { return Table::sdt; }
+Table kind_of(const sectab_bat_t&) { return Table::bat; }
+Table kind_of(const sectab_eit_t&) { return Table::eit; }
+Table kind_of(const sectab_tot_t& t) { return t.i_table_id == 0x70 ? Table::tdt : Table::tot; }
+Table kind_of(const sectab_rst_t&) { return Table::rst; }
+Table kind_of(const sectab_sis_t&) { return Table::sis; }
+Table kind_of(const sectab_atsc_mgt_t&) { return Table::mgt; }
+Table kind_of(const sectab_atsc_vct_t&) { return Table::vct; }
+Table kind_of(const sectab_atsc_stt_t&) { return Table::stt; }
+Table kind_of(const sectab_atsc_eit_t&) { return Table::atsc_eit; }
+Table kind_of(const sectab_atsc_ett_t&) { return Table::ett; }
+
 Json table_json(sectab_pat_t& pat, const RecordContext& context) {
   Json j = header(Table::pat, context, 0x00, pat.i_ts_id, pat.i_version, pat.b_current_next);
   j["transport_stream_id"] = pat.i_ts_id;
@@ -199,8 +267,8 @@ Json table_json(sectab_pat_t& pat, const RecordContext& context) {
 }
 
 Json table_json(sectab_pmt_t& pmt, const RecordContext& context) {
-  Json j = header(Table::pmt, context, 0x02, pmt.i_program_number, pmt.i_version,
-                  pmt.b_current_next);
+  Json j =
+      header(Table::pmt, context, 0x02, pmt.i_program_number, pmt.i_version, pmt.b_current_next);
   j["program_number"] = pmt.i_program_number;
   j["pcr_pid"] = pmt.i_pcr_pid;
   j["descriptors"] = psi_descriptor_list_json(pmt.p_first_descriptor, context.psi_descriptors);
@@ -209,7 +277,8 @@ Json table_json(sectab_pmt_t& pmt, const RecordContext& context) {
     Json stream;
     stream["stream_type"] = enum_json(es->i_type, stream_type_label(es->i_type));
     stream["pid"] = es->i_pid;
-    stream["descriptors"] = psi_descriptor_list_json(es->p_first_descriptor, context.psi_descriptors);
+    stream["descriptors"] =
+        psi_descriptor_list_json(es->p_first_descriptor, context.psi_descriptors);
     streams.push_back(std::move(stream));
   }
   j["streams"] = std::move(streams);
@@ -362,13 +431,15 @@ Json table_json(sectab_atsc_vct_t& vct, const RecordContext& context) {
     channel["carrier_frequency"] = c->i_carrier_freq;
     channel["channel_tsid"] = c->i_channel_tsid;
     channel["program_number"] = c->i_program_number;
-    channel["etm_location"] = enum_json(c->i_etm_location, etm_location_label(c->i_etm_location, false));
+    channel["etm_location"] =
+        enum_json(c->i_etm_location, etm_location_label(c->i_etm_location, false));
     channel["access_controlled"] = c->b_access_controlled;
     channel["hidden"] = c->b_hidden;
     channel["path_select"] = c->b_path_select;
     channel["out_of_band"] = c->b_out_of_band;
     channel["hide_guide"] = c->b_hide_guide;
-    channel["service_type"] = enum_json(c->i_service_type, atsc_service_type_label(c->i_service_type));
+    channel["service_type"] =
+        enum_json(c->i_service_type, atsc_service_type_label(c->i_service_type));
     channel["source_id"] = c->i_source_id;
     channel["descriptors"] = descriptor_list_json(c->p_first_descriptor, Context::atsc);
     channels.push_back(std::move(channel));
@@ -402,7 +473,8 @@ Json table_json(sectab_atsc_eit_t& eit, const RecordContext& context) {
     event["event_id"] = e->i_event_id;
     event["start_time"] = gps_time(e->i_start_time, context.gps_utc_offset);
     event["start_time_gps"] = e->i_start_time;
-    event["etm_location"] = enum_json(e->i_etm_location, etm_location_label(e->i_etm_location, true));
+    event["etm_location"] =
+        enum_json(e->i_etm_location, etm_location_label(e->i_etm_location, true));
     event["length_in_seconds"] = e->i_length_seconds;
     event["duration"] = seconds_duration(e->i_length_seconds);
     put_multiple_string(event, "title", e->i_title, e->i_title_length);

@@ -16,9 +16,26 @@
 namespace zddump {
 
 // The tables the tool shows, in the order of the --table names.
+// clang-format off
 enum class Table : uint8_t {
-  pat, pmt, cat, nit, sdt, bat, eit, tdt, tot, rst, sis, mgt, vct, stt, atsc_eit, ett
+  pat,
+  pmt,
+  cat,
+  nit,
+  sdt,
+  bat,
+  eit,
+  tdt,
+  tot,
+  rst,
+  sis,
+  mgt,
+  vct,
+  stt,
+  atsc_eit,
+  ett
 };
+// clang-format on
 inline constexpr size_t kTableCount = 16;
 
 // "pat", "pmt", ..., "atsc-eit", "ett": the --table names and the records' "table" value.
@@ -37,23 +54,13 @@ struct RecordContext {
   Context psi_descriptors = Context::mpeg_dvb;
 };
 
-// The records take the tables by non-const reference: decoding a descriptor caches its typed
-// record in it, as the library's descriptor decoders do.
-Json table_json(sectab_pat_t& pat, const RecordContext& context);
-Json table_json(sectab_pmt_t& pmt, const RecordContext& context);
-Json table_json(sectab_cat_t& cat, const RecordContext& context);
-Json table_json(sectab_nit_t& nit, const RecordContext& context);
-Json table_json(sectab_sdt_t& sdt, const RecordContext& context);
-Json table_json(sectab_bat_t& bat, const RecordContext& context);
-Json table_json(sectab_eit_t& eit, const RecordContext& context);
-// A TDT (table_id 0x70) or a TOT (0x73).
-Json table_json(sectab_tot_t& tot, const RecordContext& context);
-Json table_json(sectab_rst_t& rst, const RecordContext& context);
-Json table_json(sectab_sis_t& sis, const RecordContext& context);
-Json table_json(sectab_atsc_mgt_t& mgt, const RecordContext& context);
-Json table_json(sectab_atsc_vct_t& vct, const RecordContext& context);
-Json table_json(sectab_atsc_stt_t& stt, const RecordContext& context);
-Json table_json(sectab_atsc_eit_t& eit, const RecordContext& context);
-Json table_json(sectab_atsc_ett_t& ett, const RecordContext& context);
+// Per table of the table list (include/zederi9/tables.def), defined in tables_json.cpp: its kind
+// and its record; the sectab_tot_t record is a TDT (table_id 0x70) or a TOT (0x73). The records
+// take the tables by non-const reference: decoding a descriptor caches its typed record in it,
+// as the library's descriptor decoders do.
+#define ZEDERI9_TABLE(name, record, ...) \
+  Table kind_of(const record& table);    \
+  Json table_json(record& table, const RecordContext& context);
+#include <zederi9/tables.def>
 
 }  // namespace zddump

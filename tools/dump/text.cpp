@@ -83,8 +83,10 @@ std::string convert(const char* charset, const uint8_t* data, size_t size) {
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     std::string out;
     for (size_t i = 0; i < size; ++i)
-      if (data[i] < 0x80) out += static_cast<char>(data[i]);
-      else out += kReplacement;
+      if (data[i] < 0x80)
+        out += static_cast<char>(data[i]);
+      else
+        out += kReplacement;
     return out;
   }
   std::string out;
@@ -116,22 +118,29 @@ struct Selection {
 
 Selection select(const uint8_t* data, size_t size) {
   if (size == 0 || data[0] >= 0x20) return {"ISO_6937", "ISO 6937", 0, false};
-  static const char* const k8859[] = {"ISO-8859-5",  "ISO-8859-6",  "ISO-8859-7", "ISO-8859-8",
+  static const char* const k8859[] = {"ISO-8859-5",  "ISO-8859-6",  "ISO-8859-7",  "ISO-8859-8",
                                       "ISO-8859-9",  "ISO-8859-10", "ISO-8859-11", "ISO-8859-12",
                                       "ISO-8859-13", "ISO-8859-14", "ISO-8859-15"};
   uint8_t b = data[0];
-  if (b >= 0x01 && b <= 0x0B) return {k8859[b - 1], std::string(k8859[b - 1]).replace(3, 1, " "), 1, false};
+  if (b >= 0x01 && b <= 0x0B)
+    return {k8859[b - 1], std::string(k8859[b - 1]).replace(3, 1, " "), 1, false};
   if (b == 0x10 && size >= 3) {
     // The iconv name is built by the caller from the same byte.
     return {nullptr, "ISO 8859-" + std::to_string(data[2]), 3, false};
   }
   switch (b) {
-    case 0x11: return {"UCS-2BE", "UCS-2", 1, true};
-    case 0x12: return {"EUC-KR", "KS X 1001", 1, true};
-    case 0x13: return {"GB2312", "GB 2312", 1, true};
-    case 0x14: return {"BIG5", "Big5", 1, true};
-    case 0x15: return {"UTF-8", "UTF-8", 1, false};
-    default: return {"ISO_6937", "reserved selector", 1, false};
+    case 0x11:
+      return {"UCS-2BE", "UCS-2", 1, true};
+    case 0x12:
+      return {"EUC-KR", "KS X 1001", 1, true};
+    case 0x13:
+      return {"GB2312", "GB 2312", 1, true};
+    case 0x14:
+      return {"BIG5", "Big5", 1, true};
+    case 0x15:
+      return {"UTF-8", "UTF-8", 1, false};
+    default:
+      return {"ISO_6937", "reserved selector", 1, false};
   }
 }
 
@@ -223,11 +232,21 @@ std::string json_escape(const std::string& in) {
   for (const char ch : text) {
     const auto c = static_cast<uint8_t>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];

@@ -1,6 +1,7 @@
 // Reading a transport stream from a file or a pipe: packet size detection (188, 192 with a
-// 4-byte timestamp prefix, 204 with 16 Reed-Solomon bytes), resynchronisation on loss of sync,
-// and a report of a truncated last packet. Memory stays constant whatever the input size.
+// 4-byte timestamp prefix, 204 with 16 Reed-Solomon bytes) and resynchronisation on loss of
+// sync, both by the library's sync rule (zederi9/packet_sync.h), and a report of a truncated
+// last packet. Memory stays constant whatever the input size.
 #pragma once
 
 #include <cstddef>
@@ -34,18 +35,20 @@ class PacketReader {
  private:
   bool fill(size_t want);
   bool detect();
-  bool synced_at(size_t at, int size, int count);
+  bool find_sync(int unit);
   bool resync();
 
   Source source_;
   Notice notice_;
   std::vector<uint8_t> buf_;
-  size_t pos_ = 0;   // next unread byte in buf_
-  size_t end_ = 0;   // one past the last valid byte in buf_
+  size_t pos_ = 0;         // next unread byte in buf_
+  size_t end_ = 0;         // one past the last valid byte in buf_
   uint64_t consumed_ = 0;  // bytes discarded from the front of buf_ so far
   bool eof_ = false;
   bool detected_ = false;
-  int size_ = 0;     // packet spacing
+  int size_ = 0;  // packet spacing
+  bool has_resume_ = false;
+  size_t resume_ = 0;  // in buf_, just after the last sync byte taken: kept for a resync
   uint64_t packets_ = 0;
   uint64_t sync_losses_ = 0;
   bool truncated_ = false;

@@ -31,9 +31,10 @@ SECTAB_API sectab_aac_dr_t* sectab_DecodeAACDr(sectab_descriptor_t* p_descriptor
 /** A new descriptor, owned by the caller until it is added to a table: the profile byte alone when
  * the record has no type, no SAOC_DE flag and no additional info; otherwise profile, the flag byte
  * (0x80 with a type, 0x40 with b_saoc_de, the other bits 0), the type byte when b_type, and the
- * i_additional_info_length bytes at p_additional_info. Null when the length exceeds 255, p_additional_info is null behind a
- * non-zero length, or out of memory. A copy attached with b_duplicate from a record whose
- * additional info lies behind it carries the bytes behind itself. */
+ * i_additional_info_length bytes at p_additional_info. Null when the length exceeds 255,
+ * p_additional_info is null behind a non-zero length, or out of memory. A copy attached with
+ * b_duplicate from a record whose additional info lies behind it carries the bytes behind itself.
+ */
 SECTAB_API sectab_descriptor_t* sectab_GenAACDr(sectab_aac_dr_t* p_decoded, bool b_duplicate);
 
 SECTAB_END_DECLS

@@ -12,9 +12,9 @@ SECTAB_BEGIN_DECLS
  * same allocation, so the descriptor's single release frees both. Allocated zero-filled. */
 typedef struct sectab_data_broadcast_id_dr_s {
   uint16_t i_data_broadcast_id; /**< data_broadcast_id */
-  uint8_t i_id_selector_len; /**< bytes of id_selector_byte, 0 or more */
-  uint8_t* p_id_selector;    /**< the selector bytes, right behind the record in a decoded one
-                                  (also when there are none) */
+  uint8_t i_id_selector_len;    /**< bytes of id_selector_byte, 0 or more */
+  uint8_t* p_id_selector;       /**< the selector bytes, right behind the record in a decoded one
+                                     (also when there are none) */
 } sectab_data_broadcast_id_dr_t;
 
 /** The decoded record of a descriptor with tag 0x66, cached in p_descriptor and owned by it; null

@@ -15,7 +15,7 @@ typedef struct sectab_iso639_dr_s {
   struct {
     uint8_t i_iso_639_code[3]; /**< ISO_639_language_code, the three bytes as on the wire */
     uint8_t i_audio_type;      /**< audio_type */
-  } p_codes[64]; /**< the languages in wire order */
+  } p_codes[64];               /**< the languages in wire order */
 } sectab_iso639_dr_t;
 
 /** The decoded record of a descriptor with tag 0x0A, cached in p_descriptor; null for a null

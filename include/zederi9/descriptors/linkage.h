@@ -15,15 +15,15 @@ typedef struct sectab_linkage_dr_s {
   uint16_t i_original_network_id; /**< its original_network_id */
   uint16_t i_service_id;          /**< its service_id */
   uint8_t i_linkage_type;         /**< linkage_type */
-  uint8_t i_handover_type;       /**< type 0x08: 4 bits */
-  uint8_t i_origin_type;         /**< type 0x08: 1 bit */
-  uint16_t i_network_id;         /**< type 0x08, hand-over types 1 to 3 */
-  uint16_t i_initial_service_id; /**< type 0x08, origin type 0 */
-  uint16_t i_target_event_id;    /**< type 0x0D */
-  bool b_target_listed;          /**< type 0x0D */
-  bool b_event_simulcast;        /**< type 0x0D */
-  uint8_t i_private_data_length; /**< bytes of i_private_data in use, at most 248 */
-  uint8_t i_private_data[248];   /**< private_data_byte: what follows the fixed part */
+  uint8_t i_handover_type;        /**< type 0x08: 4 bits */
+  uint8_t i_origin_type;          /**< type 0x08: 1 bit */
+  uint16_t i_network_id;          /**< type 0x08, hand-over types 1 to 3 */
+  uint16_t i_initial_service_id;  /**< type 0x08, origin type 0 */
+  uint16_t i_target_event_id;     /**< type 0x0D */
+  bool b_target_listed;           /**< type 0x0D */
+  bool b_event_simulcast;         /**< type 0x0D */
+  uint8_t i_private_data_length;  /**< bytes of i_private_data in use, at most 248 */
+  uint8_t i_private_data[248];    /**< private_data_byte: what follows the fixed part */
 } sectab_linkage_dr_t;
 
 /** The decoded record of a descriptor with tag 0x4A, cached in p_descriptor and owned by it; null

@@ -12,13 +12,13 @@ SECTAB_BEGIN_DECLS
 
 /** One event. */
 typedef struct sectab_atsc_eit_event_s {
-  uint16_t i_event_id;         /**< event_id, 14 bits */
-  uint32_t i_start_time;       /**< start_time: GPS seconds since 1980-01-06 00:00:00 UTC */
-  uint8_t i_etm_location;      /**< ETM_location, 2 bits */
-  uint32_t i_length_seconds;   /**< length_in_seconds, 20 bits */
-  uint8_t i_title_length;      /**< title_length: valid bytes in i_title */
-  uint8_t i_title[256];        /**< title_text as transmitted (a multiple_string_structure);
-                                  zero past i_title_length */
+  uint16_t i_event_id;       /**< event_id, 14 bits */
+  uint32_t i_start_time;     /**< start_time: GPS seconds since 1980-01-06 00:00:00 UTC */
+  uint8_t i_etm_location;    /**< ETM_location, 2 bits */
+  uint32_t i_length_seconds; /**< length_in_seconds, 20 bits */
+  uint8_t i_title_length;    /**< title_length: valid bytes in i_title */
+  uint8_t i_title[256];      /**< title_text as transmitted (a multiple_string_structure);
+                                zero past i_title_length */
   sectab_descriptor_t* p_first_descriptor; /**< the event's descriptors in wire order */
   struct sectab_atsc_eit_event_s* p_next;  /**< next event */
 } sectab_atsc_eit_event_t;
@@ -27,12 +27,12 @@ typedef struct sectab_atsc_eit_event_s {
  * sectab_atsc_NewEIT to the caller; sectab_atsc_DeleteEIT releases either, with everything it
  * holds. */
 typedef struct sectab_atsc_eit_s {
-  uint8_t i_table_id;                    /**< table_id, 0xCB */
-  uint16_t i_extension;                  /**< table_id_extension: the source_id */
-  uint8_t i_version;                     /**< version_number */
-  bool b_current_next;                   /**< current_next_indicator */
-  uint16_t i_source_id;                  /**< source_id, equal to i_extension once decoded */
-  uint8_t i_protocol_version;            /**< protocol_version of the first section */
+  uint8_t i_table_id;                     /**< table_id, 0xCB */
+  uint16_t i_extension;                   /**< table_id_extension: the source_id */
+  uint8_t i_version;                      /**< version_number */
+  bool b_current_next;                    /**< current_next_indicator */
+  uint16_t i_source_id;                   /**< source_id, equal to i_extension once decoded */
+  uint8_t i_protocol_version;             /**< protocol_version of the first section */
   sectab_atsc_eit_event_t* p_first_event; /**< events in wire order */
 } sectab_atsc_eit_t;
 
@@ -48,21 +48,19 @@ typedef struct sectab_atsc_eit_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_atsc_eit_callback pf_eit_callback; /**< the table callback */
   void* p_cb_data;                          /**< handed back to the callback */
-  sectab_atsc_eit_t current_eit;      /**< header of the last complete EIT; lists not kept */
-  sectab_atsc_eit_t* p_building_eit;  /**< the EIT being gathered, or null */
+  sectab_atsc_eit_t current_eit;            /**< header of the last complete EIT; lists not kept */
+  sectab_atsc_eit_t* p_building_eit;        /**< the EIT being gathered, or null */
 } sectab_atsc_eit_decoder_t;
 
 /** Attaches an EIT decoder under the demultiplexer of the handle (which must be attached) for
  * (i_table_id, i_extension). i_extension is the source_id to receive; i_table_id is 0xCB. False
  * when a decoder is already registered for the key (reported at level 0) or out of memory. May be
  * called from the new-subtable callback. */
-SECTAB_API bool sectab_atsc_AttachEIT(sectab_t* p_sectab, uint8_t i_table_id,
-                                      uint16_t i_extension, sectab_atsc_eit_callback pf_callback,
-                                      void* p_cb_data);
+SECTAB_API bool sectab_atsc_AttachEIT(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension,
+                                      sectab_atsc_eit_callback pf_callback, void* p_cb_data);
 /** Detaches the decoder of (i_table_id, i_extension), releasing the table being gathered. A
  * key without a decoder is reported at level 0. Not to be called from the table callback. */
-SECTAB_API void sectab_atsc_DetachEIT(sectab_t* p_sectab, uint8_t i_table_id,
-                                      uint16_t i_extension);
+SECTAB_API void sectab_atsc_DetachEIT(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension);
 
 /** Fills a record that the caller allocated with the header values given, and empty lists. */
 SECTAB_API void sectab_atsc_InitEIT(sectab_atsc_eit_t* p_eit, uint8_t i_table_id,

@@ -13,16 +13,16 @@ SECTAB_BEGIN_DECLS
  * sectab_atsc_NewETT to the caller; sectab_atsc_DeleteETT releases either, with everything it
  * holds. */
 typedef struct sectab_atsc_ett_s {
-  uint8_t i_table_id;          /**< table_id, 0xCC */
-  uint16_t i_extension;        /**< ETT_table_id_extension */
-  uint8_t i_version;           /**< version_number */
-  bool b_current_next;         /**< current_next_indicator */
-  uint8_t i_protocol_version;  /**< protocol_version of the first section */
-  uint32_t i_etm_id;           /**< ETM_id: source_id in 31..16; for an event, event_id in 15..2
-                                  and 10 in 1..0 */
-  uint32_t i_etm_length;       /**< bytes in p_etm_data; 0 when there is no text */
-  uint8_t* p_etm_data;         /**< extended_text_message as transmitted (a
-                                  multiple_string_structure), owned; null when there is none */
+  uint8_t i_table_id;         /**< table_id, 0xCC */
+  uint16_t i_extension;       /**< ETT_table_id_extension */
+  uint8_t i_version;          /**< version_number */
+  bool b_current_next;        /**< current_next_indicator */
+  uint8_t i_protocol_version; /**< protocol_version of the first section */
+  uint32_t i_etm_id;          /**< ETM_id: source_id in 31..16; for an event, event_id in 15..2
+                                 and 10 in 1..0 */
+  uint32_t i_etm_length;      /**< bytes in p_etm_data; 0 when there is no text */
+  uint8_t* p_etm_data;        /**< extended_text_message as transmitted (a
+                                 multiple_string_structure), owned; null when there is none */
 } sectab_atsc_ett_t;
 
 /** Receives each new complete ETT (a repetition of the version already delivered is not
@@ -37,21 +37,19 @@ typedef struct sectab_atsc_ett_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_atsc_ett_callback pf_ett_callback; /**< the table callback */
   void* p_cb_data;                          /**< handed back to the callback */
-  sectab_atsc_ett_t current_ett;      /**< header of the last complete ETT; its text not kept */
-  sectab_atsc_ett_t* p_building_ett;  /**< the ETT being gathered, or null */
+  sectab_atsc_ett_t current_ett;     /**< header of the last complete ETT; its text not kept */
+  sectab_atsc_ett_t* p_building_ett; /**< the ETT being gathered, or null */
 } sectab_atsc_ett_decoder_t;
 
 /** Attaches an ETT decoder under the demultiplexer of the handle (which must be attached) for
  * (i_table_id, i_extension). i_extension is the ETT_table_id_extension to receive; i_table_id is
  * 0xCC. False when a decoder is already registered for the key (reported at level 0) or out of
  * memory. May be called from the new-subtable callback. */
-SECTAB_API bool sectab_atsc_AttachETT(sectab_t* p_sectab, uint8_t i_table_id,
-                                      uint16_t i_extension, sectab_atsc_ett_callback pf_callback,
-                                      void* p_cb_data);
+SECTAB_API bool sectab_atsc_AttachETT(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension,
+                                      sectab_atsc_ett_callback pf_callback, void* p_cb_data);
 /** Detaches the decoder of (i_table_id, i_extension), releasing the table being gathered. A
  * key without a decoder is reported at level 0. Not to be called from the table callback. */
-SECTAB_API void sectab_atsc_DetachETT(sectab_t* p_sectab, uint8_t i_table_id,
-                                      uint16_t i_extension);
+SECTAB_API void sectab_atsc_DetachETT(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension);
 
 /** Fills a record that the caller allocated with the header values given, and empty lists. */
 SECTAB_API void sectab_atsc_InitETT(sectab_atsc_ett_t* p_ett, uint8_t i_table_id,

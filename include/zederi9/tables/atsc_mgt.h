@@ -46,20 +46,18 @@ typedef struct sectab_atsc_mgt_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_atsc_mgt_callback pf_mgt_callback; /**< the table callback */
   void* p_cb_data;                          /**< handed back to the callback */
-  sectab_atsc_mgt_t current_mgt;      /**< header of the last complete MGT; lists not kept */
-  sectab_atsc_mgt_t* p_building_mgt;  /**< the MGT being gathered, or null */
+  sectab_atsc_mgt_t current_mgt;            /**< header of the last complete MGT; lists not kept */
+  sectab_atsc_mgt_t* p_building_mgt;        /**< the MGT being gathered, or null */
 } sectab_atsc_mgt_decoder_t;
 
 /** Attaches an MGT decoder under the demultiplexer of the handle (which must be attached) for
  * (i_table_id, i_extension). False when a decoder is already registered for the key
  * (reported at level 0) or out of memory. May be called from the new-subtable callback. */
-SECTAB_API bool sectab_atsc_AttachMGT(sectab_t* p_sectab, uint8_t i_table_id,
-                                      uint16_t i_extension, sectab_atsc_mgt_callback pf_callback,
-                                      void* p_cb_data);
+SECTAB_API bool sectab_atsc_AttachMGT(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension,
+                                      sectab_atsc_mgt_callback pf_callback, void* p_cb_data);
 /** Detaches the decoder of (i_table_id, i_extension), releasing the table being gathered. A
  * key without a decoder is reported at level 0. Not to be called from the table callback. */
-SECTAB_API void sectab_atsc_DetachMGT(sectab_t* p_sectab, uint8_t i_table_id,
-                                      uint16_t i_extension);
+SECTAB_API void sectab_atsc_DetachMGT(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension);
 
 /** Fills a record that the caller allocated with the header values given, and empty lists. */
 SECTAB_API void sectab_atsc_InitMGT(sectab_atsc_mgt_t* p_mgt, uint8_t i_table_id,

@@ -37,8 +37,8 @@ typedef struct sectab_atsc_stt_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_atsc_stt_callback pf_stt_callback; /**< the table callback */
   void* p_cb_data;                          /**< handed back to the callback */
-  sectab_atsc_stt_t current_stt;      /**< header of the last STT delivered; lists not kept */
-  sectab_atsc_stt_t* p_building_stt;  /**< the STT being gathered, or null */
+  sectab_atsc_stt_t current_stt;            /**< header of the last STT delivered; lists not kept */
+  sectab_atsc_stt_t* p_building_stt;        /**< the STT being gathered, or null */
   /** A copy of the last section delivered. The STT keeps its version while the time runs, so a
    * section counts as already decoded only when it is byte for byte this one. */
   sectab_psi_section_t* p_delivered_section;
@@ -48,19 +48,16 @@ typedef struct sectab_atsc_stt_decoder_s {
  * table_id i_table_id (0xCD); i_extension is ignored: the decoder is registered under
  * (i_table_id, 0). False when a decoder is already registered there (reported at level 0) or out
  * of memory. May be called from the new-subtable callback. */
-SECTAB_API bool sectab_atsc_AttachSTT(sectab_t* p_sectab, uint8_t i_table_id,
-                                      uint16_t i_extension, sectab_atsc_stt_callback pf_callback,
-                                      void* p_cb_data);
+SECTAB_API bool sectab_atsc_AttachSTT(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension,
+                                      sectab_atsc_stt_callback pf_callback, void* p_cb_data);
 /** Detaches the decoder of (i_table_id, 0), releasing the table being gathered. A key without
  * a decoder is reported at level 0. Not to be called from inside the table callback. */
-SECTAB_API void sectab_atsc_DetachSTT(sectab_t* p_sectab, uint8_t i_table_id,
-                                      uint16_t i_extension);
+SECTAB_API void sectab_atsc_DetachSTT(sectab_t* p_sectab, uint8_t i_table_id, uint16_t i_extension);
 
 /** Fills a record that the caller allocated with the header values given and an empty
  * descriptor list; leaves the three time fields as they are. */
 SECTAB_API void sectab_atsc_InitSTT(sectab_atsc_stt_t* p_stt, uint8_t i_table_id,
-                                    uint16_t i_extension, uint8_t i_version,
-                                    bool b_current_next);
+                                    uint16_t i_extension, uint8_t i_version, bool b_current_next);
 /** A new zero-filled record (time fields 0) initialised by sectab_atsc_InitSTT, owned by the
  * caller; null when out of memory. */
 SECTAB_API sectab_atsc_stt_t* sectab_atsc_NewSTT(uint8_t i_table_id, uint16_t i_extension,

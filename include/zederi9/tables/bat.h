@@ -46,8 +46,8 @@ typedef struct sectab_bat_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_bat_callback pf_bat_callback; /**< the table callback */
   void* p_cb_data;                     /**< handed back to the callback */
-  sectab_bat_t current_bat;     /**< header of the last BAT delivered */
-  sectab_bat_t* p_building_bat; /**< the BAT being gathered, or null */
+  sectab_bat_t current_bat;            /**< header of the last BAT delivered */
+  sectab_bat_t* p_building_bat;        /**< the BAT being gathered, or null */
 } sectab_bat_decoder_t;
 
 /** Attaches a BAT decoder under the demultiplexer of the handle (which must be attached) for

@@ -33,8 +33,8 @@ typedef struct sectab_cat_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_cat_callback pf_cat_callback; /**< the table callback */
   void* p_cb_data;                     /**< handed back to the callback */
-  sectab_cat_t current_cat;      /**< header of the last complete CAT; its list is not kept */
-  sectab_cat_t* p_building_cat;  /**< the CAT being gathered, or null */
+  sectab_cat_t current_cat;            /**< header of the last complete CAT; its list is not kept */
+  sectab_cat_t* p_building_cat;        /**< the CAT being gathered, or null */
 } sectab_cat_decoder_t;
 
 /** Attaches a CAT decoder to an empty handle (sections up to 1024 bytes). False when out of

@@ -50,17 +50,18 @@ typedef struct sectab_eit_s {
  * transmitted. A schedule whose carousel closes with a section missing inside a segment (every
  * number from the segment's first up to its segment_last_section_number is transmitted) is held
  * back until that section arrives, or until the carousel closes a second time: it is then
- * delivered as it stands, with a level 0 message naming the missing sections. The callee owns the table and releases it with sectab_eit_delete. Runs inside
- * sectab_packet_push; it may attach other subtable decoders and use other handles, but must not
- * detach this decoder or the demultiplexer. */
+ * delivered as it stands, with a level 0 message naming the missing sections. The callee owns the
+ * table and releases it with sectab_eit_delete. Runs inside sectab_packet_push; it may attach other
+ * subtable decoders and use other handles, but must not detach this decoder or the demultiplexer.
+ */
 typedef void (*sectab_eit_callback)(void* p_cb_data, sectab_eit_t* p_new_eit);
 
 /** The EIT decoder, owned by its demultiplexer entry from attach to detach; a program never needs
  * its fields. Begins with the base fields of SECTAB_DECODER_COMMON. */
 typedef struct sectab_eit_decoder_s {
   SECTAB_DECODER_COMMON
-  sectab_eit_callback pf_eit_callback; /**< the table callback */
-  void* p_cb_data;                     /**< handed back to the callback */
+  sectab_eit_callback pf_eit_callback;     /**< the table callback */
+  void* p_cb_data;                         /**< handed back to the callback */
   sectab_eit_t current_eit;                /**< header of the last EIT delivered */
   sectab_eit_t* p_building_eit;            /**< the EIT being gathered, or null */
   uint8_t i_first_received_section_number; /**< section that started the table being gathered */

@@ -48,9 +48,9 @@ typedef struct sectab_nit_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_nit_callback pf_nit_callback; /**< the table callback */
   void* p_cb_data;                     /**< handed back to the callback */
-  sectab_nit_t current_nit;     /**< header of the last NIT delivered */
-  sectab_nit_t* p_building_nit; /**< the NIT being gathered, or null */
-  uint16_t i_network_id;        /**< the extension given at attach */
+  sectab_nit_t current_nit;            /**< header of the last NIT delivered */
+  sectab_nit_t* p_building_nit;        /**< the NIT being gathered, or null */
+  uint16_t i_network_id;               /**< the extension given at attach */
 } sectab_nit_decoder_t;
 
 /** Attaches an NIT decoder under the demultiplexer of the handle (which must be attached) for

@@ -16,8 +16,8 @@ SECTAB_BEGIN_DECLS
 
 /** One program: program_number 0 carries the network PID. Owned by its table. */
 typedef struct sectab_pat_program_s {
-  uint16_t i_number;                  /**< program_number */
-  uint16_t i_pid;                     /**< network_PID or program_map_PID, 13 bits */
+  uint16_t i_number;                   /**< program_number */
+  uint16_t i_pid;                      /**< network_PID or program_map_PID, 13 bits */
   struct sectab_pat_program_s* p_next; /**< next entry */
 } sectab_pat_program_t;
 
@@ -42,8 +42,8 @@ typedef struct sectab_pat_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_pat_callback pf_pat_callback; /**< the table callback */
   void* p_cb_data;                     /**< handed back to the callback */
-  sectab_pat_t current_pat;      /**< header of the last complete PAT; its list is not kept */
-  sectab_pat_t* p_building_pat;  /**< the PAT being gathered, or null */
+  sectab_pat_t current_pat;            /**< header of the last complete PAT; its list is not kept */
+  sectab_pat_t* p_building_pat;        /**< the PAT being gathered, or null */
 } sectab_pat_decoder_t;
 
 /** Attaches a PAT decoder to an empty handle (sections up to 1024 bytes). False when out of

@@ -48,9 +48,9 @@ typedef struct sectab_pmt_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_pmt_callback pf_pmt_callback; /**< the table callback */
   void* p_cb_data;                     /**< handed back to the callback */
-  sectab_pmt_t current_pmt;      /**< header of the last complete PMT; its lists are not kept */
-  sectab_pmt_t* p_building_pmt;  /**< the PMT being gathered, or null */
-  uint16_t i_program_number;     /**< the program this decoder accepts */
+  sectab_pmt_t current_pmt;     /**< header of the last complete PMT; its lists are not kept */
+  sectab_pmt_t* p_building_pmt; /**< the PMT being gathered, or null */
+  uint16_t i_program_number;    /**< the program this decoder accepts */
 } sectab_pmt_decoder_t;
 
 /** Attaches a PMT decoder for program i_program_number to an empty handle (sections up to 1024

@@ -41,7 +41,7 @@ typedef struct sectab_rst_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_rst_callback pf_rst_callback; /**< the table callback */
   void* p_cb_data;                     /**< handed back to the callback */
-  sectab_rst_t* p_building_rst;  /**< the RST being decoded, or null */
+  sectab_rst_t* p_building_rst;        /**< the RST being decoded, or null */
 } sectab_rst_decoder_t;
 
 /** Attaches an RST decoder to an empty handle (sections up to 1024 bytes). False when out of

@@ -93,10 +93,11 @@ SECTAB_API void sectab_sdt_sections_gather(sectab_t* p_sectab, sectab_decoder_t*
  * descriptor that runs past its loop ends the section or is left out. */
 SECTAB_API void sectab_sdt_sections_decode(sectab_sdt_t* p_sdt, sectab_psi_section_t* p_section);
 /** Generates the SDT as a chain of 1024-byte sections with table_id 0x46 when i_table_id is 0x46
- * (an SDT of another transport stream) and 0x42 otherwise, a new section when the next service does not fit, header bytes and CRC_32
- * written; descriptors of a service that cannot all be carried are cut, with a message at level 0.
- * The caller owns the chain (release it with sectab_DeletePSISections). Null when a section cannot
- * be allocated. The handle serves only for messages. */
+ * (an SDT of another transport stream) and 0x42 otherwise, a new section when the next service does
+ * not fit, header bytes and CRC_32 written; descriptors of a service that cannot all be carried are
+ * cut, with a message at level 0. The caller owns the chain (release it with
+ * sectab_DeletePSISections). Null when a section cannot be allocated. The handle serves only for
+ * messages. */
 SECTAB_API sectab_psi_section_t* sectab_sdt_sections_generate(sectab_t* p_sectab,
                                                               sectab_sdt_t* p_sdt);
 

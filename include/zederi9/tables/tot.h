@@ -40,7 +40,7 @@ typedef struct sectab_tot_decoder_s {
   SECTAB_DECODER_COMMON
   sectab_tot_callback pf_tot_callback; /**< the table callback */
   void* p_cb_data;                     /**< handed back to the callback */
-  sectab_tot_t* p_building_tot; /**< the table being decoded, or null */
+  sectab_tot_t* p_building_tot;        /**< the table being decoded, or null */
 } sectab_tot_decoder_t;
 
 /** Attaches a TDT/TOT decoder under the demultiplexer of the handle (which must be attached) for

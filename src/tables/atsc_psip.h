@@ -15,7 +15,7 @@
 namespace zd::atsc {
 
 inline constexpr const char kAlreadyDecoder[] =
-    "ravizeduz error (%s): Already a decoder for (table_id == 0x%02x extension == 0x%04x)";
+    ZD_ERROR_PREFIX "Already a decoder for (table_id == 0x%02x extension == 0x%04x)";
 
 // Every ATSC table sits under the demultiplexer. A section that reaches an entry without a
 // decoder is reported as "No decoder specified" (the VCT opts out), and detaching such an entry
@@ -26,14 +26,10 @@ struct Traits {
   static constexpr MissingSubdecoder kMissingSubdecoder = MissingSubdecoder::release_entry;
 };
 
-// The payload of a section: every field an ATSC decoder reads lies within it (the CRC_32 is
-// outside).
-inline Reader payload(const sectab_psi_section_t& s) noexcept {
-  return Reader::between(s.p_payload_start, s.p_payload_end);
-}
-
 // protocol_version, the first payload byte (0 for an empty payload).
-inline uint8_t protocol_version(const sectab_psi_section_t& s) noexcept { return payload(s).u8(); }
+inline uint8_t protocol_version(const sectab_psi_section_t& s) noexcept {
+  return payload_of(s).u8();
+}
 
 // A descriptor loop, the bytes that remain in loop: read while a descriptor fits whole; the
 // first that does not ends it.

@@ -1,0 +1,68 @@
+// The dump's descriptor fields, by standard: one fields_of overload per record of the
+// descriptor list (include/zederi9/descriptors.def), declared here from the list and defined in
+// descriptors_mpeg.cpp (ISO/IEC 13818-1), descriptors_dvb.cpp (ETSI EN 300 468 and the DVB
+// private descriptors) and descriptors_atsc_scte.cpp (ATSC A/52, A/65 and SCTE 35). Each takes
+// the typed record (and, where the record does not say it, the descriptor's length) and gives
+// the fields; the helpers below show values alike in every file.
+#pragma once
+
+#include <zederi9/zederi9.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "descriptors_json.h"
+#include "render.h"
+#include "text.h"
+
+namespace zddump::fields {
+
+// ---------------------------------------------------------------------------------------------
+// Labels. Kept to the values that ETSI EN 300 468, ISO/IEC 13818-1, ATSC A/52 and SCTE 35 give
+// and that people meet; any other value is shown as its number alone.
+
+struct Label {
+  unsigned value;
+  const char* text;
+};
+
+inline const char* find(std::span<const Label> labels, unsigned value) {
+  for (const Label& l : labels)
+    if (l.value == value) return l.text;
+  return nullptr;
+}
+
+template <size_t N>
+Json enumerated(unsigned value, const Label (&labels)[N]) {
+  return enum_json(value, find(labels, value));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value helpers.
+
+inline Json hex_json(const uint8_t* data, size_t size) {
+  return data != nullptr ? hex_string(data, size) : std::string();
+}
+
+// A 32-bit identifier that registration authorities give as four characters ("CUEI", "AC-3").
+inline void identifier(Json& out, const char* key, uint32_t value) {
+  out[key] = value;
+  char text[5] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                  static_cast<char>(value >> 8), static_cast<char>(value), 0};
+  for (int i = 0; i < 4; ++i)
+    if (text[i] < 0x20 || text[i] > 0x7E) return;
+  out[std::string(key) + "_ascii"] = text;
+}
+
+inline std::string code3(const uint8_t (&code)[3]) { return latin1_text(code, 3); }
+
+// ---------------------------------------------------------------------------------------------
+// The fields of every decoded record.
+
+#define ZEDERI9_DESCRIPTOR(tag, contexts, name, record, decoder, generator) \
+  Json fields_of(const record& r, const sectab_descriptor_t& d);
+#include <zederi9/descriptors.def>
+
+}  // namespace zddump::fields

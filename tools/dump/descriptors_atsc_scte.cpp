@@ -1,0 +1,181 @@
+// The fields of the ATSC A/52 and A/65 descriptors and of the SCTE 35 cue identifier
+// (descriptor_fields.h).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "descriptor_fields.h"
+#include "text.h"
+#include "timefmt.h"
+
+namespace zddump::fields {
+
+namespace {
+
+constexpr Label kCueStreamType[] = {
+    {0x00, "splice_insert, splice_null, splice_schedule"},
+    {0x01, "all commands"},
+    {0x02, "segmentation"},
+    {0x03, "tiered splicing"},
+    {0x04, "tiered segmentation"},
+};
+
+constexpr Label kAc3SampleRate[] = {
+    {0, "48 kHz"},
+    {1, "44.1 kHz"},
+    {2, "32 kHz"},
+    {4, "48 or 44.1 kHz"},
+    {5, "48 or 32 kHz"},
+    {6, "44.1 or 32 kHz"},
+    {7, "48, 44.1 or 32 kHz"},
+};
+
+constexpr Label kAc3SurroundMode[] = {
+    {0, "not indicated"}, {1, "not Dolby surround encoded"}, {2, "Dolby surround encoded"}};
+
+constexpr Label kAc3Channels[] = {
+    {0, "1+1"},      {1, "1/0"},      {2, "2/0"},      {3, "3/0"},      {4, "2/1"},
+    {5, "3/1"},      {6, "2/2"},      {7, "3/2"},      {8, "1"},        {9, "up to 2"},
+    {10, "up to 3"}, {11, "up to 4"}, {12, "up to 5"}, {13, "up to 6"},
+};
+
+}  // namespace
+
+Json fields_of(const sectab_ac3_audio_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["sample_rate_code"] = enumerated(r.i_sample_rate_code, kAc3SampleRate);
+  f["bsid"] = r.i_bsid;
+  // bit_rate_code: the low five bits index the rates of ATSC A/52, the sixth says whether the
+  // rate is exact or an upper limit.
+  static constexpr unsigned kKbps[] = {32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
+                                       192, 224, 256, 320, 384, 448, 512, 576, 640};
+  const unsigned index = r.i_bit_rate_code & 0x1F;
+  if (index < std::size(kKbps))
+    f["bit_rate_code"] =
+        enum_json(r.i_bit_rate_code, std::string(r.i_bit_rate_code & 0x20 ? "up to " : "") +
+                                         std::to_string(kKbps[index]) + " kbit/s");
+  else
+    f["bit_rate_code"] = enum_json(r.i_bit_rate_code, nullptr);
+  f["surround_mode"] = enumerated(r.i_surround_mode, kAc3SurroundMode);
+  f["bsmod"] = r.i_bsmod;
+  f["num_channels"] = enumerated(r.i_num_channels, kAc3Channels);
+  f["full_svc"] = r.b_full_svc != 0;
+  f["langcod"] = r.i_langcod;
+  if (r.i_num_channels == 0) f["langcod2"] = r.i_langcod2;
+  if (r.i_bsmod < 2) {
+    f["mainid"] = r.i_mainid;
+    f["priority"] = r.i_priority;
+  } else {
+    f["asvcflags"] = r.i_asvcflags;
+  }
+  if (r.i_textlen > 0) {
+    // text_code 1: ISO 8859-1; 0: two-byte Unicode.
+    std::string text;
+    atsc_segment_text(0, r.b_text_code ? 0x00 : 0x3F, r.i_text, std::min<size_t>(r.i_textlen, 128),
+                      text);
+    f["text"] = std::move(text);
+  }
+  if (r.b_language_flag) f["language"] = code3(r.i_language);
+  if (r.b_language_flag_2) f["language_2"] = code3(r.i_language_2);
+  return f;
+}
+
+Json fields_of(const sectab_caption_service_dr_t& r, const sectab_descriptor_t&) {
+  Json list = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_number_of_services, 31); ++i) {
+    const sectab_caption_service_t& s = r.p_services[i];
+    Json e;
+    e["language"] = code3(s.i_iso_639_code);
+    e["digital_cc"] = s.b_digital_cc != 0;
+    if (s.b_digital_cc)
+      e["caption_service_number"] = s.i_caption_service_number;
+    else
+      e["line21_field"] = s.b_line21_field;
+    e["easy_reader"] = s.b_easy_reader != 0;
+    e["wide_aspect_ratio"] = s.b_wide_aspect_ratio != 0;
+    list.push_back(std::move(e));
+  }
+  Json f;
+  f["services"] = std::move(list);
+  return f;
+}
+
+Json fields_of(const sectab_cuei_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["cue_stream_type"] = enumerated(r.i_cue_stream_type, kCueStreamType);
+  return f;
+}
+
+Json fields_of(const sectab_extended_channel_name_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["long_channel_name"] =
+      atsc_multiple_string_json(r.i_long_channel_name, r.i_long_channel_name_length);
+  return f;
+}
+
+Json fields_of(const sectab_service_location_dr_t& r, const sectab_descriptor_t&) {
+  Json list = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_number_elements, 255); ++i) {
+    const sectab_service_location_element_t& e = r.p_elements[i];
+    Json j;
+    j["stream_type"] = e.i_stream_type;
+    j["elementary_pid"] = e.i_elementary_pid;
+    j["language"] = code3(e.i_iso_639_code);
+    list.push_back(std::move(j));
+  }
+  Json f;
+  f["pcr_pid"] = r.i_pcr_pid;
+  f["elements"] = std::move(list);
+  return f;
+}
+
+}  // namespace zddump::fields
+
+namespace zddump {
+
+Json atsc_multiple_string_json(const uint8_t* data, size_t size) {
+  // number_strings, then per string: ISO_639_language_code (3), number_segments, and per
+  // segment: compression_type, mode, number_bytes, the bytes.
+  Json strings = Json::array();
+  size_t pos = 0;
+  auto has = [&](size_t n) { return data != nullptr && pos <= size && size - pos >= n; };
+  if (!has(1)) return strings;
+  const unsigned number_strings = data[pos++];
+  for (unsigned s = 0; s < number_strings; ++s) {
+    Json entry;
+    if (!has(4)) {
+      entry["truncated"] = true;
+      strings.push_back(std::move(entry));
+      break;
+    }
+    entry["language"] = latin1_text(data + pos, 3);
+    const unsigned number_segments = data[pos + 3];
+    pos += 4;
+    std::string text;
+    unsigned undecoded = 0;
+    bool truncated = false;
+    for (unsigned g = 0; g < number_segments; ++g) {
+      if (!has(3) || !has(3u + data[pos + 2])) {
+        truncated = true;
+        break;
+      }
+      const uint8_t compression = data[pos], mode = data[pos + 1], count = data[pos + 2];
+      std::string segment;
+      if (atsc_segment_text(compression, mode, data + pos + 3, count, segment))
+        text += segment;
+      else
+        ++undecoded;
+      pos += 3u + count;
+    }
+    entry["text"] = std::move(text);
+    if (undecoded > 0) entry["undecoded_segments"] = undecoded;
+    if (truncated) entry["truncated"] = true;
+    strings.push_back(std::move(entry));
+    if (truncated) break;
+  }
+  return strings;
+}
+
+}  // namespace zddump
