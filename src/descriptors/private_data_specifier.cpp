@@ -35,4 +35,16 @@ SECTAB_API sectab_descriptor_t* sectab_GenPrivateDataSpecifierDr(
   return zd::generate<PrivateDataSpecifier>(p_decoded, b_duplicate);
 }
 
+SECTAB_API uint32_t sectab_PrivateDataSpecifierOf(const sectab_descriptor_t* p_first,
+                                                  const sectab_descriptor_t* p_position) {
+  uint32_t in_force = 0;
+  for (const sectab_descriptor_t* d = p_first; d != nullptr; d = d->p_next) {
+    if (d == p_position) return in_force;
+    zd::Reader payload(d->p_data, d->i_length);
+    if (d->i_tag == PrivateDataSpecifier::kTag && PrivateDataSpecifier::accepts(payload))
+      in_force = payload.u32();
+  }
+  return p_position == nullptr ? in_force : 0;
+}
+
 }  // extern "C"

@@ -3,6 +3,8 @@
 // of a PMT). Rows through the shared codec suite.
 #include <zederi9/zederi9.h>
 
+#include <iterator>
+
 #include "descriptors/codec_suite.h"
 
 // Rows name only the fields they set; every other field is zero on purpose.
@@ -90,6 +92,46 @@ TEST(ApplicationSignalling, EightyFiveEntriesRoundTrip) {
   zdtest::DescriptorPtr again(sectab_GenApplicationSignallingDr(r, false));
   ASSERT_TRUE(again);
   EXPECT_EQ(zdtest::to_hex(zdtest::payload(again.get())), zdtest::to_hex(bytes));
+}
+
+}  // namespace
+
+namespace {
+
+// The specifier in force at each position of a loop: none before the first specifier, then the
+// value of the last well-formed one before the position; a specifier does not govern itself,
+// and one of another length specifies nothing.
+TEST(PrivateDataSpecifierOf, TheLastSpecifierBeforeThePositionIsInForce) {
+  const uint8_t eicta[] = {0x00, 0x00, 0x00, 0x28};
+  const uint8_t nordig[] = {0x00, 0x00, 0x00, 0x29};
+  const uint8_t short_one[] = {0x00, 0x00, 0x2A};
+  const uint8_t lcn[] = {0x00, 0x01, 0xFC, 0x01};
+  sectab_descriptor_t* loop = sectab_NewDescriptor(0x83, 4, lcn);               // 0
+  loop = sectab_AddDescriptor(loop, sectab_NewDescriptor(0x5F, 4, eicta));      // 1
+  loop = sectab_AddDescriptor(loop, sectab_NewDescriptor(0x83, 4, lcn));        // 2
+  loop = sectab_AddDescriptor(loop, sectab_NewDescriptor(0x5F, 3, short_one));  // 3
+  loop = sectab_AddDescriptor(loop, sectab_NewDescriptor(0x87, 4, lcn));        // 4
+  loop = sectab_AddDescriptor(loop, sectab_NewDescriptor(0x5F, 4, nordig));     // 5
+  loop = sectab_AddDescriptor(loop, sectab_NewDescriptor(0x87, 4, lcn));        // 6
+  zdtest::DescriptorPtr owner(loop);
+  const uint32_t expected[] = {0, 0, 0x28, 0x28, 0x28, 0x28, 0x29};
+  size_t i = 0;
+  for (const sectab_descriptor_t* d = loop; d != nullptr; d = d->p_next, ++i)
+    EXPECT_EQ(sectab_PrivateDataSpecifierOf(loop, d), expected[i]) << "position " << i;
+  EXPECT_EQ(i, std::size(expected));
+  EXPECT_EQ(sectab_PrivateDataSpecifierOf(loop, nullptr), 0x29u);  // after the whole loop
+  EXPECT_EQ(loop->p_decoded, nullptr);                             // nothing decoded
+  EXPECT_EQ(loop->p_next->p_decoded, nullptr);
+}
+
+TEST(PrivateDataSpecifierOf, NoLoopOrAPositionOutsideItGivesNone) {
+  const uint8_t eicta[] = {0x00, 0x00, 0x00, 0x28};
+  zdtest::DescriptorPtr loop(sectab_NewDescriptor(0x5F, 4, eicta));
+  zdtest::DescriptorPtr elsewhere(sectab_NewDescriptor(0x83, 0, nullptr));
+  EXPECT_EQ(sectab_PrivateDataSpecifierOf(nullptr, nullptr), 0u);
+  EXPECT_EQ(sectab_PrivateDataSpecifierOf(nullptr, elsewhere.get()), 0u);
+  EXPECT_EQ(sectab_PrivateDataSpecifierOf(loop.get(), elsewhere.get()), 0u);
+  EXPECT_EQ(sectab_PrivateDataSpecifierOf(loop.get(), nullptr), 0x28u);
 }
 
 }  // namespace

@@ -25,6 +25,17 @@ SECTAB_API sectab_private_data_specifier_dr_t* sectab_DecodePrivateDataSpecifier
 SECTAB_API sectab_descriptor_t* sectab_GenPrivateDataSpecifierDr(
     sectab_private_data_specifier_dr_t* p_decoded, bool b_duplicate);
 
+/** The private_data_specifier in force at position in the descriptor loop that starts at
+ * p_first: the value of the last private data specifier descriptor (tag 0x5F, length 4) before
+ * position in the loop, which gives the user-defined tags 0x80 to 0xFE of a DVB stream their
+ * meaning (a private data specifier descriptor at position is not counted, as it governs what
+ * follows it). With a null position, the one in force after the whole loop. 0, a value that
+ * ETSI TS 101 162 reserves, when none stands before position, for a null p_first, or when
+ * position is not in the loop. A 0x5F descriptor of another length specifies nothing and is
+ * passed over. Reads the payloads only: caches no record. */
+SECTAB_API uint32_t sectab_PrivateDataSpecifierOf(const sectab_descriptor_t* p_first,
+                                                  const sectab_descriptor_t* p_position);
+
 SECTAB_END_DECLS
 
 #endif
