@@ -84,22 +84,41 @@ struct Fields14x14x4 {
   }
 };
 
-// One byte per field and nothing else, in the order given: the MPEG-4 audio (profile and level)
-// and MPEG-2 AAC audio (profile, channel configuration, additional information) descriptors.
-// Exactly as many bytes as fields.
-template <class R, uint8_t R::*... kFields>
-struct ByteFields {
+// Fields of one width and nothing else, in the order given. Exactly as many bytes as the fields
+// take.
+template <class T>
+T read_field(Reader& in) noexcept {
+  if constexpr (sizeof(T) == 1)
+    return in.u8();
+  else
+    return in.u16();
+}
+template <class R, class T, T R::*... kFields>
+struct UniformFields {
+  static_assert(sizeof(T) == 1 || sizeof(T) == 2, "fields of one or two bytes");
   using Record = R;
-  static constexpr size_t kLength = sizeof...(kFields);
+  static constexpr size_t kLength = sizeof(T) * sizeof...(kFields);
   static bool accepts(Reader payload) noexcept { return payload.size() == kLength; }
   static bool parse(Reader& in, Record& record) noexcept {
-    ((record.*kFields = in.u8()), ...);
+    ((record.*kFields = read_field<T>(in)), ...);
     return !in.failed();
   }
   static int length(const Record&) noexcept { return static_cast<int>(kLength); }
   static void write(Writer& out, const Record& record) noexcept {
-    (out.put8(record.*kFields), ...);
+    if constexpr (sizeof(T) == 1)
+      (out.put8(record.*kFields), ...);
+    else
+      (out.put16(record.*kFields), ...);
   }
 };
+
+// One byte per field: the MPEG-4 audio (profile and level), MPEG-2 AAC audio (profile, channel
+// configuration, additional information) and scrambling (scrambling_mode) descriptors.
+template <class R, uint8_t R::*... kFields>
+using ByteFields = UniformFields<R, uint8_t, kFields...>;
+// Two bytes per field: the service move (new triplet) and service relocated (old triplet)
+// descriptors.
+template <class R, uint16_t R::*... kFields>
+using WordFields = UniformFields<R, uint16_t, kFields...>;
 
 }  // namespace zd::mpeg

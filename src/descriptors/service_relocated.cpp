@@ -3,26 +3,16 @@
 #include <zederi9/descriptors/service_relocated.h>
 
 #include "descriptors/extension_tags.h"
+#include "descriptors/mpeg_fields.h"
 
 namespace {
 
-struct ServiceRelocated {
-  static constexpr uint8_t kExtensionTag = zd::extension::kServiceRelocated;
-  using Record = sectab_service_relocated_dr_t;
+using Record = sectab_service_relocated_dr_t;
 
-  static bool accepts(zd::Reader selector) noexcept { return selector.size() == 6; }
-  static bool parse(zd::Reader& in, Record& r) noexcept {
-    r.i_old_original_network_id = in.u16();
-    r.i_old_transport_stream_id = in.u16();
-    r.i_old_service_id = in.u16();
-    return !in.failed();
-  }
-  static int length(const Record&) noexcept { return 6; }
-  static void write(zd::Writer& out, const Record& r) noexcept {
-    out.put16(r.i_old_original_network_id);
-    out.put16(r.i_old_transport_stream_id);
-    out.put16(r.i_old_service_id);
-  }
+struct ServiceRelocated
+    : zd::mpeg::WordFields<Record, &Record::i_old_original_network_id,
+                           &Record::i_old_transport_stream_id, &Record::i_old_service_id> {
+  static constexpr uint8_t kExtensionTag = zd::extension::kServiceRelocated;
 };
 
 using Codec = zd::extension::Codec<ServiceRelocated>;

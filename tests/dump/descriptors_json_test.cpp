@@ -322,6 +322,13 @@ const Row
                 {kDvb, 0x7A, "88 C2", "enhanced_AC-3_descriptor", R"j({"additional_info":"","asvc_flag":false,"bsid_flag":false,"component_type":{"enhanced_ac3":true,"full_service":true,"number_of_channels":{"label":"2 channel (stereo)","value":2},"service_type":{"label":"complete main","value":0},"value":194},"component_type_flag":true,"mainid_flag":false,"mixinfoexists":true,"substream1_flag":false,"substream2_flag":false,"substream3_flag":false})j"},
                 {kDvb, 0x7B, "D9 08 3F 80 00", "DTS_descriptor",
                  R"j({"additional_info":"","bit_rate_code":36,"extended_surround_flag":0,"fsize":8128,"lfe_flag":false,"nblks":16,"sample_rate_code":{"label":"48 kHz","value":13},"surround_mode":0})j"},
+                {kDvb, 0x60, "00 01 00 02 00 03", "service_move_descriptor",
+                 R"j({"new_original_network_id":1,"new_transport_stream_id":2,"new_service_id":3})j"},
+                {kDvb, 0x65, "02", "scrambling_descriptor",
+                 R"j({"scrambling_mode":{"label":"DVB-CSA2","value":2}})j"},
+                {kDvb, 0x78, "0B 00 00 64 AA", "ECM_repetition_rate_descriptor",
+                 R"j({"CA_system_id":2816,"ECM_repetition_rate_ms":100,"private_data":"aa"})j"},
+                {kDvb, 0x78, "0B 00 00", "ECM_repetition_rate_descriptor", nullptr},
                 {kDvb, 0x7F, "01 AA", "extension_descriptor",
                  R"j({"descriptor_tag_extension":1,"selector":"aa"})j"},
                 {kDvb, 0x7F, "04 00 12 34", "T2_delivery_system_descriptor",
@@ -415,9 +422,9 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
     EXPECT_EQ(covered, registered) << "tag 0x" << std::hex << tag << " has no decoded row";
   }
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
-  // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 12 tags
+  // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 15 tags
   // of today's codecs (0x7F one tag for the container and every extension tag).
-  EXPECT_EQ(codecs, 67);
+  EXPECT_EQ(codecs, 70);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {

@@ -327,6 +327,9 @@ const LengthRule kRules[] = {
     {0x7A, ac3_rule<0xF7>},
     {0x7B, at_least<5>},
     {0x7F, at_least<1>},
+    {0x60, exactly<6>},
+    {0x65, exactly<1>},
+    {0x78, at_least<4>},
     // The extension tags, by the length their codecs check first (the captures carry none of
     // them; what a codec refuses inside the selector its own tests hold).
     {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x00},

@@ -1,6 +1,7 @@
 // The fields of the ETSI EN 300 468 descriptors of today's broadcasts (descriptor_fields.h):
-// private data specifier, AC-3 and enhanced AC-3, DTS, application signalling, S2 delivery and
-// the extension descriptor (0x7F) with the codecs of its extension tags.
+// private data specifier, AC-3 and enhanced AC-3, DTS, application signalling, S2 delivery,
+// service move, scrambling, ECM repetition rate and the extension descriptor (0x7F) with the
+// codecs of its extension tags.
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -113,6 +114,16 @@ constexpr Label kUriLinkageType[] = {{0x00, "online SDT (OSDT) for CI Plus"},
                                      {0x02, "material resolution server (MRS)"},
                                      {0x03, "DVB-I"}};
 
+// scrambling_mode (ETSI EN 300 468 table 81).
+constexpr Label kScramblingMode[] = {
+    {0x01, "DVB-CSA1"},
+    {0x02, "DVB-CSA2"},
+    {0x03, "DVB-CSA3, standard mode"},
+    {0x04, "DVB-CSA3, minimally enhanced mode"},
+    {0x05, "DVB-CSA3, fully enhanced mode"},
+    {0x10, "DVB-CISSA version 1"},
+};
+
 }  // namespace
 
 Json fields_of(const sectab_private_data_specifier_dr_t& r, const sectab_descriptor_t&) {
@@ -185,6 +196,28 @@ Json fields_of(const sectab_extension_dr_t& r, const sectab_descriptor_t&) {
   Json f;
   f["descriptor_tag_extension"] = r.i_descriptor_tag_extension;
   f["selector"] = bytes_json(r.i_selector, r.i_selector_length);
+  return f;
+}
+
+Json fields_of(const sectab_service_move_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["new_original_network_id"] = r.i_new_original_network_id;
+  f["new_transport_stream_id"] = r.i_new_transport_stream_id;
+  f["new_service_id"] = r.i_new_service_id;
+  return f;
+}
+
+Json fields_of(const sectab_scrambling_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["scrambling_mode"] = enumerated(r.i_scrambling_mode, kScramblingMode);
+  return f;
+}
+
+Json fields_of(const sectab_ecm_repetition_rate_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["CA_system_id"] = r.i_ca_system_id;
+  f["ECM_repetition_rate_ms"] = r.i_ecm_repetition_rate;
+  f["private_data"] = bytes_json(r.i_private_data, r.i_private_data_length);
   return f;
 }
 
