@@ -1,5 +1,6 @@
 // The service information descriptors of ETSI EN 300 468 added beside the first codecs: service
-// move (0x60), scrambling (0x65) and ECM repetition rate (0x78). Rows built from the layouts of
+// move (0x60), scrambling (0x65), ECM repetition rate (0x78), ancillary data (0x6B), adaptation
+// field data (0x70), service identifier (0x71) and TVA id (0x75). Rows built from the layouts of
 // the standard, through the shared codec suite.
 #include <zederi9/zederi9.h>
 
@@ -75,10 +76,88 @@ struct EcmRepetitionRate {
   };
 };
 
+// The two one-byte identifier descriptors share their rows: every value, one byte.
+template <class R>
+struct IdentifierRows {
+  static bool accepted(size_t length, uint8_t) { return length == 1; }
+  static constexpr DecodeRow<R> kDecodeRows[] = {
+      {"", false, {}},
+      {"05", true, {0x05}},
+      {"FF", true, {0xFF}},
+      {"01 00", false, {}},
+  };
+  static constexpr GenerateRow<R> kGenerateRows[] = {
+      {{0x08}, "08"},
+      {{}, "00"},
+  };
+};
+
+struct AncillaryData : IdentifierRows<sectab_ancillary_data_dr_t> {
+  using Record = sectab_ancillary_data_dr_t;
+  static constexpr const char* kName = "AncillaryData";
+  static constexpr uint8_t kTag = 0x6B;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeAncillaryDataDr;
+  static constexpr auto generate = sectab_GenAncillaryDataDr;
+};
+
+struct AdaptationFieldData : IdentifierRows<sectab_adaptation_field_data_dr_t> {
+  using Record = sectab_adaptation_field_data_dr_t;
+  static constexpr const char* kName = "AdaptationFieldData";
+  static constexpr uint8_t kTag = 0x70;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeAdaptationFieldDataDr;
+  static constexpr auto generate = sectab_GenAdaptationFieldDataDr;
+};
+
+struct ServiceIdentifier {
+  using Record = sectab_service_identifier_dr_t;
+  static constexpr const char* kName = "ServiceIdentifier";
+  static constexpr uint8_t kTag = 0x71;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeServiceIdentifierDr;
+  static constexpr auto generate = sectab_GenServiceIdentifierDr;
+  static bool accepted(size_t, uint8_t) { return true; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", true, {}},
+      {"74 76 31", true, {3, {'t', 'v', '1'}}},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{2, {'a', 'b'}}, "61 62"},
+      {{}, ""},
+  };
+};
+
+struct TvaId {
+  using Record = sectab_tva_id_dr_t;
+  static constexpr const char* kName = "TvaId";
+  static constexpr uint8_t kTag = 0x75;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeTvaIdDr;
+  static constexpr auto generate = sectab_GenTvaIdDr;
+  static bool accepted(size_t length, uint8_t) { return length % 3 == 0; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", true, {}},
+      {"12 34", false, {}},
+      {"12 34 FC", true, {1, {{0x1234, 4}}}},
+      {"12 34 FC 00 01 F9", true, {2, {{0x1234, 4}, {1, 1}}}},
+      {"12 34 FC 00", false, {}},
+      // The reserved bits are not part of the record; they are written as 1.
+      {"00 07 05", true, {1, {{7, 5}}}, false},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{1, {{0xABCD, 2}}}, "AB CD FA"},
+      {{}, ""},
+      {{86}, nullptr},
+  };
+};
+
 }  // namespace
 
 namespace zdtest::codecs {
-using ServiceInformationCodecs = ::testing::Types<ServiceMove, Scrambling, EcmRepetitionRate>;
+using ServiceInformationCodecs =
+    ::testing::Types<ServiceMove, Scrambling, EcmRepetitionRate, AncillaryData, AdaptationFieldData,
+                     ServiceIdentifier, TvaId>;
 INSTANTIATE_TYPED_TEST_SUITE_P(ServiceInformation, Codec, ServiceInformationCodecs, CodecName);
 }  // namespace zdtest::codecs
 

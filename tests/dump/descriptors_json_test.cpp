@@ -329,6 +329,17 @@ const Row
                 {kDvb, 0x78, "0B 00 00 64 AA", "ECM_repetition_rate_descriptor",
                  R"j({"CA_system_id":2816,"ECM_repetition_rate_ms":100,"private_data":"aa"})j"},
                 {kDvb, 0x78, "0B 00 00", "ECM_repetition_rate_descriptor", nullptr},
+                {kDvb, 0x6B, "05", "ancillary_data_descriptor",
+                 R"j({"ancillary_data_identifier":{"value":5,"set":["DVD-Video Ancillary Data",
+         "Announcement Switching Data"]}})j"},
+                {kDvb, 0x70, "08", "adaptation_field_data_descriptor",
+                 R"j({"adaptation_field_data_identifier":{"value":8,"set":["TSAP_timeline"]}})j"},
+                {kDvb, 0x71, "74 76 31", "service_identifier_descriptor",
+                 R"j({"textual_service_identifier":"tv1"})j"},
+                {kDvb, 0x75, "12 34 FC 00 01 F9", "TVA_id_descriptor",
+                 R"j({"ids":[{"TVA_id":4660,"running_status":{"value":4,"label":"running"}},
+         {"TVA_id":1,"running_status":{"value":1,"label":"not running"}}]})j"},
+                {kDvb, 0x75, "12 34", "TVA_id_descriptor", nullptr},
                 {kDvb, 0x7F, "01 AA", "extension_descriptor",
                  R"j({"descriptor_tag_extension":1,"selector":"aa"})j"},
                 {kDvb, 0x7F, "04 00 12 34", "T2_delivery_system_descriptor",
@@ -422,9 +433,9 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
     EXPECT_EQ(covered, registered) << "tag 0x" << std::hex << tag << " has no decoded row";
   }
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
-  // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 15 tags
+  // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 19 tags
   // of today's codecs (0x7F one tag for the container and every extension tag).
-  EXPECT_EQ(codecs, 70);
+  EXPECT_EQ(codecs, 74);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {

@@ -330,6 +330,10 @@ const LengthRule kRules[] = {
     {0x60, exactly<6>},
     {0x65, exactly<1>},
     {0x78, at_least<4>},
+    {0x6B, exactly<1>},
+    {0x70, exactly<1>},
+    {0x71, any_length},
+    {0x75, (entries<0, 3, 0>)},
     // The extension tags, by the length their codecs check first (the captures carry none of
     // them; what a codec refuses inside the selector its own tests hold).
     {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x00},

@@ -1,6 +1,7 @@
 // The fields of the ETSI EN 300 468 descriptors of today's broadcasts (descriptor_fields.h):
 // private data specifier, AC-3 and enhanced AC-3, DTS, application signalling, S2 delivery,
-// service move, scrambling, ECM repetition rate and the extension descriptor (0x7F) with the
+// service move, scrambling, ECM repetition rate, ancillary and adaptation field data, service
+// identifier, TVA id and the extension descriptor (0x7F) with the
 // codecs of its extension tags.
 #include <algorithm>
 #include <cstddef>
@@ -124,6 +125,24 @@ constexpr Label kScramblingMode[] = {
     {0x10, "DVB-CISSA version 1"},
 };
 
+// The bits of ancillary_data_identifier (ETSI EN 300 468 table 25) and of
+// adaptation_field_data_identifier (table 8), by bit number.
+constexpr Label kAncillaryData[] = {
+    {0, "DVD-Video Ancillary Data"},
+    {1, "Extended Ancillary Data"},
+    {2, "Announcement Switching Data"},
+    {3, "DAB Ancillary Data"},
+    {4, "Scale Factor Error Check"},
+    {5, "MPEG-4 ancillary data"},
+    {6, "RDS via UECP"},
+};
+constexpr Label kAdaptationFieldData[] = {
+    {0, "announcement switching data field"},
+    {1, "AU_information data field"},
+    {2, "PVR_assist_information_data_field"},
+    {3, "TSAP_timeline"},
+};
+
 }  // namespace
 
 Json fields_of(const sectab_private_data_specifier_dr_t& r, const sectab_descriptor_t&) {
@@ -218,6 +237,52 @@ Json fields_of(const sectab_ecm_repetition_rate_dr_t& r, const sectab_descriptor
   f["CA_system_id"] = r.i_ca_system_id;
   f["ECM_repetition_rate_ms"] = r.i_ecm_repetition_rate;
   f["private_data"] = bytes_json(r.i_private_data, r.i_private_data_length);
+  return f;
+}
+
+// A byte of flags, one per kind of data, shown with the names of its set bits.
+template <size_t N>
+Json identifier_flags(uint8_t value, const Label (&bits)[N]) {
+  Json j;
+  j["value"] = value;
+  Json set = Json::array();
+  for (const Label& b : bits)
+    if (value & (1u << b.value)) set.push_back(b.text);
+  j["set"] = std::move(set);
+  return j;
+}
+
+Json fields_of(const sectab_ancillary_data_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["ancillary_data_identifier"] = identifier_flags(r.i_ancillary_data_identifier, kAncillaryData);
+  return f;
+}
+
+Json fields_of(const sectab_adaptation_field_data_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["adaptation_field_data_identifier"] =
+      identifier_flags(r.i_adaptation_field_data_identifier, kAdaptationFieldData);
+  return f;
+}
+
+Json fields_of(const sectab_service_identifier_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["textual_service_identifier"] =
+      latin1_text(r.i_textual_service_identifier, r.i_identifier_length);
+  return f;
+}
+
+Json fields_of(const sectab_tva_id_dr_t& r, const sectab_descriptor_t&) {
+  Json list = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_ids_number, std::size(r.p_ids)); ++i) {
+    Json e;
+    e["TVA_id"] = r.p_ids[i].i_tva_id;
+    e["running_status"] =
+        enum_json(r.p_ids[i].i_running_status, running_status_label(r.p_ids[i].i_running_status));
+    list.push_back(std::move(e));
+  }
+  Json f;
+  f["ids"] = std::move(list);
   return f;
 }
 
