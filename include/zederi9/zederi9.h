@@ -78,6 +78,7 @@
 #include "descriptors/message.h"
 #include "descriptors/mpeg2_aac_audio.h"
 #include "descriptors/mpeg4_audio.h"
+#include "descriptors/multilingual_names.h"
 #include "descriptors/multiplex_buffer_utilization.h"
 #include "descriptors/network_change_notify.h"
 #include "descriptors/network_name.h"

@@ -1,7 +1,8 @@
 // The service information descriptors of ETSI EN 300 468 added beside the first codecs: service
 // move (0x60), scrambling (0x65), ECM repetition rate (0x78), ancillary data (0x6B), adaptation
-// field data (0x70), service identifier (0x71) and TVA id (0x75). Rows built from the layouts of
-// the standard, through the shared codec suite.
+// field data (0x70), service identifier (0x71), TVA id (0x75) and the multilingual names
+// (0x5B, 0x5D, 0x5E; the bouquet name 0x5C shares the network name's body). Rows built from the
+// layouts of the standard, through the shared codec suite.
 #include <zederi9/zederi9.h>
 
 #include "descriptors/codec_suite.h"
@@ -149,6 +150,79 @@ struct TvaId {
       {{1, {{0xABCD, 2}}}, "AB CD FA"},
       {{}, ""},
       {{86}, nullptr},
+  };
+};
+
+// The multilingual names: the rows give each entry's language, lengths and offsets, and the
+// names' bytes one after the other.
+struct MultilingualNetworkName {
+  using Record = sectab_multilingual_network_name_dr_t;
+  static constexpr const char* kName = "MultilingualNetworkName";
+  static constexpr uint8_t kTag = 0x5B;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeMultilingualNetworkNameDr;
+  static constexpr auto generate = sectab_GenMultilingualNetworkNameDr;
+  // A fill byte of 0 makes entries of three zero bytes and an empty name.
+  static bool accepted(size_t length, uint8_t fill) {
+    return fill == 0 ? length % 4 == 0 : length == 0;
+  }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", true, {}},
+      {"65 6E 67", false, {}},
+      {"65 6E 67 02 4E 31", true, {1, {{{'e', 'n', 'g'}, 2, 0}}, {'N', '1'}}},
+      {"65 6E 67 02 4E 31 66 72 61 01 4D",
+       true,
+       {2, {{{'e', 'n', 'g'}, 2, 0}, {{'f', 'r', 'a'}, 1, 2}}, {'N', '1', 'M'}}},
+      {"65 6E 67 03 4E 31", false, {}},     // the name runs past the end
+      {"65 6E 67 02 4E 31 66", false, {}},  // a byte left over
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{1, {{{'d', 'e', 'u'}, 1, 1}}, {'x', 'Y'}}, "64 65 75 01 59", false},  // offset 1: "Y"
+      {{1, {{{'d', 'e', 'u'}, 2, 254}}}, nullptr},  // past the bytes of the record
+      {{64}, nullptr},
+  };
+};
+
+struct MultilingualServiceName {
+  using Record = sectab_multilingual_service_name_dr_t;
+  static constexpr const char* kName = "MultilingualServiceName";
+  static constexpr uint8_t kTag = 0x5D;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeMultilingualServiceNameDr;
+  static constexpr auto generate = sectab_GenMultilingualServiceNameDr;
+  static bool accepted(size_t length, uint8_t fill) {
+    return fill == 0 ? length % 5 == 0 : length == 0;
+  }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", true, {}},
+      {"65 6E 67 01 50", false, {}},
+      {"65 6E 67 01 50 02 53 31", true, {1, {{{'e', 'n', 'g'}, 1, 0, 2, 1}}, {'P', 'S', '1'}}},
+      {"65 6E 67 00 00", true, {1, {{{'e', 'n', 'g'}, 0, 0, 0, 0}}}},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{1, {{{'e', 'n', 'g'}, 1, 0, 1, 1}}, {'A', 'B'}}, "65 6E 67 01 41 01 42"},
+      {{52}, nullptr},
+  };
+};
+
+struct MultilingualComponent {
+  using Record = sectab_multilingual_component_dr_t;
+  static constexpr const char* kName = "MultilingualComponent";
+  static constexpr uint8_t kTag = 0x5E;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeMultilingualComponentDr;
+  static constexpr auto generate = sectab_GenMultilingualComponentDr;
+  static bool accepted(size_t length, uint8_t fill) {
+    return length >= 1 && (fill == 0 ? (length - 1) % 4 == 0 : length == 1);
+  }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", false, {}},
+      {"07", true, {7}},
+      {"07 65 6E 67 01 54", true, {7, 1, {{{'e', 'n', 'g'}, 1, 0}}, {'T'}}},
+      {"07 65 6E 67 02 54", false, {}},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{9, 1, {{{'e', 'n', 'g'}, 0, 0}}}, "09 65 6E 67 00"},
   };
 };
 

@@ -340,6 +340,21 @@ const Row
                  R"j({"ids":[{"TVA_id":4660,"running_status":{"value":4,"label":"running"}},
          {"TVA_id":1,"running_status":{"value":1,"label":"not running"}}]})j"},
                 {kDvb, 0x75, "12 34", "TVA_id_descriptor", nullptr},
+                {kDvb, 0x5B, "65 6E 67 02 4E 31 66 72 61 00",
+                 "multilingual_network_name_descriptor",
+                 R"j({"names":[{"ISO_639_language_code":"eng","network_name":{"text":"N1","charset":"ISO 6937"}},
+         {"ISO_639_language_code":"fra","network_name":{"text":"","charset":"ISO 6937"}}]})j"},
+                {kDvb, 0x5C, "64 65 75 01 42", "multilingual_bouquet_name_descriptor",
+                 R"j({"names":[{"ISO_639_language_code":"deu","bouquet_name":{"text":"B","charset":"ISO 6937"}}]})j"},
+                {kDvb, 0x5D, "65 6E 67 01 50 02 53 31", "multilingual_service_name_descriptor",
+                 R"j({"names":[{"ISO_639_language_code":"eng",
+         "service_provider_name":{"text":"P","charset":"ISO 6937"},
+         "service_name":{"text":"S1","charset":"ISO 6937"}}]})j"},
+                {kDvb, 0x5E, "07 65 6E 67 01 54", "multilingual_component_descriptor",
+                 R"j({"component_tag":7,"names":[{"ISO_639_language_code":"eng",
+         "text_description":{"text":"T","charset":"ISO 6937"}}]})j"},
+                {kDvb, 0x5B, "65 6E 67 05 4E", "multilingual_network_name_descriptor", nullptr},
+                {kDvb, 0x5D, "65 6E 67 01 50", "multilingual_service_name_descriptor", nullptr},
                 {kDvb, 0x7F, "01 AA", "extension_descriptor",
                  R"j({"descriptor_tag_extension":1,"selector":"aa"})j"},
                 {kDvb, 0x7F, "04 00 12 34", "T2_delivery_system_descriptor",
@@ -433,9 +448,9 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
     EXPECT_EQ(covered, registered) << "tag 0x" << std::hex << tag << " has no decoded row";
   }
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
-  // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 19 tags
+  // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 23 tags
   // of today's codecs (0x7F one tag for the container and every extension tag).
-  EXPECT_EQ(codecs, 74);
+  EXPECT_EQ(codecs, 78);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {

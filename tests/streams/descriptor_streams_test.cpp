@@ -195,6 +195,22 @@ bool supplementary_audio_rule(const Bytes& p) {
   return p.size() >= 2 && p.size() >= ((p[1] & 0x01) ? 5u : 2u);
 }
 
+// Multilingual names: Head bytes, then entries of a language code and Strings strings (a length
+// byte and that many bytes) to the very end, none running past it.
+template <size_t Head, size_t Strings>
+bool multilingual_rule(const Bytes& p) {
+  if (p.size() < Head) return false;
+  for (size_t at = Head; at < p.size();) {
+    at += 3;
+    for (size_t k = 0; k < Strings; ++k) {
+      if (at >= p.size()) return false;
+      at += 1u + p[at];
+    }
+    if (at > p.size()) return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The codecs by tag.
 
@@ -334,6 +350,10 @@ const LengthRule kRules[] = {
     {0x70, exactly<1>},
     {0x71, any_length},
     {0x75, (entries<0, 3, 0>)},
+    {0x5B, multilingual_rule<0, 1>},
+    {0x5C, multilingual_rule<0, 1>},
+    {0x5D, multilingual_rule<0, 2>},
+    {0x5E, multilingual_rule<1, 1>},
     // The extension tags, by the length their codecs check first (the captures carry none of
     // them; what a codec refuses inside the selector its own tests hold).
     {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x00},

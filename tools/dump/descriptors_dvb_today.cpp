@@ -1,11 +1,12 @@
 // The fields of the ETSI EN 300 468 descriptors of today's broadcasts (descriptor_fields.h):
 // private data specifier, AC-3 and enhanced AC-3, DTS, application signalling, S2 delivery,
-// service move, scrambling, ECM repetition rate, ancillary and adaptation field data, service
-// identifier, TVA id and the extension descriptor (0x7F) with the
+// multilingual names, service move, scrambling, ECM repetition rate, ancillary and adaptation
+// field data, service identifier, TVA id and the extension descriptor (0x7F) with the
 // codecs of its extension tags.
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 #include "descriptor_fields.h"
 #include "timefmt.h"
@@ -283,6 +284,61 @@ Json fields_of(const sectab_tva_id_dr_t& r, const sectab_descriptor_t&) {
   }
   Json f;
   f["ids"] = std::move(list);
+  return f;
+}
+
+// The entries of a multilingual name descriptor: the language and each string as a DVB string,
+// read from the record's bytes at its offset (kept inside them).
+template <class R, size_t N, class Runs>
+Json multilingual_json(const R& r, const char* const (&keys)[N], Runs runs) {
+  Json list = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_names_number, std::size(r.p_names)); ++i) {
+    Json e;
+    e["ISO_639_language_code"] = code3(r.p_names[i].i_iso_639_language_code);
+    for (size_t k = 0; k < N; ++k) {
+      const auto [length, offset] = runs(r.p_names[i], k);
+      const size_t begin = std::min<size_t>(offset, sizeof r.i_name_bytes);
+      e[keys[k]] = dvb_string_json(r.i_name_bytes + begin,
+                                   std::min<size_t>(length, sizeof r.i_name_bytes - begin));
+    }
+    list.push_back(std::move(e));
+  }
+  return list;
+}
+std::pair<uint8_t, uint8_t> name_run(const sectab_multilingual_name_t& e, size_t) {
+  return {e.i_name_length, e.i_name_offset};
+}
+std::pair<uint8_t, uint8_t> service_run(const sectab_multilingual_service_names_t& e, size_t k) {
+  if (k == 0) return {e.i_service_provider_name_length, e.i_service_provider_name_offset};
+  return {e.i_service_name_length, e.i_service_name_offset};
+}
+
+Json fields_of(const sectab_multilingual_network_name_dr_t& r, const sectab_descriptor_t&) {
+  static const char* const keys[] = {"network_name"};
+  Json f;
+  f["names"] = multilingual_json(r, keys, &name_run);
+  return f;
+}
+
+Json fields_of(const sectab_multilingual_bouquet_name_dr_t& r, const sectab_descriptor_t&) {
+  static const char* const keys[] = {"bouquet_name"};
+  Json f;
+  f["names"] = multilingual_json(r, keys, &name_run);
+  return f;
+}
+
+Json fields_of(const sectab_multilingual_service_name_dr_t& r, const sectab_descriptor_t&) {
+  static const char* const keys[] = {"service_provider_name", "service_name"};
+  Json f;
+  f["names"] = multilingual_json(r, keys, &service_run);
+  return f;
+}
+
+Json fields_of(const sectab_multilingual_component_dr_t& r, const sectab_descriptor_t&) {
+  static const char* const keys[] = {"text_description"};
+  Json f;
+  f["component_tag"] = r.i_component_tag;
+  f["names"] = multilingual_json(r, keys, &name_run);
   return f;
 }
 
