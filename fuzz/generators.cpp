@@ -212,6 +212,9 @@ void fix_record(sectab_audio_preselection_dr_t& r, Input&) {
                &p.b_interactivity_enabled, &p.b_language_code_present, &p.b_text_label_present,
                &p.b_multi_stream_info_present, &p.b_future_extension});
 }
+void fix_record(sectab_fta_content_management_dr_t& r, Input&) {
+  fix_bools({&r.b_user_defined, &r.b_do_not_scramble, &r.b_do_not_apply_revocation});
+}
 void fix_record(sectab_ttml_subtitling_dr_t& r, Input&) {
   fix_bools({&r.b_essential_font_usage_flag, &r.b_qualifier_present_flag});
 }

@@ -121,4 +121,23 @@ using ByteFields = UniformFields<R, uint8_t, kFields...>;
 template <class R, uint16_t R::*... kFields>
 using WordFields = UniformFields<R, uint16_t, kFields...>;
 
+// Every payload byte, 0 included, into one array with its length: the service identifier,
+// transport stream and DSNG descriptors.
+template <class R, uint8_t R::*kLength, auto kBytes>
+struct AllBytes {
+  using Record = R;
+  static bool accepts(Reader) noexcept { return true; }
+  static bool parse(Reader& in, Record& record) noexcept {
+    record.*kLength = take_rest(in, record.*kBytes);
+    return !in.failed();
+  }
+  static int length(const Record& record) noexcept {
+    if (record.*kLength > sizeof(record.*kBytes)) return -1;
+    return record.*kLength;
+  }
+  static void write(Writer& out, const Record& record) noexcept {
+    out.put_bytes(record.*kBytes, record.*kLength);
+  }
+};
+
 }  // namespace zd::mpeg

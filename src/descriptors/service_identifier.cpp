@@ -6,19 +6,11 @@
 
 namespace {
 
-struct ServiceIdentifier {
-  static constexpr uint8_t kTag = 0x71;
-  using Record = sectab_service_identifier_dr_t;
+using Record = sectab_service_identifier_dr_t;
 
-  static bool accepts(zd::Reader) noexcept { return true; }  // 0 bytes included
-  static bool parse(zd::Reader& in, Record& r) noexcept {
-    r.i_identifier_length = zd::mpeg::take_rest(in, r.i_textual_service_identifier);
-    return !in.failed();
-  }
-  static int length(const Record& r) noexcept { return r.i_identifier_length; }
-  static void write(zd::Writer& out, const Record& r) noexcept {
-    out.put_bytes(r.i_textual_service_identifier, r.i_identifier_length);
-  }
+struct ServiceIdentifier : zd::mpeg::AllBytes<Record, &Record::i_identifier_length,
+                                              &Record::i_textual_service_identifier> {
+  static constexpr uint8_t kTag = 0x71;
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The service information descriptors of ETSI EN 300 468 added beside the first codecs: service
 // move (0x60), scrambling (0x65), ECM repetition rate (0x78), ancillary data (0x6B), adaptation
 // field data (0x70), service identifier (0x71), TVA id (0x75) and the multilingual names
-// (0x5B, 0x5D, 0x5E; the bouquet name 0x5C shares the network name's body). Rows built from the
-// layouts of the standard, through the shared codec suite.
+// (0x5B, 0x5D, 0x5E; the bouquet name 0x5C shares the network name's body), transport stream
+// (0x67), DSNG (0x68) and FTA content management (0x7E). Rows built from the layouts of the
+// standard, through the shared codec suite.
 #include <zederi9/zederi9.h>
 
 #include "descriptors/codec_suite.h"
@@ -226,12 +227,70 @@ struct MultilingualComponent {
   };
 };
 
+// The transport stream and DSNG descriptors keep every byte, as the service identifier does.
+struct TransportStream {
+  using Record = sectab_transport_stream_dr_t;
+  static constexpr const char* kName = "TransportStream";
+  static constexpr uint8_t kTag = 0x67;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeTransportStreamDr;
+  static constexpr auto generate = sectab_GenTransportStreamDr;
+  static bool accepted(size_t, uint8_t) { return true; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", true, {}},
+      {"44 56 42", true, {3, {'D', 'V', 'B'}}},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{3, {'D', 'V', 'B'}}, "44 56 42"},
+  };
+};
+
+struct Dsng {
+  using Record = sectab_dsng_dr_t;
+  static constexpr const char* kName = "Dsng";
+  static constexpr uint8_t kTag = 0x68;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeDsngDr;
+  static constexpr auto generate = sectab_GenDsngDr;
+  static bool accepted(size_t, uint8_t) { return true; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", true, {}},
+      {"01 02", true, {2, {1, 2}}},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{1, {0x7F}}, "7F"},
+  };
+};
+
+struct FtaContentManagement {
+  using Record = sectab_fta_content_management_dr_t;
+  static constexpr const char* kName = "FtaContentManagement";
+  static constexpr uint8_t kTag = 0x7E;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeFtaContentManagementDr;
+  static constexpr auto generate = sectab_GenFtaContentManagementDr;
+  static bool accepted(size_t length, uint8_t) { return length == 1; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", false, {}},
+      {"7B", true, {false, true, 1, true}},
+      {"F0", true, {true, false, 0, false}},
+      {"7E 00", false, {}},
+      // The reserved bits are not part of the record; they are written as 1.
+      {"0F", true, {false, true, 3, true}, false},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{true, true, 3, true}, "FF"},
+      {{}, "70"},
+  };
+};
+
 }  // namespace
 
 namespace zdtest::codecs {
 using ServiceInformationCodecs =
     ::testing::Types<ServiceMove, Scrambling, EcmRepetitionRate, AncillaryData, AdaptationFieldData,
-                     ServiceIdentifier, TvaId>;
+                     ServiceIdentifier, TvaId, MultilingualNetworkName, MultilingualServiceName,
+                     MultilingualComponent, TransportStream, Dsng, FtaContentManagement>;
 INSTANTIATE_TYPED_TEST_SUITE_P(ServiceInformation, Codec, ServiceInformationCodecs, CodecName);
 }  // namespace zdtest::codecs
 

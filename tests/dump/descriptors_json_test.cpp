@@ -355,6 +355,14 @@ const Row
          "text_description":{"text":"T","charset":"ISO 6937"}}]})j"},
                 {kDvb, 0x5B, "65 6E 67 05 4E", "multilingual_network_name_descriptor", nullptr},
                 {kDvb, 0x5D, "65 6E 67 01 50", "multilingual_service_name_descriptor", nullptr},
+                {kDvb, 0x67, "44 56 42", "transport_stream_descriptor", R"j({"byte":"DVB"})j"},
+                {kDvb, 0x68, "41 42", "DSNG_descriptor", R"j({"byte":"AB"})j"},
+                {kDvb, 0x7E, "FB", "FTA_content_management_descriptor",
+                 R"j({"user_defined":true,"do_not_scramble":true,
+         "control_remote_access_over_internet":{"value":1,
+           "label":"redistribution over the Internet enabled, managed domain only"},
+         "do_not_apply_revocation":true})j"},
+                {kDvb, 0x7E, "", "FTA_content_management_descriptor", nullptr},
                 {kDvb, 0x7F, "01 AA", "extension_descriptor",
                  R"j({"descriptor_tag_extension":1,"selector":"aa"})j"},
                 {kDvb, 0x7F, "04 00 12 34", "T2_delivery_system_descriptor",
@@ -448,9 +456,9 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
     EXPECT_EQ(covered, registered) << "tag 0x" << std::hex << tag << " has no decoded row";
   }
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
-  // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 23 tags
+  // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 26 tags
   // of today's codecs (0x7F one tag for the container and every extension tag).
-  EXPECT_EQ(codecs, 78);
+  EXPECT_EQ(codecs, 81);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {

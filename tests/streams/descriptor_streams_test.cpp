@@ -354,6 +354,9 @@ const LengthRule kRules[] = {
     {0x5C, multilingual_rule<0, 1>},
     {0x5D, multilingual_rule<0, 2>},
     {0x5E, multilingual_rule<1, 1>},
+    {0x67, any_length},
+    {0x68, any_length},
+    {0x7E, exactly<1>},
     // The extension tags, by the length their codecs check first (the captures carry none of
     // them; what a codec refuses inside the selector its own tests hold).
     {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x00},

@@ -1,7 +1,8 @@
 // The fields of the ETSI EN 300 468 descriptors of today's broadcasts (descriptor_fields.h):
 // private data specifier, AC-3 and enhanced AC-3, DTS, application signalling, S2 delivery,
 // multilingual names, service move, scrambling, ECM repetition rate, ancillary and adaptation
-// field data, service identifier, TVA id and the extension descriptor (0x7F) with the
+// field data, service identifier, TVA id, transport stream, DSNG, FTA content management and
+// the extension descriptor (0x7F) with the
 // codecs of its extension tags.
 #include <algorithm>
 #include <cstddef>
@@ -142,6 +143,14 @@ constexpr Label kAdaptationFieldData[] = {
     {1, "AU_information data field"},
     {2, "PVR_assist_information_data_field"},
     {3, "TSAP_timeline"},
+};
+
+// control_remote_access_over_internet (ETSI EN 300 468 table 62).
+constexpr Label kRemoteAccess[] = {
+    {0, "redistribution over the Internet enabled"},
+    {1, "redistribution over the Internet enabled, managed domain only"},
+    {2, "redistribution over the Internet enabled, managed domain only, after a delay"},
+    {3, "redistribution over the Internet not allowed"},
 };
 
 }  // namespace
@@ -339,6 +348,28 @@ Json fields_of(const sectab_multilingual_component_dr_t& r, const sectab_descrip
   Json f;
   f["component_tag"] = r.i_component_tag;
   f["names"] = multilingual_json(r, keys, &name_run);
+  return f;
+}
+
+Json fields_of(const sectab_transport_stream_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["byte"] = latin1_text(r.i_byte, std::min<size_t>(r.i_byte_length, sizeof r.i_byte));
+  return f;
+}
+
+Json fields_of(const sectab_dsng_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["byte"] = latin1_text(r.i_byte, std::min<size_t>(r.i_byte_length, sizeof r.i_byte));
+  return f;
+}
+
+Json fields_of(const sectab_fta_content_management_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["user_defined"] = r.b_user_defined;
+  f["do_not_scramble"] = r.b_do_not_scramble;
+  f["control_remote_access_over_internet"] =
+      enumerated(r.i_control_remote_access_over_internet, kRemoteAccess);
+  f["do_not_apply_revocation"] = r.b_do_not_apply_revocation;
   return f;
 }
 
