@@ -215,6 +215,7 @@ void fix_record(sectab_audio_preselection_dr_t& r, Input&) {
 void fix_record(sectab_fta_content_management_dr_t& r, Input&) {
   fix_bools({&r.b_user_defined, &r.b_do_not_scramble, &r.b_do_not_apply_revocation});
 }
+void fix_record(sectab_service_availability_dr_t& r, Input&) { fix(r.b_availability_flag); }
 void fix_record(sectab_ttml_subtitling_dr_t& r, Input&) {
   fix_bools({&r.b_essential_font_usage_flag, &r.b_qualifier_present_flag});
 }

@@ -95,6 +95,7 @@
 #include "descriptors/satellite_delivery.h"
 #include "descriptors/scrambling.h"
 #include "descriptors/service.h"
+#include "descriptors/service_availability.h"
 #include "descriptors/service_identifier.h"
 #include "descriptors/service_list.h"
 #include "descriptors/service_location.h"

@@ -2,8 +2,8 @@
 // move (0x60), scrambling (0x65), ECM repetition rate (0x78), ancillary data (0x6B), adaptation
 // field data (0x70), service identifier (0x71), TVA id (0x75) and the multilingual names
 // (0x5B, 0x5D, 0x5E; the bouquet name 0x5C shares the network name's body), transport stream
-// (0x67), DSNG (0x68) and FTA content management (0x7E). Rows built from the layouts of the
-// standard, through the shared codec suite.
+// (0x67), DSNG (0x68), FTA content management (0x7E) and service availability (0x72). Rows built
+// from the layouts of the standard, through the shared codec suite.
 #include <zederi9/zederi9.h>
 
 #include "descriptors/codec_suite.h"
@@ -284,13 +284,37 @@ struct FtaContentManagement {
   };
 };
 
+struct ServiceAvailability {
+  using Record = sectab_service_availability_dr_t;
+  static constexpr const char* kName = "ServiceAvailability";
+  static constexpr uint8_t kTag = 0x72;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeServiceAvailabilityDr;
+  static constexpr auto generate = sectab_GenServiceAvailabilityDr;
+  static bool accepted(size_t length, uint8_t) { return length % 2 == 1; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", false, {}},
+      {"FF", true, {true}},
+      {"7F 00 01 01 02", true, {false, 2, {1, 0x0102}}},
+      {"FF 00", false, {}},
+      // The reserved bits are not part of the record; they are written as 1.
+      {"80", true, {true}, false},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{true, 1, {0xABCD}}, "FF AB CD"},
+      {{false}, "7F"},
+      {{false, 128}, nullptr},
+  };
+};
+
 }  // namespace
 
 namespace zdtest::codecs {
 using ServiceInformationCodecs =
     ::testing::Types<ServiceMove, Scrambling, EcmRepetitionRate, AncillaryData, AdaptationFieldData,
                      ServiceIdentifier, TvaId, MultilingualNetworkName, MultilingualServiceName,
-                     MultilingualComponent, TransportStream, Dsng, FtaContentManagement>;
+                     MultilingualComponent, TransportStream, Dsng, FtaContentManagement,
+                     ServiceAvailability>;
 INSTANTIATE_TYPED_TEST_SUITE_P(ServiceInformation, Codec, ServiceInformationCodecs, CodecName);
 }  // namespace zdtest::codecs
 

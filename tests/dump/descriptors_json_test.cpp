@@ -363,6 +363,9 @@ const Row
            "label":"redistribution over the Internet enabled, managed domain only"},
          "do_not_apply_revocation":true})j"},
                 {kDvb, 0x7E, "", "FTA_content_management_descriptor", nullptr},
+                {kDvb, 0x72, "FF 00 01 01 02", "service_availability_descriptor",
+                 R"j({"availability_flag":true,"cell_id":[1,258]})j"},
+                {kDvb, 0x72, "80 00", "service_availability_descriptor", nullptr},
                 {kDvb, 0x7F, "01 AA", "extension_descriptor",
                  R"j({"descriptor_tag_extension":1,"selector":"aa"})j"},
                 {kDvb, 0x7F, "04 00 12 34", "T2_delivery_system_descriptor",
@@ -456,9 +459,9 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
     EXPECT_EQ(covered, registered) << "tag 0x" << std::hex << tag << " has no decoded row";
   }
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
-  // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 26 tags
+  // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 27 tags
   // of today's codecs (0x7F one tag for the container and every extension tag).
-  EXPECT_EQ(codecs, 81);
+  EXPECT_EQ(codecs, 82);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {

@@ -357,6 +357,7 @@ const LengthRule kRules[] = {
     {0x67, any_length},
     {0x68, any_length},
     {0x7E, exactly<1>},
+    {0x72, (entries<1, 2, 0>)},
     // The extension tags, by the length their codecs check first (the captures carry none of
     // them; what a codec refuses inside the selector its own tests hold).
     {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x00},

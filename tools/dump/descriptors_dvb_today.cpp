@@ -1,8 +1,8 @@
 // The fields of the ETSI EN 300 468 descriptors of today's broadcasts (descriptor_fields.h):
 // private data specifier, AC-3 and enhanced AC-3, DTS, application signalling, S2 delivery,
 // multilingual names, service move, scrambling, ECM repetition rate, ancillary and adaptation
-// field data, service identifier, TVA id, transport stream, DSNG, FTA content management and
-// the extension descriptor (0x7F) with the
+// field data, service identifier, TVA id, transport stream, DSNG, FTA content management,
+// service availability and the extension descriptor (0x7F) with the
 // codecs of its extension tags.
 #include <algorithm>
 #include <cstddef>
@@ -370,6 +370,16 @@ Json fields_of(const sectab_fta_content_management_dr_t& r, const sectab_descrip
   f["control_remote_access_over_internet"] =
       enumerated(r.i_control_remote_access_over_internet, kRemoteAccess);
   f["do_not_apply_revocation"] = r.b_do_not_apply_revocation;
+  return f;
+}
+
+Json fields_of(const sectab_service_availability_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["availability_flag"] = r.b_availability_flag;
+  Json cells = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_cells_number, std::size(r.i_cell_ids)); ++i)
+    cells.push_back(r.i_cell_ids[i]);
+  f["cell_id"] = std::move(cells);
   return f;
 }
 
