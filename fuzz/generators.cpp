@@ -77,6 +77,11 @@ void fix(int32_t& length, int32_t most) {
   length = static_cast<int32_t>(raw % static_cast<uint32_t>(most + 1));
 }
 
+// Each of these bool members holds 0 or 1 again.
+void fix_bools(std::initializer_list<bool*> flags) {
+  for (bool* b : flags) fix(*b);
+}
+
 // --- Descriptor records -----------------------------------------------------------------------
 // The record's bytes come from the input; then what a caller must keep valid is made valid:
 // bools hold 0 or 1, signed lengths lie in their documented range, and pointers point to bytes
@@ -145,10 +150,9 @@ void fix_upid(sectab_splice_upid_t& u) {
   u.i_mid_count = 0;
 }
 void fix_record(sectab_segmentation_dr_t& r, Input& in) {
-  for (bool* b : {&r.b_cancel, &r.b_event_id_compliance, &r.b_program_segmentation, &r.b_duration,
-                  &r.b_delivery_not_restricted, &r.b_web_delivery_allowed,
-                  &r.b_no_regional_blackout, &r.b_archive_allowed, &r.b_sub_segments})
-    fix(*b);
+  fix_bools({&r.b_cancel, &r.b_event_id_compliance, &r.b_program_segmentation, &r.b_duration,
+             &r.b_delivery_not_restricted, &r.b_web_delivery_allowed, &r.b_no_regional_blackout,
+             &r.b_archive_allowed, &r.b_sub_segments});
   const uint8_t mid_count = r.upid.i_mid_count;
   fix_upid(r.upid);
   if (r.upid.i_type != SECTAB_UPID_MID) return;
@@ -161,6 +165,70 @@ void fix_record(sectab_segmentation_dr_t& r, Input& in) {
 }
 void fix_record(sectab_splice_audio_dr_t& r, Input&) {
   for (sectab_splice_audio_component_t& c : r.components) fix(c.b_full_srvc_audio);
+}
+
+// The codecs of today's broadcasts: every bool member.
+void fix_record(sectab_avc_video_dr_t& r, Input&) {
+  fix_bools({&r.b_constraint_set0_flag, &r.b_constraint_set1_flag, &r.b_constraint_set2_flag,
+             &r.b_constraint_set3_flag, &r.b_constraint_set4_flag, &r.b_constraint_set5_flag,
+             &r.b_avc_still_present, &r.b_avc_24_hour_picture_flag,
+             &r.b_frame_packing_sei_not_present_flag});
+}
+void fix_record(sectab_avc_timing_hrd_dr_t& r, Input&) {
+  fix_bools({&r.b_hrd_management_valid_flag, &r.b_picture_and_timing_info_present, &r.b_90khz_flag,
+             &r.b_fixed_frame_rate_flag, &r.b_temporal_poc_flag,
+             &r.b_picture_to_display_conversion_flag});
+}
+void fix_record(sectab_hevc_video_dr_t& r, Input&) {
+  fix_bools({&r.b_tier_flag, &r.b_progressive_source_flag, &r.b_interlaced_source_flag,
+             &r.b_non_packed_constraint_flag, &r.b_frame_only_constraint_flag,
+             &r.b_temporal_layer_subset_flag, &r.b_hevc_still_present_flag,
+             &r.b_hevc_24hr_picture_present_flag, &r.b_sub_pic_hrd_params_not_present_flag});
+}
+void fix_record(sectab_dvb_ac3_dr_t& r, Input&) {
+  fix_bools({&r.b_component_type_flag, &r.b_bsid_flag, &r.b_mainid_flag, &r.b_asvc_flag});
+}
+void fix_record(sectab_enhanced_ac3_dr_t& r, Input&) {
+  fix_bools({&r.b_component_type_flag, &r.b_bsid_flag, &r.b_mainid_flag, &r.b_asvc_flag,
+             &r.b_mixinfoexists, &r.b_substream1_flag, &r.b_substream2_flag, &r.b_substream3_flag});
+}
+void fix_record(sectab_dts_dr_t& r, Input&) { fix(r.b_lfe_flag); }
+void fix_record(sectab_s2_satellite_delivery_system_dr_t& r, Input&) {
+  fix_bools({&r.b_scrambling_sequence_selector, &r.b_multiple_input_stream_flag,
+             &r.b_not_timeslice_flag});
+}
+void fix_record(sectab_image_icon_dr_t& r, Input&) { fix(r.b_position_flag); }
+void fix_record(sectab_t2_delivery_system_dr_t& r, Input&) {
+  fix_bools({&r.b_extended, &r.b_other_frequency_flag, &r.b_tfs_flag});
+}
+void fix_record(sectab_supplementary_audio_dr_t& r, Input&) {
+  fix_bools({&r.b_mix_type, &r.b_language_code_present});
+}
+void fix_record(sectab_network_change_notify_dr_t& r, Input&) {
+  for (sectab_network_change_t& c : r.p_changes) fix(c.b_invariant_ts_present);
+}
+void fix_record(sectab_target_region_dr_t& r, Input&) {
+  for (sectab_target_region_t& g : r.p_regions) fix(g.b_country_code_flag);
+}
+void fix_record(sectab_t2mi_dr_t& r, Input&) { fix(r.b_pcr_iscr_common_clock_flag); }
+void fix_record(sectab_ac4_dr_t& r, Input&) {
+  fix_bools({&r.b_ac4_config_flag, &r.b_ac4_toc_flag, &r.b_ac4_dialog_enhancement_enabled});
+}
+void fix_record(sectab_s2x_delivery_system_dr_t& r, Input&) {
+  fix_bools({&r.b_scrambling_sequence_selector, &r.b_multiple_input_stream_flag});
+}
+void fix_record(sectab_audio_preselection_dr_t& r, Input&) {
+  for (sectab_audio_preselection_t& p : r.p_preselections)
+    fix_bools({&p.b_audio_description, &p.b_spoken_subtitles, &p.b_dialogue_enhancement,
+               &p.b_interactivity_enabled, &p.b_language_code_present, &p.b_text_label_present,
+               &p.b_multi_stream_info_present, &p.b_future_extension});
+}
+void fix_record(sectab_fta_content_management_dr_t& r, Input&) {
+  fix_bools({&r.b_user_defined, &r.b_do_not_scramble, &r.b_do_not_apply_revocation});
+}
+void fix_record(sectab_service_availability_dr_t& r, Input&) { fix(r.b_availability_flag); }
+void fix_record(sectab_ttml_subtitling_dr_t& r, Input&) {
+  fix_bools({&r.b_essential_font_usage_flag, &r.b_qualifier_present_flag});
 }
 
 struct FreeRecord {

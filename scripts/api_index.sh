@@ -111,6 +111,9 @@ for my $path (sort glob("$inc/descriptors/*.h")) {
   my ($what, $paren) = $about =~ /^(.*?)\s*\(([^()]*\btags?\b[^()]*)\)/
     or die "$path: no (tag ...) in \"$about\"";
   $what =~ s/^(the|DVB)\s+//;
+  # An extension descriptor names its descriptor_tag_extension: "tag 0x7F, extension 0x04, ...".
+  my ($extension) = $paren =~ /\bextension\s+(0x[0-9A-Fa-f]{2})\b/;
+  $paren =~ s/,?\s*\bextension\s+0x\w+//;
   my @tags = $paren =~ /\b(0x[0-9A-Fa-f]{2})\b/g;
   (my $standard = $paren) =~ s/,?\s*tags?\s+0x\w+(\s+and\s+0x\w+)?\s*,?\s*/ /;
   $standard =~ s/^\s+|\s+$//g;
@@ -123,7 +126,8 @@ for my $path (sort glob("$inc/descriptors/*.h")) {
   }
   die "$path: no decoder" unless $decoder;
   for my $tag (@tags) {
-    push @rows, [uc(substr($tag, 2)), $what, $standard, $name, $decoder, $generator, $record];
+    push @rows, [uc(substr($tag, 2)), $what, $standard, $name, $decoder, $generator, $record,
+                 $extension // ''];
   }
 }
 open(my $d, '>', "$out/descriptors.md") or die "$out/descriptors.md: $!";
@@ -134,9 +138,14 @@ print $d "descriptor, owned by the caller until it is added to a table. Each hea
 print $d "`zederi9/descriptors/<header>.h`.\n\n";
 print $d "| Tag | Descriptor | Standard | Header | Decoder | Generator | Record |\n";
 print $d "|---|---|---|---|---|---|---|\n";
-for my $r (sort { hex($a->[0]) <=> hex($b->[0]) or $a->[3] cmp $b->[3] } @rows) {
-  my ($tag, $what, $standard, $name, $decoder, $generator, $record) = @$r;
+for my $r (sort {
+  hex($a->[0]) <=> hex($b->[0])
+    or ($a->[7] eq '' ? -1 : hex($a->[7])) <=> ($b->[7] eq '' ? -1 : hex($b->[7]))
+    or $a->[3] cmp $b->[3]
+} @rows) {
+  my ($tag, $what, $standard, $name, $decoder, $generator, $record, $extension) = @$r;
   $generator = "`$generator`" unless $generator eq 'none';
+  $tag .= " extension $extension" if $extension;
   print $d "| 0x$tag | $what | $standard | $name | `$decoder` | $generator | `$record` |\n";
 }
 if (@others) {

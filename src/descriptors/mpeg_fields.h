@@ -23,6 +23,17 @@ uint8_t take_rest(Reader& in, uint8_t (&bytes)[N]) noexcept {
   return static_cast<uint8_t>(kept);
 }
 
+// A length byte, then that many bytes into the array; false (and nothing kept) when they are
+// not all there or exceed the array.
+template <size_t N>
+bool take_counted(Reader& in, uint8_t& length, uint8_t (&bytes)[N]) noexcept {
+  static_assert(N <= 255);
+  const uint8_t n = in.u8();
+  if (in.failed() || n > N || !in.copy(bytes, n)) return false;
+  length = n;
+  return true;
+}
+
 // A count or length above the array's capacity becomes the capacity, in the caller's record.
 template <class T, size_t N>
 void clamp_to_capacity(uint8_t& count, const T (&)[N]) noexcept {
@@ -70,6 +81,62 @@ struct Fields14x14x4 {
   static void write(Writer& out, const Record& record) noexcept {
     out.put32(uint32_t{record.*kFirst} << 18 | uint32_t{record.*kSecond} << 4 |
               (record.*kLow & 0x0Fu));
+  }
+};
+
+// Fields of one width and nothing else, in the order given. Exactly as many bytes as the fields
+// take.
+template <class T>
+T read_field(Reader& in) noexcept {
+  if constexpr (sizeof(T) == 1)
+    return in.u8();
+  else
+    return in.u16();
+}
+template <class R, class T, T R::*... kFields>
+struct UniformFields {
+  static_assert(sizeof(T) == 1 || sizeof(T) == 2, "fields of one or two bytes");
+  using Record = R;
+  static constexpr size_t kLength = sizeof(T) * sizeof...(kFields);
+  static bool accepts(Reader payload) noexcept { return payload.size() == kLength; }
+  static bool parse(Reader& in, Record& record) noexcept {
+    ((record.*kFields = read_field<T>(in)), ...);
+    return !in.failed();
+  }
+  static int length(const Record&) noexcept { return static_cast<int>(kLength); }
+  static void write(Writer& out, const Record& record) noexcept {
+    if constexpr (sizeof(T) == 1)
+      (out.put8(record.*kFields), ...);
+    else
+      (out.put16(record.*kFields), ...);
+  }
+};
+
+// One byte per field: the MPEG-4 audio (profile and level), MPEG-2 AAC audio (profile, channel
+// configuration, additional information) and scrambling (scrambling_mode) descriptors.
+template <class R, uint8_t R::*... kFields>
+using ByteFields = UniformFields<R, uint8_t, kFields...>;
+// Two bytes per field: the service move (new triplet) and service relocated (old triplet)
+// descriptors.
+template <class R, uint16_t R::*... kFields>
+using WordFields = UniformFields<R, uint16_t, kFields...>;
+
+// Every payload byte, 0 included, into one array with its length: the service identifier,
+// transport stream and DSNG descriptors.
+template <class R, uint8_t R::*kLength, auto kBytes>
+struct AllBytes {
+  using Record = R;
+  static bool accepts(Reader) noexcept { return true; }
+  static bool parse(Reader& in, Record& record) noexcept {
+    record.*kLength = take_rest(in, record.*kBytes);
+    return !in.failed();
+  }
+  static int length(const Record& record) noexcept {
+    if (record.*kLength > sizeof(record.*kBytes)) return -1;
+    return record.*kLength;
+  }
+  static void write(Writer& out, const Record& record) noexcept {
+    out.put_bytes(record.*kBytes, record.*kLength);
   }
 };
 

@@ -127,8 +127,17 @@ template <class Dr>
 class CppDescriptorGenerators : public testing::Test {};
 TYPED_TEST_SUITE(CppDescriptorGenerators, GeneratedRecords);
 
+// A zero-filled record, but for the extension container: its extension tag 0 belongs to the
+// image icon codec, so it takes 0x01, a tag without a codec of its own.
+template <class Dr>
+Dr some_record() {
+  Dr record{};
+  if constexpr (std::is_same_v<Dr, sectab_extension_dr_t>) record.i_descriptor_tag_extension = 0x01;
+  return record;
+}
+
 TYPED_TEST(CppDescriptorGenerators, GeneratedDescriptorKeepsACopyOfItsRecord) {
-  TypeParam record{};
+  TypeParam record = some_record<TypeParam>();
   zd::descriptor_list d = zd::make_descriptor(record, true);
   ASSERT_TRUE(d);
   const TypeParam* copy = d.template as<TypeParam>();

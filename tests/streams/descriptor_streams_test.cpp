@@ -155,6 +155,62 @@ bool service_location_rule(const Bytes& p) {
   return entries<3, 6, 0>(p) && p[2] <= (p.size() - 3) / 6;
 }
 
+// AVC timing and HRD: two bytes, or 7 with picture_and_timing_info_present and 90kHz_flag, 15
+// with the flag clear (N and K).
+bool avc_timing_rule(const Bytes& p) {
+  if (p.size() < 2) return false;
+  if (!(p[0] & 0x01)) return p.size() == 2;
+  return p.size() == ((p[1] & 0x80) ? 7u : 15u);
+}
+// HEVC video: 13 bytes, 15 with temporal_layer_subset_flag.
+bool hevc_rule(const Bytes& p) {
+  return p.size() >= 13 && p.size() == ((p[12] & 0x80) ? 15u : 13u);
+}
+// AC-3 and enhanced AC-3: the flag byte and one byte for each value flag set in it (the AC-3
+// flags 7..4; enhanced AC-3 adds substream1..3 in bits 2..0, mixinfoexists in bit 3 has none).
+template <uint8_t ValueFlags>
+bool ac3_rule(const Bytes& p) {
+  if (p.empty()) return false;
+  size_t announced = 0;
+  for (unsigned b = 0; b < 8; ++b) announced += (p[0] & ValueFlags & (1u << b)) != 0;
+  return p.size() >= 1 + announced;
+}
+// S2 satellite delivery: the flags, the scrambling index, input_stream_identifier and
+// timeslice_number each when flagged; a descriptor of an earlier edition may lack the last.
+bool s2_rule(const Bytes& p) {
+  if (p.empty()) return false;
+  const bool timeslice = !(p[0] & 0x10);
+  const size_t n =
+      1u + ((p[0] & 0x80) ? 3u : 0u) + ((p[0] & 0x40) ? 1u : 0u) + (timeslice ? 1u : 0u);
+  return p.size() == n || (timeslice && p.size() == n - 1);
+}
+// An extension descriptor: the extension tag, then at least Min selector bytes (exactly Min
+// when Exact).
+template <size_t Min, bool Exact = false>
+bool selector(const Bytes& p) {
+  return p.size() >= 1 + Min && (!Exact || p.size() == 1 + Min);
+}
+// Supplementary audio: the flag byte, and the language code when language_code_present.
+bool supplementary_audio_rule(const Bytes& p) {
+  return p.size() >= 2 && p.size() >= ((p[1] & 0x01) ? 5u : 2u);
+}
+
+// Multilingual names: Head bytes, then entries of a language code and Strings strings (a length
+// byte and that many bytes) to the very end, none running past it.
+template <size_t Head, size_t Strings>
+bool multilingual_rule(const Bytes& p) {
+  if (p.size() < Head) return false;
+  for (size_t at = Head; at < p.size();) {
+    at += 3;
+    for (size_t k = 0; k < Strings; ++k) {
+      if (at >= p.size()) return false;
+      at += 1u + p[at];
+    }
+    if (at > p.size()) return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The codecs by tag.
 
@@ -180,6 +236,7 @@ struct LengthRule {
   uint8_t tag;
   bool (*rule)(const Bytes&);
   unsigned spaces = ~ZEDERI9_IN_SPLICE;  // where the rule applies: every loop but the splice loop
+  int extension_tag = -1;                // an extension descriptor's codec: its extension tag
 };
 
 // The splice descriptors: the identifier "CUEI", then the descriptor's own fields, no byte
@@ -274,11 +331,55 @@ const LengthRule kRules[] = {
     {0x8A, exactly<1>},
     {0xA0, at_least<1>},
     {0xA1, service_location_rule},
+    {0x1C, exactly<1>},
+    {0x28, exactly<4>},
+    {0x2A, avc_timing_rule},
+    {0x2B, exactly<3>},
+    {0x38, hevc_rule},
+    {0x5F, exactly<4>},
+    {0x6A, ac3_rule<0xF0>},
+    {0x6F, (entries<0, 3, 0>)},
+    {0x79, s2_rule},
+    {0x7A, ac3_rule<0xF7>},
+    {0x7B, at_least<5>},
+    {0x7F, at_least<1>},
+    {0x60, exactly<6>},
+    {0x65, exactly<1>},
+    {0x78, at_least<4>},
+    {0x6B, exactly<1>},
+    {0x70, exactly<1>},
+    {0x71, any_length},
+    {0x75, (entries<0, 3, 0>)},
+    {0x5B, multilingual_rule<0, 1>},
+    {0x5C, multilingual_rule<0, 1>},
+    {0x5D, multilingual_rule<0, 2>},
+    {0x5E, multilingual_rule<1, 1>},
+    {0x67, any_length},
+    {0x68, any_length},
+    {0x7E, exactly<1>},
+    {0x72, (entries<1, 2, 0>)},
+    // The extension tags, by the length their codecs check first (the captures carry none of
+    // them; what a codec refuses inside the selector its own tests hold).
+    {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x00},
+    {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x04},
+    {0x7F, supplementary_audio_rule, ~ZEDERI9_IN_SPLICE, 0x06},
+    {0x7F, any_length, ~ZEDERI9_IN_SPLICE, 0x07},
+    {0x7F, selector<4>, ~ZEDERI9_IN_SPLICE, 0x08},
+    {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x09},
+    {0x7F, selector<6>, ~ZEDERI9_IN_SPLICE, 0x0A},
+    {0x7F, selector<6, true>, ~ZEDERI9_IN_SPLICE, 0x0B},
+    {0x7F, selector<7, true>, ~ZEDERI9_IN_SPLICE, 0x0D},
+    {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x11},
+    {0x7F, selector<2>, ~ZEDERI9_IN_SPLICE, 0x13},
+    {0x7F, selector<1>, ~ZEDERI9_IN_SPLICE, 0x15},
+    {0x7F, selector<2>, ~ZEDERI9_IN_SPLICE, 0x17},
+    {0x7F, selector<1>, ~ZEDERI9_IN_SPLICE, 0x19},
+    {0x7F, selector<5>, ~ZEDERI9_IN_SPLICE, 0x20},
 };
 
-bool (*rule_for(uint8_t tag, unsigned spaces))(const Bytes&) {
+bool (*rule_for(uint8_t tag, unsigned spaces, int extension_tag = -1))(const Bytes&) {
   for (const LengthRule& r : kRules)
-    if (r.tag == tag && (r.spaces & spaces) != 0) return r.rule;
+    if (r.tag == tag && (r.spaces & spaces) != 0 && r.extension_tag == extension_tag) return r.rule;
   return nullptr;
 }
 
@@ -290,6 +391,7 @@ struct Codec {
   bool (*rule)(const Bytes&);
   void* (*decode)(sectab_descriptor_t*);
   sectab_descriptor_t* (*generate)(void*);  // null for a codec without generator
+  int extension_tag = -1;                   // an extension descriptor's codec: its extension tag
 };
 
 template <auto Generate>
@@ -303,6 +405,15 @@ constexpr auto generator_of() {
 #define ZEDERI9_DESCRIPTOR(tag, contexts, name, record, decoder, generator) \
   {tag, contexts, name, rule_for(tag, contexts), &decode_with<decoder>, generator_of<generator>()},
 #define ZEDERI9_DESCRIPTOR_ALIAS ZEDERI9_DESCRIPTOR
+#define ZEDERI9_DESCRIPTOR_EXTENSION(tag, extension_tag, contexts, name, record, decoder, \
+                                     generator)                                           \
+  {tag,                                                                                   \
+   contexts,                                                                              \
+   name,                                                                                  \
+   rule_for(tag, contexts, extension_tag),                                                \
+   &decode_with<decoder>,                                                                 \
+   generator_of<generator>(),                                                             \
+   extension_tag},
 const Codec kCodecs[] = {
 #include <zederi9/descriptors.def>
 };
@@ -311,10 +422,17 @@ TEST(DescriptorStreamCodecs, EveryDecodableTagHasALengthRule) {
   for (const Codec& c : kCodecs) EXPECT_NE(c.rule, nullptr) << c.name;
 }
 
-const Codec* codec_for(uint8_t tag, unsigned spaces) {
-  for (const Codec& c : kCodecs)
-    if (c.tag == tag && (c.spaces & spaces) != 0) return &c;
-  return nullptr;
+// The codec of a descriptor where it stands; an extension descriptor's, by its extension tag,
+// before the container's.
+const Codec* codec_for(const sectab_descriptor_t& d, unsigned spaces) {
+  const int extension_tag = d.i_tag == 0x7F && d.i_length > 0 ? d.p_data[0] : -1;
+  const Codec* any = nullptr;
+  for (const Codec& c : kCodecs) {
+    if (c.tag != d.i_tag || (c.spaces & spaces) == 0) continue;
+    if (c.extension_tag >= 0 && c.extension_tag == extension_tag) return &c;
+    if (c.extension_tag < 0 && any == nullptr) any = &c;
+  }
+  return any;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -699,7 +817,7 @@ class DescriptorStreams : public ::testing::TestWithParam<Source> {
     for (const Found& f : h.found) {
       sectab_descriptor_t* d = f.descriptor;
       const unsigned spaces = spaces_of(atsc, f.table);
-      const Codec* codec = codec_for(d->i_tag, spaces);
+      const Codec* codec = codec_for(*d, spaces);
       const std::string name = codec ? codec->name : "(no codec here)";
       Tally& t = tally[{d->i_tag, name}];
       ++t.seen;

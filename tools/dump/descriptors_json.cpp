@@ -29,13 +29,22 @@ struct Entry {
   uint8_t tag;
   unsigned contexts;  // ZEDERI9_IN_* flags
   const char* name;
-  Convert convert;  // null: named, no decoder
+  Convert convert;         // null: named, no decoder
+  int extension_tag = -1;  // an extension descriptor's line: the first payload byte it takes
+  uint32_t specifier = 0;  // a private line: the private_data_specifier it needs (0: any)
 };
 
 #define ZEDERI9_DESCRIPTOR(tag, contexts, name, record, decoder, generator) \
   {tag, contexts, name, &codec<decoder>},
 #define ZEDERI9_DESCRIPTOR_ALIAS ZEDERI9_DESCRIPTOR
 #define ZEDERI9_DESCRIPTOR_NAME(tag, contexts, name) {tag, contexts, name, nullptr},
+#define ZEDERI9_DESCRIPTOR_EXTENSION(tag, extension_tag, contexts, name, record, decoder, \
+                                     generator)                                           \
+  {tag, contexts, name, &codec<decoder>, extension_tag},
+#define ZEDERI9_DESCRIPTOR_PRIVATE(tag, specifier, name, record, decoder, generator) \
+  {tag, ZEDERI9_IN_DVB_PRIVATE, name, &codec<decoder>, -1, specifier},
+#define ZEDERI9_DESCRIPTOR_PRIVATE_NAME(tag, specifier, name) \
+  {tag, ZEDERI9_IN_DVB_PRIVATE, name, nullptr, -1, specifier},
 constexpr Entry kRegistry[] = {
 #include <zederi9/descriptors.def>
 };
@@ -55,11 +64,35 @@ unsigned contexts_of(Context context) {
   return 0;
 }
 
-const Entry* lookup(uint8_t tag, Context context) {
+// Whether a line stands for this descriptor where it is: its tag, a context of the loop, the
+// extension tag of an extension line (known only with the payload: -1 takes any), and the
+// private_data_specifier of a private line.
+bool matches(const Entry& e, uint8_t tag, unsigned contexts, int extension_tag,
+             uint32_t specifier) {
+  if (e.tag != tag || (e.contexts & contexts) == 0) return false;
+  if (e.extension_tag >= 0 && extension_tag >= 0 && e.extension_tag != extension_tag) return false;
+  return e.specifier == 0 || e.specifier == specifier;
+}
+
+// The line for a descriptor: a line of its extension tag or of its private_data_specifier
+// before a line that takes any (the extension container, a private tag decoded whatever
+// specifier precedes it); null when the tag has none here.
+const Entry* lookup(uint8_t tag, Context context, int extension_tag = -1, uint32_t specifier = 0) {
   const unsigned contexts = contexts_of(context);
-  for (const Entry& e : kRegistry)
-    if (e.tag == tag && (e.contexts & contexts) != 0) return &e;
-  return nullptr;
+  const Entry* any = nullptr;
+  for (const Entry& e : kRegistry) {
+    if (!matches(e, tag, contexts, extension_tag, specifier)) continue;
+    const bool specific = (e.extension_tag >= 0 && extension_tag >= 0) || e.specifier != 0;
+    if (specific) return &e;
+    if (any == nullptr && e.extension_tag < 0) any = &e;
+  }
+  return any;
+}
+
+const Entry* lookup(const sectab_descriptor_t& d, Context context, uint32_t specifier) {
+  const int extension_tag =
+      d.i_tag == 0x7F && d.p_data != nullptr && d.i_length > 0 ? d.p_data[0] : -1;
+  return lookup(d.i_tag, context, extension_tag, specifier);
 }
 
 }  // namespace
@@ -101,8 +134,8 @@ std::string latin1_text(const uint8_t* data, size_t size) {
   return out;
 }
 
-std::string descriptor_name(uint8_t tag, Context context) {
-  const Entry* e = lookup(tag, context);
+std::string descriptor_name(uint8_t tag, Context context, uint32_t specifier) {
+  const Entry* e = lookup(tag, context, -1, specifier);
   return e != nullptr ? e->name : "unknown_descriptor";
 }
 
@@ -111,9 +144,9 @@ bool descriptor_has_decoder(uint8_t tag, Context context) {
   return e != nullptr && e->convert != nullptr;
 }
 
-Json descriptor_json(sectab_descriptor_t* d, Context context) {
+Json descriptor_json(sectab_descriptor_t* d, Context context, uint32_t specifier) {
   if (d == nullptr) return Json();
-  const Entry* e = lookup(d->i_tag, context);
+  const Entry* e = lookup(*d, context, specifier);
   Json j;
   j["tag"] = d->i_tag;
   j["name"] = e != nullptr ? e->name : "unknown_descriptor";
@@ -129,7 +162,7 @@ Json descriptor_json(sectab_descriptor_t* d, Context context) {
 Json descriptor_list_json(sectab_descriptor_t* first, Context context) {
   Json list = Json::array();
   for (sectab_descriptor_t* d = first; d != nullptr; d = d->p_next)
-    list.push_back(descriptor_json(d, context));
+    list.push_back(descriptor_json(d, context, sectab_PrivateDataSpecifierOf(first, d)));
   return list;
 }
 

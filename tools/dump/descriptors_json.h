@@ -34,12 +34,17 @@ namespace zddump {
 enum class Context { mpeg_dvb, atsc, splice };
 
 // The object of one descriptor (see above). A null descriptor gives a JSON null. Decoding
-// caches the typed record in the descriptor, as the library's decoders always do.
-Json descriptor_json(sectab_descriptor_t* descriptor, Context context);
-// A whole descriptor list, in list order, as a JSON array (empty for a null list).
+// caches the typed record in the descriptor, as the library's decoders always do. specifier is
+// the private_data_specifier in force where the descriptor stands (0: none): in a DVB stream
+// it picks the codec of a user-defined tag that the list gives under one specifier. An
+// extension descriptor (0x7F) is decoded by the codec of its extension tag.
+Json descriptor_json(sectab_descriptor_t* descriptor, Context context, uint32_t specifier = 0);
+// A whole descriptor list, in list order, as a JSON array (empty for a null list); each
+// descriptor under the private_data_specifier that the loop puts in force before it.
 Json descriptor_list_json(sectab_descriptor_t* first, Context context);
 // The name shown for a tag: the descriptor's name in its standard, or "unknown_descriptor".
-std::string descriptor_name(uint8_t tag, Context context);
+// Under a private_data_specifier, a user-defined tag's name of that specifier.
+std::string descriptor_name(uint8_t tag, Context context, uint32_t specifier = 0);
 // True when the tag has a decoder in this context.
 bool descriptor_has_decoder(uint8_t tag, Context context);
 

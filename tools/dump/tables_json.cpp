@@ -102,7 +102,8 @@ Json psi_descriptor_list_json(sectab_descriptor_t* first, Context context) {
   Json list = Json::array();
   for (sectab_descriptor_t* d = first; d != nullptr; d = d->p_next)
     list.push_back(
-        descriptor_json(d, d->i_tag >= 0x40 && d->i_tag <= 0x7F ? Context::mpeg_dvb : context));
+        descriptor_json(d, d->i_tag >= 0x40 && d->i_tag <= 0x7F ? Context::mpeg_dvb : context,
+                        sectab_PrivateDataSpecifierOf(first, d)));
   return list;
 }
 

@@ -29,7 +29,8 @@ struct record_access<sectab_descriptor_t, Self, false> {
 // Descriptors. descriptor_traits<Record> is made from the descriptor list, one specialisation
 // per record of descriptors.def (a second tag of the same codec adds none): the record, its C
 // decoder, its C generator (nullptr when it has none), its tag, name and contexts (the
-// ZEDERI9_IN_* flags).
+// ZEDERI9_IN_* flags), and the extension tag of an extension descriptor's codec (-1 for the
+// others).
 
 namespace detail {
 template <class Dr, auto Decode, auto Generate = nullptr>
@@ -52,6 +53,17 @@ struct codec {
     static constexpr std::uint8_t tag = tag_;                                    \
     static constexpr unsigned contexts = contexts_;                              \
     static constexpr const char* name = name_;                                   \
+    static constexpr int extension_tag = -1;                                     \
+  };
+// The codec of one extension tag of the extension descriptor: its extension_tag too.
+#define ZEDERI9_DESCRIPTOR_EXTENSION(tag_, extension_tag_, contexts_, name_, record, decoder, \
+                                     generator)                                               \
+  template <>                                                                                 \
+  struct descriptor_traits<record> : detail::codec<record, decoder, generator> {              \
+    static constexpr std::uint8_t tag = tag_;                                                 \
+    static constexpr unsigned contexts = contexts_;                                           \
+    static constexpr const char* name = name_;                                                \
+    static constexpr int extension_tag = extension_tag_;                                      \
   };
 #include "../descriptors.def"
 
