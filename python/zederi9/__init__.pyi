@@ -75,3 +75,5 @@ def packetize(
 ) -> Tuple[bytes, int]:
     """The sections cut into 188-byte packets of one PID, and the continuity_counter of the
     PID's next packet."""
+
+from . import scte35 as scte35
