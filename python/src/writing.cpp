@@ -3,6 +3,7 @@
 #include <zederi9/zederi9.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <zederi9/zederi9.hpp>
@@ -171,6 +172,92 @@ bool sis_command(sectab_sis_t* sis, const py::dict& t) {
       std::string(sectab_splice_command_name(type)));
 }
 
+// A splice descriptor from its "fields", as the dump tool shows them, with the library's
+// generators: the avail descriptor (tag 0) and the segmentation descriptor (tag 2) whose UPID is
+// none, a TI or a value given as "text" or "value" (hex). Others are given by their "raw".
+sectab_descriptor_t* splice_descriptor(const py::dict& desc) {
+  const auto tag = field(desc, "tag", 0xFF);
+  const py::dict f = member(desc, "fields");
+  if (tag == 0x00) {
+    sectab_splice_avail_dr_t avail{
+        static_cast<uint32_t>(field(f, "provider_avail_id", 0xFFFFFFFF))};
+    return made(sectab_GenSpliceAvailDr(&avail, false));
+  }
+  if (tag != 0x02)
+    throw py::value_error("splice descriptor " + std::to_string(tag) +
+                          " is built from its 'raw' bytes; fields build tags 0 and 2");
+  auto seg = std::make_unique<sectab_segmentation_dr_t>();
+  sectab_segmentation_dr_t& r = *seg;
+  r.i_event_id = static_cast<uint32_t>(field(f, "segmentation_event_id", 0xFFFFFFFF));
+  r.b_cancel = flag(f, "segmentation_event_cancel_indicator", false);
+  r.b_event_id_compliance = flag(f, "segmentation_event_id_compliance_indicator", true);
+  if (!r.b_cancel) {
+    r.b_program_segmentation = flag(f, "program_segmentation_flag", true);
+    r.b_duration = flag(f, "segmentation_duration_flag", f.contains("segmentation_duration"));
+    r.b_delivery_not_restricted =
+        flag(f, "delivery_not_restricted_flag", !f.contains("web_delivery_allowed_flag"));
+    r.b_web_delivery_allowed = flag(f, "web_delivery_allowed_flag", false);
+    r.b_no_regional_blackout = flag(f, "no_regional_blackout_flag", false);
+    r.b_archive_allowed = flag(f, "archive_allowed_flag", false);
+    r.i_device_restrictions = static_cast<uint8_t>(field(f, "device_restrictions", 3, 0));
+    if (!r.b_program_segmentation) {
+      for (auto item : items(f, "components")) {
+        if (r.i_component_count == SECTAB_SEGMENTATION_COMPONENTS_MAX)
+          throw py::value_error("a segmentation descriptor holds at most 39 components");
+        const py::dict k = item.cast<py::dict>();
+        sectab_segmentation_component_t& c = r.components[r.i_component_count++];
+        c.i_component_tag = static_cast<uint8_t>(field(k, "component_tag", 0xFF));
+        c.i_pts_offset = ticks(k, "pts_offset");
+      }
+    }
+    if (r.b_duration) {
+      if (f.contains("segmentation_duration") &&
+          py::isinstance<py::dict>(f["segmentation_duration"]))
+        r.i_duration = field(f["segmentation_duration"].cast<py::dict>(), "ticks", 0xFFFFFFFFFFull);
+      else
+        r.i_duration = field(f, "segmentation_duration", 0xFFFFFFFFFFull);
+    }
+    const py::dict u =
+        f.contains("segmentation_upid") ? member(f, "segmentation_upid") : py::dict();
+    r.upid.i_type = static_cast<uint8_t>(field(u, "type", 0xFF, 0));
+    if (r.upid.i_type == SECTAB_UPID_TI) {
+      r.upid.i_ti = field(u, "ti", UINT64_MAX >> 1);
+    } else if (r.upid.i_type != SECTAB_UPID_NOT_USED) {
+      std::string data;
+      if (u.contains("text"))
+        data = py::bytes(u["text"].attr("encode")("latin-1"));
+      else if (u.contains("value"))
+        data = byte_run(u["value"], "the UPID's 'value'");
+      else
+        throw py::value_error(std::string("a ") + sectab_splice_upid_type_name(r.upid.i_type) +
+                              " UPID is built from its 'text' or 'value', or the descriptor "
+                              "from its 'raw' bytes");
+      const uint8_t type = r.upid.i_type;
+      if (type == SECTAB_UPID_ISAN_DEPRECATED || type == SECTAB_UPID_ISAN ||
+          type == SECTAB_UPID_EIDR || type == SECTAB_UPID_ATSC || type == SECTAB_UPID_MPU ||
+          type == SECTAB_UPID_MID)
+        throw py::value_error(std::string("a ") + sectab_splice_upid_type_name(type) +
+                              " UPID is built with the descriptor's 'raw' bytes");
+      if (data.size() > 255) throw py::value_error("a UPID holds at most 255 bytes");
+      std::memcpy(r.upid.i_data, data.data(), data.size());
+      r.upid.i_data_length = static_cast<uint8_t>(data.size());
+    }
+    r.i_type_id = static_cast<uint8_t>(field(f, "segmentation_type_id", 0xFF));
+    r.i_segment_num = static_cast<uint8_t>(field(f, "segment_num", 0xFF, 0));
+    r.i_segments_expected = static_cast<uint8_t>(field(f, "segments_expected", 0xFF, 0));
+    r.b_sub_segments = f.contains("sub_segment_num");
+    r.i_sub_segment_num = static_cast<uint8_t>(field(f, "sub_segment_num", 0xFF, 0));
+    r.i_sub_segments_expected = static_cast<uint8_t>(field(f, "sub_segments_expected", 0xFF, 0));
+  }
+  sectab_descriptor_t* d = sectab_GenSegmentationDr(&r, false);
+  if (d == nullptr)
+    throw py::value_error(
+        "the segmentation descriptor's fields do not make a descriptor (a "
+        "UPID of the wrong length, sub-segments for a type without them, or "
+        "more than 255 bytes)");
+  return d;
+}
+
 // A short-form splice_info_section (SCTE 35) from a cue record.
 sectab_psi_section_t* generate_sis(sectab_t* h, const py::dict& t) {
   if (flag(t, "encrypted_packet", false)) throw py::value_error("encrypted cues are not built");
@@ -183,10 +270,22 @@ sectab_psi_section_t* generate_sis(sectab_t* h, const py::dict& t) {
   // record read from a stream keeps and the generator resolves against the command.
   if (field(t, "splice_command_length", 0xFFF, 0) == 0xFFF) sis.p->i_splice_command_length = 0xFFF;
   size_t loop = 0;
-  descriptors(t, [&](uint8_t tag, uint8_t n, const uint8_t* b) {
+  const auto add = [&](uint8_t tag, uint8_t n, const uint8_t* b) {
     loop += 2u + n;
     return sectab_sis_descriptor_add(sis.p, tag, n, b);
-  });
+  };
+  py::list raw;
+  for (auto item : items(t, "descriptors")) {
+    const py::dict desc = item.cast<py::dict>();
+    if (desc.contains("raw") || !desc.contains("fields")) {
+      py::list one;
+      one.append(desc);
+      descriptors(py::dict(py::arg("descriptors") = one), add);
+      continue;
+    }
+    Owned<sectab_descriptor_t, sectab_DeleteDescriptors> made_dr{splice_descriptor(desc)};
+    add(made_dr.p->i_tag, made_dr.p->i_length, made_dr.p->p_data);
+  }
   if (loop > 0x3FF)
     throw py::value_error("the splice descriptors take " + std::to_string(loop) +
                           " bytes, more than a descriptor loop holds (1023)");

@@ -11,7 +11,7 @@ import pytest
 
 import zederi9
 from zederi9 import scte35
-from conftest import DUMP, ROOT, capture_params
+from conftest import DUMP, ROOT, captures
 
 CUES = Path(os.environ.get("ZEDERI9_CUES_DIR", ROOT.parent / "shared" / "cues"))
 EXAMPLES = ("scte35-example-14.1.b64", "scte35-example-14.2.b64", "scte35-example-14.4.b64")
@@ -175,17 +175,16 @@ def test_components_and_break_duration_read_back():
                                       "duration": {"ticks": 2700000, "seconds": 30.0}}
 
 
-@pytest.mark.parametrize("path", capture_params())
-def test_cues_of_the_captures_build_back(path):
-    records = list(zederi9.read(path, tables="sis", all_versions=True))
+def test_cues_of_the_captures_build_back():
+    records = [r for p in captures() for r in zederi9.read(p, tables="sis", all_versions=True)]
     if not records:
-        pytest.skip(f"{path.name} carries no cue")
+        pytest.skip("no capture carries a cue")
     for record in records:
         if record["encrypted_packet"]:
             continue
         back = scte35.decode(scte35.encode(record, format="bytes"))
-        assert back == dict({k: v for k, v in record.items() if k != "pid"},
-                            cue=back["cue"]) | {"table": "sis"}
+        assert back == dict({k: v for k, v in record.items() if k != "pid"}, cue=back["cue"])
+        assert scte35.encode(without_raw(record)) == scte35.encode(record)
 
 
 def section_of(name):
@@ -244,4 +243,77 @@ def test_bad_cues_raise_value_error_with_the_dump_tools_reason(name, cue, messag
 def test_bad_records_raise(call, error, message):
     with pytest.raises(error) as raised:
         call()
+    assert message in str(raised.value)
+
+
+def without_raw(record):
+    return dict(record, descriptors=[{k: v for k, v in d.items() if k not in ("raw", "length")}
+                                     for d in record["descriptors"]])
+
+
+@pytest.mark.parametrize("name", EXAMPLES)
+def test_example_cues_encode_back_from_their_descriptor_fields(name):
+    text = example(name)
+    assert scte35.encode(without_raw(scte35.decode(text))) == text
+
+
+SEGMENTATIONS = [
+    ("no UPID, restricted, sub-segments",
+     {"segmentation_event_id": 5, "delivery_not_restricted_flag": False,
+      "web_delivery_allowed_flag": True, "device_restrictions": 2,
+      "segmentation_type_id": 0x34, "segment_num": 1, "segments_expected": 2,
+      "sub_segment_num": 3, "sub_segments_expected": 4},
+     {"sub_segment_num": 3, "sub_segments_expected": 4, "device_restrictions": 2,
+      "segmentation_upid": {"type": {"value": 0, "label": "Not Used"}, "length": 0}}),
+    ("Ad-ID as text, duration",
+     {"segmentation_event_id": 6, "segmentation_duration": {"ticks": 900000},
+      "segmentation_upid": {"type": {"value": 3}, "text": "ABCD01234567"},
+      "segmentation_type_id": 0x30},
+     {"segmentation_duration": {"ticks": 900000, "seconds": 10.0},
+      "segmentation_type_id": {"value": 0x30, "label": "Provider Advertisement Start"}}),
+    ("UUID as hex, components",
+     {"segmentation_event_id": 7, "program_segmentation_flag": False,
+      "components": [{"component_tag": 1, "pts_offset": 90}],
+      "segmentation_upid": {"type": 0x10, "value": "00112233445566778899aabbccddeeff"},
+      "segmentation_type_id": 0x10},
+     {"components": [{"component_tag": 1, "pts_offset": {"ticks": 90, "seconds": 0.001}}]}),
+    ("cancelled", {"segmentation_event_id": 8, "segmentation_event_cancel_indicator": True},
+     {"segmentation_event_cancel_indicator": True}),
+]
+
+
+@pytest.mark.parametrize("name,fields,expected", SEGMENTATIONS, ids=[s[0] for s in SEGMENTATIONS])
+def test_segmentation_descriptors_built_from_fields_read_back(name, fields, expected):
+    record = {"splice_command_type": 0, "descriptors": [{"tag": 2, "fields": fields},
+                                                        {"tag": 0, "fields": {"provider_avail_id": 1}}]}
+    back = scte35.decode(scte35.encode(record))
+    seg_fields, avail = back["descriptors"][0]["fields"], back["descriptors"][1]["fields"]
+    assert back["descriptors"][0]["decoded"] and avail == {"provider_avail_id": 1}
+    for key, value in expected.items():
+        got = seg_fields[key]
+        if key == "segmentation_upid":
+            got = {k: v for k, v in got.items() if k in value}
+        assert got == value, key
+    assert scte35.encode(without_raw(back)) == scte35.encode(back)
+    if "segmentation_upid" in fields and "text" in fields["segmentation_upid"]:
+        assert seg_fields["segmentation_upid"]["text"] == fields["segmentation_upid"]["text"]
+
+
+@pytest.mark.parametrize("descriptor,message", [
+    ({"tag": 1, "fields": {}}, "splice descriptor 1 is built from its 'raw' bytes"),
+    ({"tag": 0, "fields": {}}, "missing field 'provider_avail_id'"),
+    ({"tag": 2, "fields": {"segmentation_event_id": 1, "segmentation_type_id": 0x10,
+                           "segmentation_upid": {"type": 8}}}, "missing field 'ti'"),
+    ({"tag": 2, "fields": {"segmentation_event_id": 1, "segmentation_type_id": 0x10,
+                           "segmentation_upid": {"type": 0x10, "value": "00"}}},
+     "do not make a descriptor"),
+    ({"tag": 2, "fields": {"segmentation_event_id": 1, "segmentation_type_id": 0x10,
+                           "segmentation_upid": {"type": 0x0D, "value": "00"}}},
+     "a MID UPID is built with the descriptor's 'raw' bytes"),
+    ({"tag": 2, "fields": {"segmentation_event_id": 1, "segmentation_type_id": 0x10,
+                           "sub_segment_num": 1}}, "do not make a descriptor"),
+])
+def test_bad_descriptor_fields_raise_value_error(descriptor, message):
+    with pytest.raises(ValueError) as raised:
+        scte35.encode({"splice_command_type": 0, "descriptors": [descriptor]})
     assert message in str(raised.value)
