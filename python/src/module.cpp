@@ -48,7 +48,7 @@ PYBIND11_MODULE(_zederi9, m) {
         "The record of one SCTE 35 cue as the dump tool's --cue gives it (use "
         "zederi9.scte35.decode).");
   m.def("build_sections", &zdpy::build_sections, py::arg("table"),
-        "The sections of a PAT, PMT, SDT, EIT or NIT dict whose times are already coded "
+        "The sections of a PAT, PMT, SDT, EIT, NIT or SIS dict whose times are already coded "
         "(use zederi9.build).");
   m.def("packetize", &zdpy::packetize_sections, py::arg("sections"), py::arg("pid"),
         py::arg("continuity_counter") = 0, py::arg("packed") = false,

@@ -65,7 +65,7 @@ def decode_only(data: Buffer) -> int:
     """Decodes the bytes with the dump tool's core alone (records built, no Python objects);
     returns how many records it built. The benchmark's reference."""
 def build(table: Table) -> List[bytes]:
-    """The sections of a PAT, PMT, SDT, EIT or NIT given as a dict in the shape read() yields
+    """The sections of a PAT, PMT, SDT, EIT, NIT or SIS given as a dict in the shape read() yields
     (descriptors by "tag" and "raw"); a record read from a stream builds back into it."""
 def packetize(
     sections: Iterable[Union[bytes, bytearray]],

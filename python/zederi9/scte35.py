@@ -44,7 +44,8 @@ def encode(record: dict, format: str = "base64"):
     "bytes" (hex str or bytes) for any type. Splice descriptors are given by "tag" and "raw".
     Fields the generator computes (lengths, "cue", the decoded labels and seconds) are
     ignored. A missing or out-of-range field raises ValueError naming it; encrypted cues are
-    not built. ``encode(decode(cue)) == cue`` for every clear cue in base64.
+    not built. ``encode(decode(cue)) == cue`` for a clear base64 cue whose bytes the
+    generator writes as they were (reserved bits as ones, no alignment stuffing).
     """
     if not isinstance(record, dict):
         raise TypeError(f"encode() takes a dict, not {type(record).__name__}")
