@@ -265,7 +265,9 @@ sectab_psi_section_t* generate_sis(sectab_t* h, const py::dict& t) {
   sis.p->i_pts_adjustment = field(t, "pts_adjustment", 0x1FFFFFFFFull, 0);
   sis.p->i_cw_index = static_cast<uint8_t>(field(t, "cw_index", 0xFF, 0xFF));
   sis.p->i_tier = static_cast<uint16_t>(field(t, "tier", 0xFFF, 0xFFF));
-  if (!sis_command(sis.p, t)) throw std::bad_alloc();
+  // The generators refuse only what does not fit its fields (a count, the command's size).
+  if (!sis_command(sis.p, t))
+    throw py::value_error("the splice command's fields do not fit a splice command");
   // splice_command_length is the command's size, but for the legacy "unknown" (0xFFF), which a
   // record read from a stream keeps and the generator resolves against the command.
   if (field(t, "splice_command_length", 0xFFF, 0) == 0xFFF) sis.p->i_splice_command_length = 0xFFF;

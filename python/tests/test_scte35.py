@@ -317,3 +317,39 @@ def test_bad_descriptor_fields_raise_value_error(descriptor, message):
     with pytest.raises(ValueError) as raised:
         scte35.encode({"splice_command_type": 0, "descriptors": [descriptor]})
     assert message in str(raised.value)
+
+
+def crc32_mpeg(data):
+    crc = 0xFFFFFFFF
+    for byte in data:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = (crc << 1) ^ 0x04C11DB7 if crc & 0x80000000 else crc << 1
+            crc &= 0xFFFFFFFF
+    return crc
+
+
+def test_damaged_cues_with_a_good_crc_decode_or_raise_value_error():
+    """Every byte of every example cue changed in turn, the CRC_32 written again: decode gives
+    a record or ValueError, and a decoded clear record encodes or raises ValueError."""
+    sections = [section_of(name) for name in EXAMPLES]
+    decoded = 0
+    for section in sections:
+        for at in range(1, len(section) - 4):
+            for flip in (0x01, 0x80, 0xFF):
+                b = bytearray(section)
+                b[at] ^= flip
+                b[-4:] = crc32_mpeg(b[:-4]).to_bytes(4, "big")
+                try:
+                    record = scte35.decode(bytes(b))
+                except ValueError:
+                    continue
+                decoded += 1
+                if record["encrypted_packet"]:
+                    continue
+                try:
+                    back = scte35.decode(scte35.encode(record, format="bytes"))
+                except ValueError:
+                    continue
+                assert back["splice_command_type"] == record["splice_command_type"]
+    assert decoded > 0
