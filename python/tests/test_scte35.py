@@ -239,6 +239,9 @@ def test_bad_cues_raise_value_error_with_the_dump_tools_reason(name, cue, messag
     (lambda: scte35.encode({"splice_command_type": 0, "descriptors": [{"tag": 0, "raw": "zz"}]}),
      ValueError, "a descriptor's 'raw' must be hexadecimal"),
     (lambda: scte35.encode({"splice_command_type": 0, "splice_command": []}), TypeError, "field 'splice_command' must be a dict"),
+    (lambda: scte35.encode(immediate_insert(program_splice_flag=False,
+                                            components=[{"component_tag": 1}] * 256)),
+     ValueError, "the splice command's fields do not fit a splice command"),
 ])
 def test_bad_records_raise(call, error, message):
     with pytest.raises(error) as raised:
