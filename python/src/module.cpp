@@ -2,10 +2,35 @@
 #include <zederi9/version.h>
 #include <zederi9/zederi9.h>
 
+#include "convert.h"
+#include "cue.h"
 #include "reading.h"
 #include "writing.h"
 
 namespace py = pybind11;
+
+namespace {
+
+// One cue through the dump tool's cue reader: its record, or ValueError with the reason the
+// dump tool gives. Bytes are given to it as their hexadecimal text.
+py::object decode_cue(const py::object& cue) {
+  std::string text;
+  if (py::isinstance<py::str>(cue)) {
+    text = cue.cast<std::string>();
+  } else if (py::isinstance<py::bytes>(cue) || py::isinstance<py::bytearray>(cue) ||
+             py::isinstance<py::memoryview>(cue)) {
+    text = py::module_::import("builtins").attr("bytes")(cue).attr("hex")().cast<std::string>();
+  } else {
+    throw py::type_error("decode() takes a base64 or hexadecimal str, or bytes, not " +
+                         std::string(py::str(cue.get_type().attr("__name__"))));
+  }
+  std::string error;
+  const std::optional<zddump::Json> record = zddump::cue_record(text, error);
+  if (!record) throw py::value_error(error);
+  return zdpy::to_python(*record);
+}
+
+}  // namespace
 
 PYBIND11_MODULE(_zederi9, m) {
   m.doc() = "The zederi9 library and the dump tool's decoding core (use the zederi9 package).";
@@ -19,8 +44,11 @@ PYBIND11_MODULE(_zederi9, m) {
         "Decodes a buffer with the dump tool's core alone (records built, no Python objects); "
         "returns the number of records. The benchmark's reference.");
 
+  m.def("decode_cue", &decode_cue, py::arg("cue"),
+        "The record of one SCTE 35 cue as the dump tool's --cue gives it (use "
+        "zederi9.scte35.decode).");
   m.def("build_sections", &zdpy::build_sections, py::arg("table"),
-        "The sections of a PAT, PMT, SDT, EIT or NIT dict whose times are already coded "
+        "The sections of a PAT, PMT, SDT, EIT, NIT or SIS dict whose times are already coded "
         "(use zederi9.build).");
   m.def("packetize", &zdpy::packetize_sections, py::arg("sections"), py::arg("pid"),
         py::arg("continuity_counter") = 0, py::arg("packed") = false,

@@ -3,6 +3,7 @@
 #include <zederi9/zederi9.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <zederi9/zederi9.hpp>
@@ -49,26 +50,27 @@ py::list items(const py::dict& d, const char* key) {
   return out;
 }
 
+// The bytes of a hex str, bytes or bytearray; `what` names it in the errors.
+std::string byte_run(const py::object& raw, const std::string& what) {
+  if (py::isinstance<py::str>(raw)) {
+    try {
+      return py::bytes(py::module_::import("builtins").attr("bytes").attr("fromhex")(raw));
+    } catch (py::error_already_set&) {
+      throw py::value_error(what + " must be hexadecimal");
+    }
+  }
+  if (py::isinstance<py::bytes>(raw) || py::isinstance<py::bytearray>(raw)) return py::bytes(raw);
+  throw py::type_error(what + " must be a hex str or bytes");
+}
+
 // Each descriptor of d[key] ({"tag": int, "raw": hex str or bytes}) given to add(tag, bytes).
 template <class Add>
 void descriptors(const py::dict& d, Add add) {
   for (auto item : items(d, "descriptors")) {
     const py::dict desc = item.cast<py::dict>();
     const auto tag = static_cast<uint8_t>(field(desc, "tag", 0xFF));
-    std::string data;
     if (!desc.contains("raw")) throw py::value_error("a descriptor needs its 'raw' bytes");
-    py::object raw = desc["raw"];
-    if (py::isinstance<py::str>(raw)) {
-      try {
-        data = py::bytes(py::module_::import("builtins").attr("bytes").attr("fromhex")(raw));
-      } catch (py::error_already_set&) {
-        throw py::value_error("a descriptor's 'raw' must be hexadecimal");
-      }
-    } else if (py::isinstance<py::bytes>(raw) || py::isinstance<py::bytearray>(raw)) {
-      data = py::bytes(raw);
-    } else {
-      throw py::type_error("a descriptor's 'raw' must be a hex str or bytes");
-    }
+    const std::string data = byte_run(desc["raw"], "a descriptor's 'raw'");
     if (data.size() > 255)
       throw py::value_error("a descriptor holds at most 255 bytes, not " +
                             std::to_string(data.size()));
@@ -90,6 +92,208 @@ struct Owned {
   T* p;
   ~Owned() { Delete(p); }
 };
+
+// A 90 kHz count: an int or the record's {"ticks": ...}.
+uint64_t ticks(const py::dict& d, const char* key) {
+  if (d.contains(key) && py::isinstance<py::dict>(d[key])) {
+    const py::dict t = d[key].cast<py::dict>();
+    if (t.contains("ticks")) return field(t, "ticks", 0x1FFFFFFFFull);
+  }
+  return field(d, key, 0x1FFFFFFFFull);
+}
+
+py::dict member(const py::dict& d, const char* key) {
+  if (!d.contains(key)) throw py::value_error(std::string("missing field '") + key + "'");
+  if (!py::isinstance<py::dict>(d[key]))
+    throw py::type_error(std::string("field '") + key + "' must be a dict");
+  return d[key].cast<py::dict>();
+}
+
+// splice_time(): {"time_specified_flag": bool, "pts_time": ticks}.
+sectab_splice_time_t splice_time(const py::dict& d) {
+  sectab_splice_time_t t{};
+  t.b_time_specified = flag(d, "time_specified_flag", d.contains("pts_time"));
+  if (t.b_time_specified) t.i_pts_time = ticks(d, "pts_time");
+  return t;
+}
+
+// The command of a cue record into the SIS record with the typed generators: splice_null,
+// splice_insert and time_signal from their fields, any command from its "bytes".
+bool sis_command(sectab_sis_t* sis, const py::dict& t) {
+  const auto type = static_cast<uint8_t>(field(t, "splice_command_type", 0xFF));
+  const py::dict c = t.contains("splice_command") ? member(t, "splice_command") : py::dict();
+  if (c.contains("bytes")) {
+    const std::string b = byte_run(c["bytes"], "the command's 'bytes'");
+    if (b.size() > 0xFFE)
+      throw py::value_error("a splice command holds at most 4094 bytes, not " +
+                            std::to_string(b.size()));
+    return sectab_sis_command_set(sis, type, reinterpret_cast<const uint8_t*>(b.data()),
+                                  static_cast<uint16_t>(b.size()));
+  }
+  if (type == 0x00) return sectab_splice_null_generate(sis, nullptr);
+  if (type == 0x06) {
+    sectab_time_signal_t signal{splice_time(member(c, "splice_time"))};
+    return sectab_time_signal_generate(sis, &signal);
+  }
+  if (type == 0x05) {
+    Owned<sectab_splice_insert_t, sectab_splice_insert_delete> e{made(sectab_splice_insert_new())};
+    e.p->i_splice_event_id = static_cast<uint32_t>(field(c, "splice_event_id", 0xFFFFFFFF));
+    e.p->b_splice_event_cancel = flag(c, "splice_event_cancel_indicator", false);
+    e.p->b_event_id_compliance = flag(c, "event_id_compliance_flag", true);
+    if (!e.p->b_splice_event_cancel) {
+      e.p->b_out_of_network = flag(c, "out_of_network_indicator", false);
+      e.p->b_program_splice = flag(c, "program_splice_flag", true);
+      e.p->b_duration = flag(c, "duration_flag", c.contains("break_duration"));
+      e.p->b_splice_immediate = flag(c, "splice_immediate_flag", false);
+      if (e.p->b_program_splice && !e.p->b_splice_immediate)
+        e.p->splice_time = splice_time(member(c, "splice_time"));
+      if (!e.p->b_program_splice)
+        for (auto item : items(c, "components")) {
+          const py::dict k = item.cast<py::dict>();
+          sectab_splice_time_t time{};
+          if (!e.p->b_splice_immediate) time = splice_time(member(k, "splice_time"));
+          made(sectab_splice_insert_component_add(
+              e.p, static_cast<uint8_t>(field(k, "component_tag", 0xFF)), &time));
+        }
+      if (e.p->b_duration) {
+        const py::dict b = member(c, "break_duration");
+        e.p->break_duration.b_auto_return = flag(b, "auto_return", false);
+        e.p->break_duration.i_duration = ticks(b, "duration");
+      }
+      e.p->i_unique_program_id = static_cast<uint16_t>(field(c, "unique_program_id", 0xFFFF, 0));
+      e.p->i_avail_num = static_cast<uint8_t>(field(c, "avail_num", 0xFF, 0));
+      e.p->i_avails_expected = static_cast<uint8_t>(field(c, "avails_expected", 0xFF, 0));
+    }
+    return sectab_splice_insert_generate(sis, e.p);
+  }
+  throw py::value_error(
+      "a cue's command is built from its fields for splice_null, "
+      "splice_insert and time_signal; give the 'bytes' of a " +
+      std::string(sectab_splice_command_name(type)));
+}
+
+// A splice descriptor from its "fields", as the dump tool shows them, with the library's
+// generators: the avail descriptor (tag 0) and the segmentation descriptor (tag 2) whose UPID is
+// none, a TI or a value given as "text" or "value" (hex). Others are given by their "raw".
+sectab_descriptor_t* splice_descriptor(const py::dict& desc) {
+  const auto tag = field(desc, "tag", 0xFF);
+  const py::dict f = member(desc, "fields");
+  if (tag == 0x00) {
+    sectab_splice_avail_dr_t avail{
+        static_cast<uint32_t>(field(f, "provider_avail_id", 0xFFFFFFFF))};
+    return made(sectab_GenSpliceAvailDr(&avail, false));
+  }
+  if (tag != 0x02)
+    throw py::value_error("splice descriptor " + std::to_string(tag) +
+                          " is built from its 'raw' bytes; fields build tags 0 and 2");
+  auto seg = std::make_unique<sectab_segmentation_dr_t>();
+  sectab_segmentation_dr_t& r = *seg;
+  r.i_event_id = static_cast<uint32_t>(field(f, "segmentation_event_id", 0xFFFFFFFF));
+  r.b_cancel = flag(f, "segmentation_event_cancel_indicator", false);
+  r.b_event_id_compliance = flag(f, "segmentation_event_id_compliance_indicator", true);
+  if (!r.b_cancel) {
+    r.b_program_segmentation = flag(f, "program_segmentation_flag", true);
+    r.b_duration = flag(f, "segmentation_duration_flag", f.contains("segmentation_duration"));
+    r.b_delivery_not_restricted =
+        flag(f, "delivery_not_restricted_flag", !f.contains("web_delivery_allowed_flag"));
+    r.b_web_delivery_allowed = flag(f, "web_delivery_allowed_flag", false);
+    r.b_no_regional_blackout = flag(f, "no_regional_blackout_flag", false);
+    r.b_archive_allowed = flag(f, "archive_allowed_flag", false);
+    r.i_device_restrictions = static_cast<uint8_t>(field(f, "device_restrictions", 3, 0));
+    if (!r.b_program_segmentation) {
+      for (auto item : items(f, "components")) {
+        if (r.i_component_count == SECTAB_SEGMENTATION_COMPONENTS_MAX)
+          throw py::value_error("a segmentation descriptor holds at most 39 components");
+        const py::dict k = item.cast<py::dict>();
+        sectab_segmentation_component_t& c = r.components[r.i_component_count++];
+        c.i_component_tag = static_cast<uint8_t>(field(k, "component_tag", 0xFF));
+        c.i_pts_offset = ticks(k, "pts_offset");
+      }
+    }
+    if (r.b_duration) {
+      if (f.contains("segmentation_duration") &&
+          py::isinstance<py::dict>(f["segmentation_duration"]))
+        r.i_duration = field(f["segmentation_duration"].cast<py::dict>(), "ticks", 0xFFFFFFFFFFull);
+      else
+        r.i_duration = field(f, "segmentation_duration", 0xFFFFFFFFFFull);
+    }
+    const py::dict u =
+        f.contains("segmentation_upid") ? member(f, "segmentation_upid") : py::dict();
+    r.upid.i_type = static_cast<uint8_t>(field(u, "type", 0xFF, 0));
+    if (r.upid.i_type == SECTAB_UPID_TI) {
+      r.upid.i_ti = field(u, "ti", UINT64_MAX >> 1);
+    } else if (r.upid.i_type != SECTAB_UPID_NOT_USED) {
+      std::string data;
+      if (u.contains("text"))
+        data = py::bytes(u["text"].attr("encode")("latin-1"));
+      else if (u.contains("value"))
+        data = byte_run(u["value"], "the UPID's 'value'");
+      else
+        throw py::value_error(std::string("a ") + sectab_splice_upid_type_name(r.upid.i_type) +
+                              " UPID is built from its 'text' or 'value', or the descriptor "
+                              "from its 'raw' bytes");
+      const uint8_t type = r.upid.i_type;
+      if (type == SECTAB_UPID_ISAN_DEPRECATED || type == SECTAB_UPID_ISAN ||
+          type == SECTAB_UPID_EIDR || type == SECTAB_UPID_ATSC || type == SECTAB_UPID_MPU ||
+          type == SECTAB_UPID_MID)
+        throw py::value_error(std::string("a ") + sectab_splice_upid_type_name(type) +
+                              " UPID is built with the descriptor's 'raw' bytes");
+      if (data.size() > 255) throw py::value_error("a UPID holds at most 255 bytes");
+      std::memcpy(r.upid.i_data, data.data(), data.size());
+      r.upid.i_data_length = static_cast<uint8_t>(data.size());
+    }
+    r.i_type_id = static_cast<uint8_t>(field(f, "segmentation_type_id", 0xFF));
+    r.i_segment_num = static_cast<uint8_t>(field(f, "segment_num", 0xFF, 0));
+    r.i_segments_expected = static_cast<uint8_t>(field(f, "segments_expected", 0xFF, 0));
+    r.b_sub_segments = f.contains("sub_segment_num");
+    r.i_sub_segment_num = static_cast<uint8_t>(field(f, "sub_segment_num", 0xFF, 0));
+    r.i_sub_segments_expected = static_cast<uint8_t>(field(f, "sub_segments_expected", 0xFF, 0));
+  }
+  sectab_descriptor_t* d = sectab_GenSegmentationDr(&r, false);
+  if (d == nullptr)
+    throw py::value_error(
+        "the segmentation descriptor's fields do not make a descriptor (a "
+        "UPID of the wrong length, sub-segments for a type without them, or "
+        "more than 255 bytes)");
+  return d;
+}
+
+// A short-form splice_info_section (SCTE 35) from a cue record.
+sectab_psi_section_t* generate_sis(sectab_t* h, const py::dict& t) {
+  if (flag(t, "encrypted_packet", false)) throw py::value_error("encrypted cues are not built");
+  Owned<sectab_sis_t, sectab_sis_delete> sis{made(sectab_sis_new(0xFC, 0, 0, true, 0))};
+  sis.p->i_pts_adjustment = field(t, "pts_adjustment", 0x1FFFFFFFFull, 0);
+  sis.p->i_cw_index = static_cast<uint8_t>(field(t, "cw_index", 0xFF, 0xFF));
+  sis.p->i_tier = static_cast<uint16_t>(field(t, "tier", 0xFFF, 0xFFF));
+  // The generators refuse only what does not fit its fields (a count, the command's size).
+  if (!sis_command(sis.p, t))
+    throw py::value_error("the splice command's fields do not fit a splice command");
+  // splice_command_length is the command's size, but for the legacy "unknown" (0xFFF), which a
+  // record read from a stream keeps and the generator resolves against the command.
+  if (field(t, "splice_command_length", 0xFFF, 0) == 0xFFF) sis.p->i_splice_command_length = 0xFFF;
+  size_t loop = 0;
+  const auto add = [&](uint8_t tag, uint8_t n, const uint8_t* b) {
+    loop += 2u + n;
+    return sectab_sis_descriptor_add(sis.p, tag, n, b);
+  };
+  py::list raw;
+  for (auto item : items(t, "descriptors")) {
+    const py::dict desc = item.cast<py::dict>();
+    if (desc.contains("raw") || !desc.contains("fields")) {
+      py::list one;
+      one.append(desc);
+      descriptors(py::dict(py::arg("descriptors") = one), add);
+      continue;
+    }
+    Owned<sectab_descriptor_t, sectab_DeleteDescriptors> made_dr{splice_descriptor(desc)};
+    add(made_dr.p->i_tag, made_dr.p->i_length, made_dr.p->p_data);
+  }
+  if (loop > 0x3FF)
+    throw py::value_error("the splice descriptors take " + std::to_string(loop) +
+                          " bytes, more than a descriptor loop holds (1023)");
+  sis.p->i_descriptors_length = static_cast<uint16_t>(loop);
+  return sectab_sis_sections_generate(h, sis.p);
+}
 
 std::string table_kind(const py::dict& t) {
   if (!t.contains("table") || !py::isinstance<py::str>(t["table"]))
@@ -194,7 +398,8 @@ sectab_psi_section_t* generate(sectab_t* h, const py::dict& t) {
     }
     return sectab_nit_sections_generate(h, nit.p, table_id);
   }
-  throw py::value_error("build() makes pat, pmt, sdt, eit and nit tables, not '" + kind + "'");
+  if (kind == "sis") return generate_sis(h, t);
+  throw py::value_error("build() makes pat, pmt, sdt, eit, nit and sis tables, not '" + kind + "'");
 }
 
 struct Chain {

@@ -1,5 +1,6 @@
-// Writing: PAT, PMT, SDT, EIT and NIT sections built from dicts in the shape of the records
-// read gives (descriptors from their "raw" bytes), and sections cut into 188-byte packets.
+// Writing: PAT, PMT, SDT, EIT, NIT and SCTE 35 (SIS) sections built from dicts in the shape of
+// the records read gives (descriptors from their "raw" bytes, splice descriptors also from their
+// fields), and sections cut into 188-byte packets.
 #pragma once
 
 #include <pybind11/pybind11.h>

@@ -82,7 +82,7 @@ def test_packed_sections_share_packets():
     "call, error, message",
     [
         (lambda: zederi9.build([]), TypeError, "build() takes a dict, not list"),
-        (lambda: zederi9.build({"table": "tot"}), ValueError, "build() makes pat, pmt, sdt, eit and nit tables, not 'tot'"),
+        (lambda: zederi9.build({"table": "tot"}), ValueError, "build() makes pat, pmt, sdt, eit, nit and sis tables, not 'tot'"),
         (lambda: zederi9.build({"table": "pat"}), ValueError, "missing field 'transport_stream_id'"),
         (lambda: zederi9.build({"table": "pat", "transport_stream_id": 70000}), ValueError, "field 'transport_stream_id' = 70000 is out of range (0 to 65535)"),
         (lambda: zederi9.build({"table": "pat", "transport_stream_id": "1"}), TypeError, "field 'transport_stream_id' must be an int, not str"),

@@ -10,12 +10,12 @@ Every table comes out as a dict with exactly the fields and nesting of the dump 
 """
 from __future__ import annotations
 
-from . import _zederi9
+from . import _zederi9, scte35
 from ._writing import build
 from ._zederi9 import TABLE_NAMES, Demux, Reader, decode_only, library_version, packetize
 
 __all__ = [
-    "read", "Reader", "Demux", "build", "packetize", "decode_only", "TABLE_NAMES",
+    "read", "Reader", "Demux", "build", "scte35", "packetize", "decode_only", "TABLE_NAMES",
     "library_version", "__version__",
 ]
 __version__ = "0.1.0"

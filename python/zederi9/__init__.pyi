@@ -65,7 +65,7 @@ def decode_only(data: Buffer) -> int:
     """Decodes the bytes with the dump tool's core alone (records built, no Python objects);
     returns how many records it built. The benchmark's reference."""
 def build(table: Table) -> List[bytes]:
-    """The sections of a PAT, PMT, SDT, EIT or NIT given as a dict in the shape read() yields
+    """The sections of a PAT, PMT, SDT, EIT, NIT or SIS given as a dict in the shape read() yields
     (descriptors by "tag" and "raw"); a record read from a stream builds back into it."""
 def packetize(
     sections: Iterable[Union[bytes, bytearray]],
@@ -75,3 +75,5 @@ def packetize(
 ) -> Tuple[bytes, int]:
     """The sections cut into 188-byte packets of one PID, and the continuity_counter of the
     PID's next packet."""
+
+from . import scte35 as scte35

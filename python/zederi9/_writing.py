@@ -37,7 +37,8 @@ def bcd_duration(text: str) -> int:
 
 
 def build(table: dict) -> list:
-    """The sections (bytes each) of a PAT, PMT, SDT, EIT or NIT given as a dict in the shape
+    """The sections (bytes each) of a PAT, PMT, SDT, EIT, NIT or SIS (one SCTE 35 cue, as
+    zederi9.scte35.encode builds it) given as a dict in the shape
     read() yields: "table" names it; the header fields ("version", "current_next",
     "transport_stream_id", "program_number", "pcr_pid", "original_network_id", "network_id",
     "service_id", "actual", "table_id", ...), its lists ("programs", "streams", "services",
