@@ -268,4 +268,77 @@ TEST(Xmltv, TimesAndContentNames) {
     EXPECT_EQ(zddump::content_name(c.l1, c.l2, "movie/drama"), c.name) << c.l1 << "/" << c.l2;
 }
 
+// What the guide takes from the decoded records beyond titles: the extended texts in
+// descriptor_number order with their items, a CRID with the service's default authority, the
+// multilingual names, a channel for a service no SDT names, no programme without a start time.
+TEST(Xmltv, DescriptionsCridsNamesAndUnnamedServices) {
+  auto text = [](const char* t) { return Json{{"text", t}, {"charset", "ISO 6937"}}; };
+  auto decoded = [](const char* name, Json fields) {
+    return Json{{"name", name}, {"decoded", true}, {"fields", std::move(fields)}};
+  };
+  Json sdt = {{"table", "sdt"}, {"original_network_id", 1}, {"transport_stream_id", 2}};
+  sdt["services"] = Json::array(
+      {{{"service_id", 3},
+        {"descriptors",
+         Json::array(
+             {decoded("service_descriptor", {{"service_name", text("Un")}}),
+              decoded("multilingual_service_name_descriptor",
+                      {{"names", Json::array({{{"ISO_639_language_code", "DEU"},
+                                               {"service_name", text("Eins")}}})}}),
+              decoded("default_authority_descriptor", {{"default_authority", "example.com"}})})}}});
+  auto extended = [&](unsigned number, const char* t, Json items) {
+    return decoded("extended_event_descriptor", {{"descriptor_number", number},
+                                                 {"language", "eng"},
+                                                 {"items", std::move(items)},
+                                                 {"text", text(t)}});
+  };
+  Json event = {{"event_id", 9}, {"start_time", "2024-06-14T19:30:00Z"}, {"duration", "00:00:00"}};
+  event["descriptors"] = Json::array(
+      {extended(1, "second half.", Json::array()),
+       extended(0, "First half, ",
+                Json::array({{{"description", text("Cast")},
+                              {"item", text("A\x01"
+                                            "B")}}})),
+       decoded("content_identifier_descriptor",
+               {{"crids", Json::array({{{"crid", "/episode/42"}}, {{"crid_ref", 5}}})}})});
+  Json eit = {
+      {"table", "eit"}, {"original_network_id", 1}, {"transport_stream_id", 2}, {"service_id", 3}};
+  eit["events"] = Json::array({event});
+  Json other = {
+      {"table", "eit"}, {"original_network_id", 1}, {"transport_stream_id", 2}, {"service_id", 4}};
+  other["events"] = Json::array({{{"event_id", 1}, {"start_time", "undefined"}},
+                                 {{"event_id", 2}, {"start_time", "2024-06-14T20:00:00Z"}}});
+  XmltvGuide guide;
+  for (const Json& r : {sdt, eit, other}) guide.add(r);
+  EXPECT_EQ(guide.channel_count(), 2u);
+  EXPECT_EQ(guide.programme_count(), 2u);
+  EXPECT_EQ(guide.document(), R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE tv
+SYSTEM "xmltv.dtd">
+<tv generator-info-name="zederi9-dump">
+  <channel id="1.2.3.dvb">
+    <display-name>Un</display-name>
+    <display-name lang="deu">Eins</display-name>
+  </channel>
+  <channel id="1.2.4.dvb">
+    <display-name>1.2.4.dvb</display-name>
+  </channel>
+  <programme start="20240614193000 +0000" channel="1.2.3.dvb">
+    <title></title>
+    <desc lang="eng">First half, second half.
+Cast: AB</desc>
+    <episode-num system="crid">crid://example.com/episode/42</episode-num>
+  </programme>
+  <programme start="20240614200000 +0000" channel="1.2.4.dvb">
+    <title></title>
+  </programme>
+</tv>
+)");
+  const Counts c = read_back(guide.document());
+  EXPECT_TRUE(c.well_formed);
+  if (c.dtd_present) {
+    EXPECT_TRUE(c.valid);
+  }
+}
+
 }  // namespace

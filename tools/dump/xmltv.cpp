@@ -175,9 +175,9 @@ std::string language_of(const Json& code) {
 }
 
 uint16_t u16(const Json& record, const char* key) {
-  return record.contains(key) && record[key].is_number_unsigned()
-             ? static_cast<uint16_t>(record[key].get<uint64_t>())
-             : 0;
+  if (!record.contains(key) || !record[key].is_number_integer()) return 0;
+  const int64_t v = record[key].get<int64_t>();
+  return v >= 0 && v <= 0xFFFF ? static_cast<uint16_t>(v) : 0;
 }
 
 // A descriptor's decoded fields, or null; `name` receives its name.
