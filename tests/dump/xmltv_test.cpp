@@ -297,7 +297,7 @@ TEST(Xmltv, DescriptionsCridsNamesAndUnnamedServices) {
       {extended(1, "second half.", Json::array()),
        extended(0, "First half, ",
                 Json::array({{{"description", text("Cast")},
-                              {"item", text("A\x01"
+                              {"item", text("A\x01\xEF\xBF\xBF"
                                             "B")}}})),
        decoded("content_identifier_descriptor",
                {{"crids", Json::array({{{"crid", "/episode/42"}}, {{"crid_ref", 5}}})}})});

@@ -143,14 +143,19 @@ std::string format_time(int64_t t) {
   return out;
 }
 
-// Text as XML 1.0 may carry it: the C0 controls other than tab, line feed and carriage return
-// are not characters of an XML document.
+// Text as XML 1.0 may carry it: the C0 controls other than tab, line feed and carriage return,
+// and U+FFFE and U+FFFF (which a UCS-2 string can name), are not characters of an XML document.
 std::string xml_text(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 || c == '\t' || c == '\n' || c == '\r') out.push_back(c);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+        (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
+      i += 2;
+      continue;
+    }
+    if (u >= 0x20 || u == '\t' || u == '\n' || u == '\r') out.push_back(text[i]);
   }
   return out;
 }
