@@ -3,7 +3,7 @@
 # Python package builds from Debian's setuptools and pybind11, never from PyPI).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang clang-format libgtest-dev libgmock-dev libbenchmark-dev
-  pkg-config libcli11-dev nlohmann-json3-dev
+  pkg-config libcli11-dev nlohmann-json3-dev libxml2-dev xmltv-util
   python3-dev python3-venv python3-pip python3-setuptools python3-wheel pybind11-dev python3-pytest)
 missing=()
 for p in "${packages[@]}"; do

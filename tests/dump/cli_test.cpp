@@ -288,4 +288,36 @@ TEST(DumpCli, SampleStreamMatchesTheGoldenOutput) {
         << zddump::table_name(static_cast<zddump::Table>(t));
 }
 
+// --xmltv - puts the guide alone on standard output; --xmltv FILE writes it beside the tables,
+// whatever --table shows; the guide covers every input together.
+TEST(DumpCli, XmltvGuideOnStandardOutputOrInAFile) {
+  Result r = run("--xmltv -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv", 0), 0u);
+  EXPECT_NE(r.out.find("<display-name>Télé Zederi9 Cinéma</display-name>"), std::string::npos);
+  EXPECT_EQ(r.out.find("Summary"), std::string::npos);
+  EXPECT_EQ(r.out.substr(r.out.size() - 6), "</tv>\n");
+
+  const std::string guide = temp_path("guide.xml");
+  std::remove(guide.c_str());
+  const Result with_file = run("--quiet --table pat --xmltv '" + guide + "'");
+  ASSERT_EQ(with_file.status, 0) << with_file.err;
+  EXPECT_EQ(slurp(guide), r.out);
+  EXPECT_EQ(with_file.out.rfind("PAT on PID 0x0000", 0), 0u);
+  EXPECT_EQ(with_file.out.find("SDT"), std::string::npos);
+
+  const std::string small = temp_path("small.ts");
+  write_file(small, small_stream());
+  r = run("--xmltv - '" + small + "' '" + small + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv\nSYSTEM \"xmltv.dtd\">\n"
+            "<tv generator-info-name=\"zederi9-dump\"/>\n");
+
+  r = run("--xmltv '" + temp_path("no-such-dir") + "/guide.xml' '" + small + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "zederi9-dump: cannot write '" + temp_path("no-such-dir") +
+                       "/guide.xml': No such file or directory\n");
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "cue.h"
 #include "ts_input.h"
+#include "xmltv.h"
 
 namespace zddump {
 
@@ -114,14 +115,33 @@ class Progress {
   bool shown_ = false;
 };
 
-int dump_one(const AppOptions& options, Input& input, std::FILE* out, std::FILE* err) {
+// The guide on standard output leaves no room there for the tables and the summary.
+bool guide_alone(const AppOptions& options) { return options.xmltv == "-"; }
+
+int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FILE* out,
+             std::FILE* err) {
   const std::string& name = input.name();
-  auto records = [&](const Json& record) {
+  auto write_record = [&](const Json& record) {
     const std::string text = options.json ? render_json(record) + "\n" : render_text(record) + "\n";
     std::fwrite(text.data(), 1, text.size(), out);
   };
+  // The guide reads the SDT and the EIT whatever --table shows.
+  CoreOptions core_options = options.core;
+  if (guide) {
+    core_options.tables.set(static_cast<size_t>(Table::sdt));
+    core_options.tables.set(static_cast<size_t>(Table::eit));
+  }
+  auto records = [&](const Json& record) {
+    if (guide) {
+      guide->add(record);
+      const std::optional<Table> table = table_from_name(record.value("table", ""));
+      if (guide_alone(options) || (table && !options.core.tables.test(static_cast<size_t>(*table))))
+        return;
+    }
+    write_record(record);
+  };
   auto messages = [&](const std::string& m) { say(err, name + ": " + m); };
-  DumpCore core(options.core, records, messages);
+  DumpCore core(core_options, records, messages);
   PacketReader reader([&](uint8_t* buf, size_t n) { return input.read(buf, n); },
                       [&](const std::string& notice) {
                         if (!options.quiet) say(err, name + ": " + notice);
@@ -166,11 +186,11 @@ int dump_one(const AppOptions& options, Input& input, std::FILE* out, std::FILE*
   const uint64_t errors =
       core.summary().errors() + reader.sync_losses() + (reader.truncated() ? 1 : 0);
   summary["errors"] = errors;
-  if (!options.quiet) {
+  if (!options.quiet && !guide_alone(options)) {
     if (options.json) {
       Json line;
       line["summary"] = std::move(summary);
-      records(line);
+      write_record(line);
     } else {
       const std::string text = render_summary_text(summary);
       std::fwrite(text.data(), 1, text.size(), out);
@@ -183,6 +203,32 @@ int dump_one(const AppOptions& options, Input& input, std::FILE* out, std::FILE*
     status = kExitStreamErrors;
   }
   return status;
+}
+
+// The guide of every input together, to standard output or the named file.
+int write_guide(const AppOptions& options, const XmltvGuide& guide, std::FILE* out,
+                std::FILE* err) {
+  const std::string document = guide.document();
+  if (document.empty()) {
+    say(err, "--xmltv: the guide could not be written");
+    return kExitInputError;
+  }
+  if (guide_alone(options)) {
+    std::fwrite(document.data(), 1, document.size(), out);
+    std::fflush(out);
+    return kExitOk;
+  }
+  std::FILE* file = std::fopen(options.xmltv.c_str(), "wb");
+  if (!file) {
+    say(err, "cannot write " + quoted(options.xmltv) + ": " + std::strerror(errno));
+    return kExitInputError;
+  }
+  const bool written = std::fwrite(document.data(), 1, document.size(), file) == document.size();
+  if (std::fclose(file) != 0 || !written) {
+    say(err, "cannot write " + quoted(options.xmltv) + ": " + std::strerror(errno));
+    return kExitInputError;
+  }
+  return kExitOk;
 }
 
 }  // namespace
@@ -217,15 +263,18 @@ int run_dump(const AppOptions& options, std::FILE* out, std::FILE* err) {
     std::fflush(out);
     return status;
   }
+  std::unique_ptr<XmltvGuide> guide;
+  if (!options.xmltv.empty()) guide = std::make_unique<XmltvGuide>();
   if (options.inputs.empty()) {
     Input sample(options.sample, options.sample_size);
-    worst(dump_one(options, sample, out, err));
+    worst(dump_one(options, sample, guide.get(), out, err));
+    if (guide) worst(write_guide(options, *guide, out, err));
     return status;
   }
   for (const std::string& path : options.inputs) {
     if (path == "-") {
       Input in("-", STDIN_FILENO, false);
-      worst(dump_one(options, in, out, err));
+      worst(dump_one(options, in, guide.get(), out, err));
       continue;
     }
     const int fd = ::open(path.c_str(), O_RDONLY);
@@ -235,8 +284,9 @@ int run_dump(const AppOptions& options, std::FILE* out, std::FILE* err) {
       continue;
     }
     Input in(path, fd, true);
-    worst(dump_one(options, in, out, err));
+    worst(dump_one(options, in, guide.get(), out, err));
   }
+  if (guide) worst(write_guide(options, *guide, out, err));
   return status;
 }
 

@@ -27,6 +27,9 @@ struct AppOptions {
   std::vector<std::string> inputs;
   // SCTE 35 cues as text (base64 or hexadecimal), shown in place of any stream.
   std::vector<std::string> cues;
+  // Where the programme guide goes as XMLTV ("-" for standard output, which then carries the
+  // guide alone: no tables, no summary). Empty: no guide.
+  std::string xmltv;
   // The embedded sample stream, read when no input is named.
   const uint8_t* sample = nullptr;
   size_t sample_size = 0;

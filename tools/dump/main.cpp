@@ -45,12 +45,18 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember(table_names));
   app.add_flag("--json", options.json,
                "JSON Lines: one object per table, then one summary object per input.");
+  app.add_option("--xmltv", options.xmltv,
+                 "Also write the programme guide (the SDT's services, the EIT's events) as "
+                 "XMLTV to this file; - writes it alone to standard output.")
+      ->allow_extra_args(false)
+      ->type_name("FILE");
   app.add_flag("--all", options.core.all, "Every delivery of a table, not each version once.");
   app.add_flag("-v,--verbose", options.core.verbose,
                "Also the library's messages, on standard error.");
   app.add_flag("-q,--quiet", options.quiet,
                "Only the tables: no summary, no notices about the input, no progress line.");
   cue->excludes(inputs);
+  cue->excludes("--xmltv");
   app.set_version_flag("--version", std::string(kProgram) + " " + sectab_version());
   app.footer(
       "Exit status: 0 success, 1 the stream had errors (reported in the summary), 2 a usage or "
