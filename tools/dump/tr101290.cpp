@@ -272,8 +272,20 @@ void Tr101290::State::on_section(uint16_t pid, sectab_psi_section_t* section) {
   }
   if (pmt_pids[pid] && table_id == 0x02) {
     refresh(pid_watch[pid]);
+    // The decoders take PCR_PID from the section that starts a table (its first two payload
+    // bytes) and leave it to the caller of sectab_pmt_sections_decode; every PMT section
+    // carries it.
+    const size_t payload =
+        section->p_payload_start == nullptr
+            ? 0
+            : static_cast<size_t>(section->p_payload_end - section->p_payload_start);
+    const uint16_t pcr_pid = section->p_payload_start != nullptr && payload >= 2
+                                 ? static_cast<uint16_t>((section->p_payload_start[0] & 0x1F) << 8 |
+                                                         section->p_payload_start[1])
+                                 : kNullPid;
     sectab_pmt_t pmt;
-    sectab_pmt_init(&pmt, section->i_extension, section->i_version, section->b_current_next, 0);
+    sectab_pmt_init(&pmt, section->i_extension, section->i_version, section->b_current_next,
+                    pcr_pid);
     sectab_pmt_sections_decode(&pmt, section);
     if (section->b_current_next) on_pmt(pmt);
     sectab_pmt_empty(&pmt);
