@@ -321,3 +321,40 @@ TEST(DumpCli, XmltvGuideOnStandardOutputOrInAFile) {
 }
 
 }  // namespace
+
+// --tr101290: the report after the summary, one JSON record per indicator, and exit status 1
+// when an indicator of the first priority fired (here a continuity error on a PID the decoding
+// core does not read).
+TEST(DumpCli, Tr101290ReportAndExitStatus) {
+  const std::string clean = temp_path("tr_clean.ts"), broken = temp_path("tr_broken.ts");
+  const Bytes ts = small_stream();
+  write_file(clean, ts);
+  Bytes with_gap = ts;
+  for (const uint8_t cc : {0, 5}) {
+    zdtest::Packet p;
+    p.fill(0xFF);
+    p[0] = 0x47;
+    p[1] = 0x01;
+    p[2] = 0x01;
+    p[3] = static_cast<uint8_t>(0x10 | cc);
+    with_gap.insert(with_gap.end(), p.begin(), p.end());
+  }
+  write_file(broken, with_gap);
+
+  Result r = run("--tr101290 '" + clean + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("TR 101 290\n  1.1 TS_sync_loss"), std::string::npos) << r.out;
+  EXPECT_EQ(run("'" + broken + "'").status, 0);
+  r = run("--tr101290 --json '" + broken + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("a first-priority TR 101 290 indicator fired"), std::string::npos) << r.err;
+  const std::vector<std::string> out = lines(r.out);
+  ASSERT_GE(out.size(), 12u);
+  const zddump::Json cc = zddump::Json::parse(out[out.size() - 12 + 3]);
+  EXPECT_EQ(cc["indicator"], "Continuity_count_error");
+  EXPECT_EQ(cc["count"], 1);
+  EXPECT_EQ(cc["first"]["packet"], 3);
+  EXPECT_EQ(cc["pids"], zddump::Json::array({0x101}));
+  std::remove(clean.c_str());
+  std::remove(broken.c_str());
+}

@@ -163,8 +163,11 @@ int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FI
   std::unique_ptr<Progress> progress;
   if (!options.quiet && size >= kLongInput && ::isatty(::fileno(err)))
     progress = std::make_unique<Progress>(err, name, size);
+  std::unique_ptr<Tr101290> tr;
+  if (options.tr101290) tr = std::make_unique<Tr101290>(options.tr);
   while (const uint8_t* packet = reader.next()) {
     core.push(packet);
+    if (tr) tr->push(packet, reader.packets() - 1);
     if (progress && reader.packets() % kProgressEveryPackets == 0)
       progress->update(reader.bytes_read());
   }
@@ -196,7 +199,19 @@ int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FI
       std::fwrite(text.data(), 1, text.size(), out);
     }
   }
+  if (tr) {
+    if (options.json) {
+      for (const Json& record : tr->records()) records(record);
+    } else {
+      const std::string text = tr->report_text();
+      std::fwrite(text.data(), 1, text.size(), out);
+    }
+  }
   std::fflush(out);
+  if (tr && tr->first_priority_fired() && status == kExitOk) {
+    say(err, quoted(name) + ": a first-priority TR 101 290 indicator fired");
+    status = kExitStreamErrors;
+  }
   if (errors != 0 && status == kExitOk) {
     say(err, quoted(name) + ": " + std::to_string(errors) + " error" + (errors == 1 ? "" : "s") +
                  " in the stream");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dump_core.h"
+#include "tr101290.h"
 
 namespace zddump {
 
@@ -30,6 +31,10 @@ struct AppOptions {
   // Where the programme guide goes as XMLTV ("-" for standard output, which then carries the
   // guide alone: no tables, no summary). Empty: no guide.
   std::string xmltv;
+  // The TR 101 290 measurement over each input: a report after its summary, exit status 1 when
+  // an indicator of the first priority fired.
+  bool tr101290 = false;
+  Tr101290Options tr;
   // The embedded sample stream, read when no input is named.
   const uint8_t* sample = nullptr;
   size_t sample_size = 0;

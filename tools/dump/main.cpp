@@ -55,6 +55,14 @@ int main(int argc, char** argv) {
                "Also the library's messages, on standard error.");
   app.add_flag("-q,--quiet", options.quiet,
                "Only the tables: no summary, no notices about the input, no progress line.");
+  app.add_flag("--tr101290", options.tr101290,
+               "Measure the ETSI TR 101 290 indicators of the first and second priority; a "
+               "report (or JSON records) after the summary, exit status 1 when one of the first "
+               "priority fired.");
+  app.add_option("--pid-timeout", options.tr.pid_timeout,
+                 "TR 101 290 PID_error: seconds a PID the PMTs refer to may stay silent (5).")
+      ->check(CLI::PositiveNumber)
+      ->type_name("S");
   cue->excludes(inputs);
   cue->excludes("--xmltv");
   app.set_version_flag("--version", std::string(kProgram) + " " + sectab_version());
