@@ -206,7 +206,7 @@ struct DumpCore::State {
       : options(o), records(std::move(r)), messages(std::move(m)) {}
   ~State();
 
-  int message_level() const { return options.verbose ? SECTAB_MSG_DEBUG : SECTAB_MSG_ERROR; }
+  int message_level() const { return options.verbosity >= 2 ? SECTAB_MSG_DEBUG : SECTAB_MSG_ERROR; }
   PidState* ensure(uint16_t pid);
   void add_role(uint16_t pid, uint32_t role);
   void add_program(uint16_t pid, uint16_t program_number);
@@ -244,7 +244,8 @@ namespace {
 void on_message(sectab_t* handle, int level, const char* text) {
   auto* s = static_cast<PidState*>(handle->p_user_data);
   if (level == SECTAB_MSG_ERROR) s->core->summary.count_message(s->pid, text);
-  if (s->core->options.verbose && s->core->messages) {
+  const int wanted = level == SECTAB_MSG_ERROR ? 1 : 2;
+  if (s->core->options.verbosity >= wanted && s->core->messages) {
     char where[16];
     std::snprintf(where, sizeof where, "PID 0x%04x: ", s->pid);
     s->core->messages(where + std::string(text));
@@ -551,6 +552,9 @@ Json DumpCore::summary_json() const {
   Json dropped;
   for (size_t d = 0; d < kDropCount; ++d) dropped[drop_name(static_cast<Drop>(d))] = sum.dropped[d];
   j["sections_dropped"] = std::move(dropped);
+  Json reasons = Json::object();
+  for (const auto& [reason, count] : sum.drop_reasons) reasons[reason] = count;
+  j["drop_reasons"] = std::move(reasons);
   Json undecoded = Json::object();
   for (unsigned t = 0; t < 256; ++t)
     if (sum.undecoded[t] != 0) undecoded[hex_byte(t)] = sum.undecoded[t];

@@ -22,8 +22,9 @@ namespace zddump {
 struct CoreOptions {
   // Every delivery of every table, rather than each version once.
   bool all = false;
-  // The library's debug messages too (its errors are always counted).
-  bool verbose = false;
+  // Which of the library's messages are handed on (its errors are always counted): 0 none
+  // (the default), 1 its errors (-v), 2 its debug messages too (-vv).
+  int verbosity = 0;
   // Which records are produced; decoding and discovery always cover every table and PID.
   std::bitset<kPidCount> pids = std::bitset<kPidCount>().set();
   std::bitset<kTableCount> tables = std::bitset<kTableCount>().set();
@@ -34,7 +35,7 @@ class DumpCore {
   // Receives each record to show. Without a sink, tables are decoded and counted but no record
   // is built.
   using RecordSink = std::function<void(const Json& record)>;
-  // Receives the library's messages when they are wanted (--verbose), prefixed with the PID.
+  // Receives the library's messages when they are wanted (-v, -vv), prefixed with the PID.
   using MessageSink = std::function<void(const std::string& message)>;
 
   DumpCore(const CoreOptions& options, RecordSink records, MessageSink messages);
