@@ -94,6 +94,38 @@ TEST(DumpCli, InputErrorsNameTheFileAndExitWith2) {
   }
 }
 
+// Zero bytes before the first packet, fewer or more than the 1 MB read buffer holds, are
+// skipped and their number reported; every table after them is shown and the exit status is 0.
+TEST(DumpCli, LeadingBytesAreSkippedAndReported) {
+  const std::string plain = temp_path("plain.ts");
+  write_file(plain, small_stream());
+  const std::string expected = run("--json --quiet '" + plain + "'").out;
+  ASSERT_EQ(lines(expected).size(), 2u);
+  for (size_t lead : {300u, 100000u, 2100000u}) {
+    Bytes ts(lead, 0x00);
+    const Bytes stream = small_stream();
+    ts.insert(ts.end(), stream.begin(), stream.end());
+    const std::string path = temp_path("lead.ts");
+    write_file(path, ts);
+    Result r = run("--json '" + path + "'");
+    EXPECT_EQ(r.status, 0) << lead;
+    EXPECT_EQ(r.err, "zederi9-dump: " + path + ": skipped " + std::to_string(lead) +
+                         " bytes before the first packet\n");
+    const std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), 3u) << lead;
+    EXPECT_EQ(got[0] + "\n" + got[1] + "\n", expected) << lead;
+    EXPECT_EQ(nlohmann::json::parse(got[2])["summary"]["bytes"], ts.size());
+  }
+  // Zero bytes only: no packet sequence at all.
+  const std::string zeros = temp_path("zeros.ts");
+  write_file(zeros, Bytes(2100000, 0x00));
+  const Result r = run("'" + zeros + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "zederi9-dump: '" + zeros +
+                       "' holds no transport stream (no sync bytes at 188, 192 or 204-byte "
+                       "spacing)\n");
+}
+
 TEST(DumpCli, TruncatedLastPacketIsReportedAndExitsWith1) {
   Bytes ts = small_stream();
   ts.resize(ts.size() - 88);
