@@ -321,8 +321,9 @@ TEST(DumpCore, RunningStatusBesideOtherSections) {
   EXPECT_EQ(run.errors, 0u);
 }
 
-// Splice information is read on the PIDs a PMT announces with stream_type 0x86, from the PMT
-// on: a splice section before it is not decoded.
+// Splice information is read on the PIDs a PMT announces with stream_type 0x86; a splice
+// section sent before the PMT is kept and decoded once the PMT announces its PID (the same
+// section again is not taken twice).
 TEST(DumpCore, SpliceSectionsOnThePidsThePmtAnnounces) {
   ZD_REQUIRE_STREAM(capture, "scte35-splice.ts");
   const Bytes splice = splice_section(capture);
@@ -336,7 +337,72 @@ TEST(DumpCore, SpliceSectionsOnThePidsThePmtAnnounces) {
   ASSERT_EQ(sis.size(), 1u);
   EXPECT_EQ(sis[0]["pid"], 0x200);
   EXPECT_EQ(sis[0]["splice_command_type"]["label"], "splice_insert");
+  // The library takes the same section again for one already decoded.
+  EXPECT_EQ(run.delivered("sis"), 1u);
+  Mux before_only;
+  before_only.add(0x0000, pat_section(7, 0, {{1, 0x100}}));
+  before_only.add(0x0200, splice);
+  before_only.add(0x0100, pmt_section(1, 0, 0x101, {{0x02, 0x101}, {0x86, 0x200}}));
+  const CoreRun kept = run_core(before_only.packets());
+  ASSERT_EQ(kept.of("sis").size(), 1u);
+  EXPECT_EQ(kept.of("sis")[0], sis[0]);
+  EXPECT_EQ(kept.errors, 0u);
   EXPECT_EQ(run.errors, 0u);
+}
+
+// A table sent before the table that announces its PID is kept and shown once the PID is
+// announced: PMTs before the first PAT (one of them over several packets), in their order,
+// after the PAT; the packets of an elementary stream are not kept.
+TEST(DumpCore, TablesBeforeTheTableThatAnnouncesTheirPid) {
+  std::vector<std::pair<uint8_t, uint16_t>> many;
+  for (uint16_t i = 0; i < 60; ++i) many.push_back({0x02, static_cast<uint16_t>(0x300 + i)});
+  Mux mux;
+  mux.add(0x0100, pmt_section(1, 0, 0x101, {{0x02, 0x101}}));
+  mux.add(0x0200, pmt_section(2, 3, 0x201, many));
+  zdtest::Packetizer video;
+  video.pid = 0x0101;
+  mux.add_packet(video.packet(true, zdtest::hex("000001E0 0000 8000 00")));
+  mux.add(0x0000, pat_section(7, 0, {{1, 0x100}, {2, 0x200}}));
+  mux.add(0x0100, pmt_section(1, 1, 0x101, {{0x02, 0x101}}));
+  const CoreRun run = run_core(mux.packets());
+  ASSERT_EQ(run.records.size(), 4u);
+  EXPECT_EQ(run.records[0]["table"], "pat");
+  EXPECT_EQ(run.records[1]["program_number"], 1);
+  EXPECT_EQ(run.records[1]["version"], 0);
+  EXPECT_EQ(run.records[2]["program_number"], 2);
+  EXPECT_EQ(run.records[2]["streams"].size(), 60u);
+  EXPECT_EQ(run.records[3]["version"], 1);
+  EXPECT_EQ(run.errors, 0u);
+  EXPECT_EQ(run.summary["sections_undecoded"].size(), 0u);
+}
+
+// What is kept for PIDs not announced yet is bounded: 16 PIDs, each the packets of one long
+// section; a PID beyond them is read from its announcement on, as before.
+TEST(DumpCore, TablesKeptBeforeTheirAnnouncementAreBounded) {
+  Mux mux;
+  std::vector<std::pair<uint16_t, uint16_t>> programs;
+  for (uint16_t n = 1; n <= 20; ++n) {
+    const uint16_t pid = static_cast<uint16_t>(0x100 + n);
+    mux.add(pid, pmt_section(n, 0, 0x1000, {{0x02, 0x1000}}));
+    programs.push_back({n, pid});
+  }
+  // 40 more versions of program 1's PMT, a packet each, on its PID: once 32 packets are kept
+  // they start again at the next section, so versions 32 to 40 (0 to 8) are kept.
+  for (uint8_t v = 1; v <= 40; ++v)
+    mux.add(0x0101, pmt_section(1, static_cast<uint8_t>(v % 32), 0x1000, {}));
+  mux.add(0x0000, pat_section(7, 0, programs));
+  const CoreRun run = run_core(mux.packets());
+  std::vector<int> versions;
+  size_t others = 0;
+  for (const Json& r : run.of("pmt")) {
+    EXPECT_LE(r["program_number"].get<int>(), 16);
+    if (r["program_number"] == 1)
+      versions.push_back(r["version"].get<int>());
+    else
+      ++others;
+  }
+  EXPECT_EQ(others, 15u);
+  EXPECT_EQ(versions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 // A PID chosen with --pid that no PMT announces is read for splice information once a section

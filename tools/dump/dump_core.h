@@ -3,8 +3,9 @@
 // the network PID it lists; the CAT on PID 1; DVB SI on PIDs 0x10 to 0x14 through a subtable
 // demultiplexer, with a decoder attached for every (table_id, table_id_extension) that appears;
 // SCTE 35 on every PID a PMT announces with stream_type 0x86; ATSC PSIP on the base PID 0x1FFB
-// (MGT, VCT, STT), then the ATSC EIT and ETT PIDs the MGT announces. Memory stays bounded by
-// what the stream announces, whatever its length.
+// (MGT, VCT, STT), then the ATSC EIT and ETT PIDs the MGT announces. The packets of a table
+// that comes before the table announcing its PID are kept, a bounded number, until then. Memory
+// stays bounded by what the stream announces, whatever its length.
 #pragma once
 
 #include <bitset>
