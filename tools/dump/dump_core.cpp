@@ -584,7 +584,11 @@ void DumpCore::push(const uint8_t* packet) {
   PidState* s = st.pids[pid].get();
   if (s == nullptr) {
     if (!st.chosen_scte35(pid, packet)) {
-      if (pid > 0x0001 && pid < kNullPid && (packet[3] & 0x10) != 0) st.hold(pid, packet);
+      // Most such packets carry elementary streams and go no further than this test: only
+      // one that starts a section, or one of a PID already held, is looked at.
+      if (((packet[1] & 0x40) != 0 || st.holding[pid]) && pid > 0x0001 && pid < kNullPid &&
+          (packet[3] & 0x10) != 0)
+        st.hold(pid, packet);
       return;
     }
     st.add_role(pid, kRoleChosenScte35);
