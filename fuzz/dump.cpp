@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   zddump::CoreOptions options;
   options.all = (data[0] & 1) != 0;
-  options.verbose = (data[0] & 2) != 0;
+  options.verbosity = (data[0] & 2) != 0 ? 2 : 0;
   if (data[0] & 4) {
     options.pids.reset();
     for (size_t pid = 0x0020; pid < 0x1FFF; ++pid) options.pids.set(pid);

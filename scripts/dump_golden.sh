@@ -9,6 +9,6 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$(nproc 2>/dev/null || echo 2)" --target zederi9-dump >/dev/null
 dump=build/debug/tools/dump/zederi9-dump
 mkdir -p tests/dump/golden
-"$dump" >tests/dump/golden/sample.txt
-"$dump" --json >tests/dump/golden/sample.jsonl
+"$dump" --sample >tests/dump/golden/sample.txt
+"$dump" --json --sample >tests/dump/golden/sample.jsonl
 echo "written: tests/dump/golden/sample.txt tests/dump/golden/sample.jsonl"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zederi9/version.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -93,6 +94,38 @@ TEST(DumpCli, InputErrorsNameTheFileAndExitWith2) {
   }
 }
 
+// Zero bytes before the first packet, fewer or more than the 1 MB read buffer holds, are
+// skipped and their number reported; every table after them is shown and the exit status is 0.
+TEST(DumpCli, LeadingBytesAreSkippedAndReported) {
+  const std::string plain = temp_path("plain.ts");
+  write_file(plain, small_stream());
+  const std::string expected = run("--json --quiet '" + plain + "'").out;
+  ASSERT_EQ(lines(expected).size(), 2u);
+  for (size_t lead : {300u, 100000u, 2100000u}) {
+    Bytes ts(lead, 0x00);
+    const Bytes stream = small_stream();
+    ts.insert(ts.end(), stream.begin(), stream.end());
+    const std::string path = temp_path("lead.ts");
+    write_file(path, ts);
+    Result r = run("--json '" + path + "'");
+    EXPECT_EQ(r.status, 0) << lead;
+    EXPECT_EQ(r.err, "zederi9-dump: " + path + ": skipped " + std::to_string(lead) +
+                         " bytes before the first packet\n");
+    const std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), 3u) << lead;
+    EXPECT_EQ(got[0] + "\n" + got[1] + "\n", expected) << lead;
+    EXPECT_EQ(nlohmann::json::parse(got[2])["summary"]["bytes"], ts.size());
+  }
+  // Zero bytes only: no packet sequence at all.
+  const std::string zeros = temp_path("zeros.ts");
+  write_file(zeros, Bytes(2100000, 0x00));
+  const Result r = run("'" + zeros + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "zederi9-dump: '" + zeros +
+                       "' holds no transport stream (no sync bytes at 188, 192 or 204-byte "
+                       "spacing)\n");
+}
+
 TEST(DumpCli, TruncatedLastPacketIsReportedAndExitsWith1) {
   Bytes ts = small_stream();
   ts.resize(ts.size() - 88);
@@ -121,6 +154,24 @@ TEST(DumpCli, StandardInputReadsLikeAFile) {
   EXPECT_EQ(a[1], b[1]);
   EXPECT_EQ(nlohmann::json::parse(b[2])["summary"]["file"], "-");
   EXPECT_EQ(nlohmann::json::parse(a[2])["summary"]["file"], path);
+
+  // With no input named and standard input not a terminal, standard input is read, as with -;
+  // --sample shows the sample stream whatever standard input is.
+  const Result unnamed = run("--json", path);
+  ASSERT_EQ(unnamed.status, 0) << unnamed.err;
+  EXPECT_EQ(unnamed.out, from_stdin.out);
+  const Result sample = run("--json --quiet --sample", path);
+  ASSERT_EQ(sample.status, 0) << sample.err;
+  EXPECT_EQ(lines(sample.out).size(), lines(run("--json --quiet --sample").out).size());
+  EXPECT_GT(lines(sample.out).size(), 3u);
+  EXPECT_EQ(sample.out.find("\"transport_stream_id\":9"), std::string::npos);
+  // Standard input that is empty is an empty input, named "-".
+  const Result empty = run("");
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err, "zederi9-dump: '-' is empty\n");
+  const Result both = run("--sample '" + path + "'");
+  EXPECT_EQ(both.status, 2);
+  EXPECT_NE(both.err.find("excludes"), std::string::npos) << both.err;
 }
 
 // 192-byte units (a timestamp before each packet) and 204-byte ones (parity after it) give the
@@ -183,6 +234,34 @@ TEST(DumpCli, OptionsAndUsage) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "zederi9-dump: --pid: '0x2000' is not a PID (0 to 0x1FFF)\n");
 
+  // Empty --pid values and values given to flags are refused with a message of their own.
+  struct Refused {
+    std::string args;
+    std::string message;
+  };
+  for (const Refused& row : {
+           Refused{"--pid 1,,2",
+                   "zederi9-dump: --pid: an empty value (two commas, or a comma at "
+                   "an end)\n"},
+           Refused{"--pid 1, --pid 2",
+                   "zederi9-dump: --pid: an empty value (two commas, or a "
+                   "comma at an end)\n"},
+           Refused{"--json=1", "zederi9-dump: --json takes no value\n"},
+           Refused{"--json=true", "zederi9-dump: --json takes no value\n"},
+           Refused{"--verbose=2", "zederi9-dump: --verbose takes no value\n"},
+       }) {
+    r = run(row.args + " '" + path + "'");
+    EXPECT_EQ(r.status, 2) << row.args;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), row.message) << row.args;
+    EXPECT_EQ(r.out, "") << row.args;
+  }
+  // Table names in any case; --pid values separated by commas or given again.
+  const std::string pmt_only = run("--quiet --table pmt '" + path + "'").out;
+  EXPECT_NE(pmt_only, "");
+  EXPECT_EQ(run("--quiet --table PMT '" + path + "'").out, pmt_only);
+  EXPECT_EQ(run("--quiet --table Pmt,NIT '" + path + "'").out, pmt_only);
+  EXPECT_EQ(run("--quiet --pid 0x100,7 --pid 9 '" + path + "'").out, pmt_only);
+
   r = run("--help");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("--table"), std::string::npos);
@@ -190,7 +269,8 @@ TEST(DumpCli, OptionsAndUsage) {
 
   r = run("--version");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, std::string("zederi9-dump ") + sectab_version() + "\n");
+  EXPECT_EQ(r.out, std::string("zederi9-dump ") + ZEDERI9_VERSION_STRING + ", library zederi9 " +
+                       sectab_version() + "\n");
 
   // --pid and --table choose the tables; --quiet leaves out the summary.
   r = run("--quiet --table pmt --pid 256 '" + path + "'");
@@ -267,11 +347,11 @@ TEST(DumpCli, CuesGivenAsText) {
 // files hold them (scripts/dump_golden.sh writes them again after a deliberate change).
 TEST(DumpCli, SampleStreamMatchesTheGoldenOutput) {
   const std::string golden = ZD_DUMP_GOLDEN_DIR;
-  const Result text = run("");
+  const Result text = run("--sample");
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.err, "");
   EXPECT_EQ(text.out, slurp(golden + "/sample.txt"));
-  const Result json = run("--json");
+  const Result json = run("--json --sample");
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out, slurp(golden + "/sample.jsonl"));
   // Every table of the library shows in the sample, each line parses, the summary comes last.
@@ -291,7 +371,7 @@ TEST(DumpCli, SampleStreamMatchesTheGoldenOutput) {
 // --xmltv - puts the guide alone on standard output; --xmltv FILE writes it beside the tables,
 // whatever --table shows; the guide covers every input together.
 TEST(DumpCli, XmltvGuideOnStandardOutputOrInAFile) {
-  Result r = run("--xmltv -");
+  Result r = run("--sample --xmltv -");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv", 0), 0u);
   EXPECT_NE(r.out.find("<display-name>Télé Zederi9 Cinéma</display-name>"), std::string::npos);
@@ -300,7 +380,7 @@ TEST(DumpCli, XmltvGuideOnStandardOutputOrInAFile) {
 
   const std::string guide = temp_path("guide.xml");
   std::remove(guide.c_str());
-  const Result with_file = run("--quiet --table pat --xmltv '" + guide + "'");
+  const Result with_file = run("--sample --quiet --table pat --xmltv '" + guide + "'");
   ASSERT_EQ(with_file.status, 0) << with_file.err;
   EXPECT_EQ(slurp(guide), r.out);
   EXPECT_EQ(with_file.out.rfind("PAT on PID 0x0000", 0), 0u);

@@ -321,8 +321,9 @@ TEST(DumpCore, RunningStatusBesideOtherSections) {
   EXPECT_EQ(run.errors, 0u);
 }
 
-// Splice information is read on the PIDs a PMT announces with stream_type 0x86, from the PMT
-// on: a splice section before it is not decoded.
+// Splice information is read on the PIDs a PMT announces with stream_type 0x86; a splice
+// section sent before the PMT is kept and decoded once the PMT announces its PID (the same
+// section again is not taken twice).
 TEST(DumpCore, SpliceSectionsOnThePidsThePmtAnnounces) {
   ZD_REQUIRE_STREAM(capture, "scte35-splice.ts");
   const Bytes splice = splice_section(capture);
@@ -336,7 +337,72 @@ TEST(DumpCore, SpliceSectionsOnThePidsThePmtAnnounces) {
   ASSERT_EQ(sis.size(), 1u);
   EXPECT_EQ(sis[0]["pid"], 0x200);
   EXPECT_EQ(sis[0]["splice_command_type"]["label"], "splice_insert");
+  // The library takes the same section again for one already decoded.
+  EXPECT_EQ(run.delivered("sis"), 1u);
+  Mux before_only;
+  before_only.add(0x0000, pat_section(7, 0, {{1, 0x100}}));
+  before_only.add(0x0200, splice);
+  before_only.add(0x0100, pmt_section(1, 0, 0x101, {{0x02, 0x101}, {0x86, 0x200}}));
+  const CoreRun kept = run_core(before_only.packets());
+  ASSERT_EQ(kept.of("sis").size(), 1u);
+  EXPECT_EQ(kept.of("sis")[0], sis[0]);
+  EXPECT_EQ(kept.errors, 0u);
   EXPECT_EQ(run.errors, 0u);
+}
+
+// A table sent before the table that announces its PID is kept and shown once the PID is
+// announced: PMTs before the first PAT (one of them over several packets), in their order,
+// after the PAT; the packets of an elementary stream are not kept.
+TEST(DumpCore, TablesBeforeTheTableThatAnnouncesTheirPid) {
+  std::vector<std::pair<uint8_t, uint16_t>> many;
+  for (uint16_t i = 0; i < 60; ++i) many.push_back({0x02, static_cast<uint16_t>(0x300 + i)});
+  Mux mux;
+  mux.add(0x0100, pmt_section(1, 0, 0x101, {{0x02, 0x101}}));
+  mux.add(0x0200, pmt_section(2, 3, 0x201, many));
+  zdtest::Packetizer video;
+  video.pid = 0x0101;
+  mux.add_packet(video.packet(true, zdtest::hex("000001E0 0000 8000 00")));
+  mux.add(0x0000, pat_section(7, 0, {{1, 0x100}, {2, 0x200}}));
+  mux.add(0x0100, pmt_section(1, 1, 0x101, {{0x02, 0x101}}));
+  const CoreRun run = run_core(mux.packets());
+  ASSERT_EQ(run.records.size(), 4u);
+  EXPECT_EQ(run.records[0]["table"], "pat");
+  EXPECT_EQ(run.records[1]["program_number"], 1);
+  EXPECT_EQ(run.records[1]["version"], 0);
+  EXPECT_EQ(run.records[2]["program_number"], 2);
+  EXPECT_EQ(run.records[2]["streams"].size(), 60u);
+  EXPECT_EQ(run.records[3]["version"], 1);
+  EXPECT_EQ(run.errors, 0u);
+  EXPECT_EQ(run.summary["sections_undecoded"].size(), 0u);
+}
+
+// What is kept for PIDs not announced yet is bounded: 16 PIDs, each the packets of one long
+// section; a PID beyond them is read from its announcement on, as before.
+TEST(DumpCore, TablesKeptBeforeTheirAnnouncementAreBounded) {
+  Mux mux;
+  std::vector<std::pair<uint16_t, uint16_t>> programs;
+  for (uint16_t n = 1; n <= 20; ++n) {
+    const uint16_t pid = static_cast<uint16_t>(0x100 + n);
+    mux.add(pid, pmt_section(n, 0, 0x1000, {{0x02, 0x1000}}));
+    programs.push_back({n, pid});
+  }
+  // 40 more versions of program 1's PMT, a packet each, on its PID: once 32 packets are kept
+  // they start again at the next section, so versions 32 to 40 (0 to 8) are kept.
+  for (uint8_t v = 1; v <= 40; ++v)
+    mux.add(0x0101, pmt_section(1, static_cast<uint8_t>(v % 32), 0x1000, {}));
+  mux.add(0x0000, pat_section(7, 0, programs));
+  const CoreRun run = run_core(mux.packets());
+  std::vector<int> versions;
+  size_t others = 0;
+  for (const Json& r : run.of("pmt")) {
+    EXPECT_LE(r["program_number"].get<int>(), 16);
+    if (r["program_number"] == 1)
+      versions.push_back(r["version"].get<int>());
+    else
+      ++others;
+  }
+  EXPECT_EQ(others, 15u);
+  EXPECT_EQ(versions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 // A PID chosen with --pid that no PMT announces is read for splice information once a section
@@ -456,18 +522,101 @@ TEST(DumpCore, FiltersChooseRecordsNotDiscovery) {
   EXPECT_EQ(core.summary_json()["tables"]["pmt"]["shown"], 2);
 }
 
-// --verbose hands the library's messages on, each with its PID.
+// Each drop is counted under the library's own reason, beside its kind: a section cut short by
+// the next one (a pointer_field of 0 while a section is in progress) is told by name, not as
+// "other".
+TEST(DumpCore, DropsAreCountedByTheLibrarysReason) {
+  std::vector<std::pair<uint16_t, uint16_t>> programs;
+  for (uint16_t n = 1; n <= 50; ++n) programs.push_back({n, static_cast<uint16_t>(0x100 + n)});
+  zdtest::Packetizer packets;
+  Mux mux;
+  mux.add_packet(packets.packetize(pat_section(1, 0, programs))[0]);
+  packets.cc = 1;
+  mux.add_packet(packets.packetize(pat_section(1, 1, {{1, 0x100}}))[0]);
+  Bytes bad = pat_section(1, 2, {{1, 0x100}});
+  bad.back() ^= 0xFF;
+  packets.cc = 2;
+  mux.add_packet(packets.packetize(bad)[0]);
+
+  const CoreRun run = run_core(mux.packets());
+  EXPECT_EQ(run.summary["sections_dropped"]["other"], 1);
+  EXPECT_EQ(run.summary["sections_dropped"]["bad_crc"], 1);
+  const Json& reasons = run.summary["drop_reasons"];
+  ASSERT_EQ(reasons.size(), 2u) << reasons.dump();
+  EXPECT_EQ(reasons["PSI section truncated by the next section"], 1);
+  EXPECT_EQ(reasons["Bad CRC_32 table #"], 1);
+  const std::string text = zddump::render_summary_text(run.summary);
+  EXPECT_NE(text.find("  sections dropped: bad_crc 1, other 1\n"
+                      "    PSI section truncated by the next section: 1\n"
+                      "    Bad CRC_32 table #: 1\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(run.shown("pat"), 1u);
+}
+
+// A reason is the library's message without its prefix, its numbers written "#"; the reasons
+// told apart are bounded, the last place counting all the others.
+TEST(DumpCore, DropReasonsAreTheLibrarysMessagesBounded) {
+  struct Row {
+    const char* message;
+    const char* reason;
+  };
+  for (const Row& row : {
+           Row{"ravizeduz error (PAT decoder): Bad CRC_32 table 0x1f !!!", "Bad CRC_32 table #"},
+           Row{"ravizeduz error (tables/pmt): invalid section (table_id == 0x02 expected 0x00)",
+               "invalid section (table_id == # expected #)"},
+           Row{"ravizeduz error (tables/sis): 12 bytes of descriptors do not fit in the section",
+               "# bytes of descriptors do not fit in the section"},
+           Row{"ravizeduz error (tables/eit): failed decoding section 3",
+               "failed decoding section #"},
+           Row{"ravizeduz error (psi): PSI section too short", "PSI section too short"},
+       })
+    EXPECT_EQ(zddump::drop_reason(row.message), row.reason) << row.message;
+
+  zddump::Summary summary;
+  for (int i = 0; i < 100; ++i) {
+    const std::string text = std::string("ravizeduz error (x): reason ") +
+                             static_cast<char>('a' + i % 26) + static_cast<char>('a' + i / 26);
+    summary.count_message(0x20, text.c_str());
+  }
+  ASSERT_EQ(summary.drop_reasons.size(), zddump::kMaxDropReasons);
+  EXPECT_EQ(summary.drop_reasons.front().first, "reason aa");
+  EXPECT_EQ(summary.drop_reasons.back().first, zddump::kOtherReasons);
+  EXPECT_EQ(summary.drop_reasons.back().second, 100 - (zddump::kMaxDropReasons - 1));
+  EXPECT_EQ(summary.dropped[static_cast<size_t>(zddump::Drop::other)], 100u);
+}
+
+// -v hands the library's errors on, -vv its debug messages too, each with its PID.
 TEST(DumpCore, VerboseShowsTheLibraryMessages) {
   Mux mux;
   mux.add(0x0000, pat_section(7, 0, {{1, 0x100}}));
   mux.add(0x0000, pat_section(7, 0, {{1, 0x100}}));
-  zddump::CoreOptions verbose;
-  verbose.verbose = true;
-  const CoreRun run = run_core(mux.packets(), verbose);
-  ASSERT_FALSE(run.messages.empty());
-  EXPECT_EQ(run.messages.back(),
-            "PID 0x0000: ravizeduz debug (PAT decoder): ignoring already decoded section 0");
-  EXPECT_TRUE(run_core(mux.packets()).messages.empty());
+  Bytes bad = pat_section(7, 1, {{1, 0x100}});
+  bad.back() ^= 0xFF;
+  mux.add(0x0000, bad);
+  const std::string error = "PID 0x0000: ravizeduz error (misc PSI): Bad CRC_32 table 0x0 !!!";
+  const std::string debug =
+      "PID 0x0000: ravizeduz debug (PAT decoder): ignoring already decoded section 0";
+  struct Row {
+    int verbosity;
+    size_t errors;
+    bool debug;
+  };
+  for (const Row& row : {Row{0, 0, false}, Row{1, 1, false}, Row{2, 1, true}}) {
+    zddump::CoreOptions options;
+    options.verbosity = row.verbosity;
+    const CoreRun run = run_core(mux.packets(), options);
+    size_t errors = 0;
+    bool debugs = false;
+    for (const std::string& m : run.messages) {
+      errors += m == error;
+      debugs = debugs || m == debug;
+      EXPECT_EQ(m.rfind("PID 0x0000: ravizeduz ", 0), 0u) << m;
+    }
+    EXPECT_EQ(errors, row.errors) << row.verbosity;
+    EXPECT_EQ(debugs, row.debug) << row.verbosity;
+    EXPECT_EQ(run.summary["sections_dropped"]["bad_crc"], 1);
+  }
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ if [ "$program" = zederi9-dump ]; then
     test -x "$dump" || { echo "$dump is not installed"; exit 1; }
     env -u LD_LIBRARY_PATH "$dump" --help | grep -q -- '--json' ||
       { echo "$dump --help failed"; exit 1; }
-    # Without an argument: the sample stream built into the program, shown as the golden file.
-    env -u LD_LIBRARY_PATH "$dump" >"$work/dump.txt" || { echo "$dump on its sample failed"; exit 1; }
+    # With --sample: the sample stream built into the program, shown as the golden file.
+    env -u LD_LIBRARY_PATH "$dump" --sample >"$work/dump.txt" || { echo "$dump on its sample failed"; exit 1; }
     cmp -s "$work/dump.txt" "$src/tests/dump/golden/sample.txt" ||
       { echo "$dump does not show its sample as tests/dump/golden/sample.txt"; exit 1; }
   }

@@ -259,6 +259,20 @@ bool parse_pid(const std::string& text, uint16_t& pid) {
   return true;
 }
 
+std::vector<std::string> split_pids(const std::vector<std::string>& values) {
+  std::vector<std::string> out;
+  for (const std::string& value : values) {
+    size_t start = 0;
+    while (true) {
+      const size_t comma = value.find(',', start);
+      out.push_back(value.substr(start, comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  return out;
+}
+
 int run_dump(const AppOptions& options, std::FILE* out, std::FILE* err) {
   int status = kExitOk;
   auto worst = [&status](int s) { status = std::max(status, s); };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -38,6 +39,24 @@ constexpr std::array<const char*, 11> kRoleNames = {"pat",     "cat",  "dvb-si",
                                                     "scte-35", "psip", "atsc-eit",      "ett",
                                                     "sit",     "dit",  "chosen-scte-35"};
 constexpr uint8_t kSisTableId = 0xFC;
+
+// The packets of a PID no table has announced yet, kept while they carry a table that another
+// table announces (a PMT before the PAT, splice information or an ATSC EIT before the PMT or
+// the MGT that lists their PID) and handed to the PID's decoders once it is announced. Bounded:
+// a few PIDs, each with the packets of one long section.
+constexpr size_t kHeldPids = 16;
+constexpr size_t kHeldPackets = 32;
+using HeldPacket = std::array<uint8_t, 188>;
+struct HeldPid {
+  uint16_t pid = 0;
+  std::vector<HeldPacket> packets;
+};
+// The table_ids of the tables that live on announced PIDs: PMT, NIT (network PID of the PAT),
+// ATSC EIT and ETT (PIDs of the MGT), splice information (PIDs of a PMT).
+constexpr bool announced_table_id(uint8_t table_id) {
+  return table_id == 0x02 || table_id == 0x40 || table_id == 0xCB || table_id == 0xCC ||
+         table_id == 0xFC;
+}
 
 constexpr uint16_t kNullPid = 0x1FFF;
 constexpr uint16_t kPsipBasePid = 0x1FFB;
@@ -201,12 +220,17 @@ struct DumpCore::State {
   bool atsc = false;
   // Per (version, current_next) pair a bit, or the fingerprint of the last unversioned table.
   std::unordered_map<SeenKey, uint64_t, SeenKeyHash> seen;
+  // The packets held for PIDs not announced yet, and the PIDs announced while a packet was
+  // pushed whose held packets are to be handed on after it.
+  std::bitset<kPidCount> holding;
+  std::vector<HeldPid> held;
+  std::vector<uint16_t> to_release;
 
   State(const CoreOptions& o, RecordSink r, MessageSink m)
       : options(o), records(std::move(r)), messages(std::move(m)) {}
   ~State();
 
-  int message_level() const { return options.verbose ? SECTAB_MSG_DEBUG : SECTAB_MSG_ERROR; }
+  int message_level() const { return options.verbosity >= 2 ? SECTAB_MSG_DEBUG : SECTAB_MSG_ERROR; }
   PidState* ensure(uint16_t pid);
   void add_role(uint16_t pid, uint32_t role);
   void add_program(uint16_t pid, uint16_t program_number);
@@ -218,6 +242,8 @@ struct DumpCore::State {
                    DirectDetach detach);
   bool first_time(uint16_t pid, const Identity& id);
   bool chosen_scte35(uint16_t pid, const uint8_t* packet) const;
+  void hold(uint16_t pid, const uint8_t* packet);
+  void release_held();
 
   template <class T>
   void deliver(PidState& s, T& table);
@@ -244,7 +270,8 @@ namespace {
 void on_message(sectab_t* handle, int level, const char* text) {
   auto* s = static_cast<PidState*>(handle->p_user_data);
   if (level == SECTAB_MSG_ERROR) s->core->summary.count_message(s->pid, text);
-  if (s->core->options.verbose && s->core->messages) {
+  const int wanted = level == SECTAB_MSG_ERROR ? 1 : 2;
+  if (s->core->options.verbosity >= wanted && s->core->messages) {
     char where[16];
     std::snprintf(where, sizeof where, "PID 0x%04x: ", s->pid);
     s->core->messages(where + std::string(text));
@@ -312,6 +339,65 @@ void DumpCore::State::add_role(uint16_t pid, uint32_t role) {
   // PIDs 0 and 1 carry the PAT and the CAT only; nothing else is read from them.
   if (pid <= 0x0001 && role != kRolePat && role != kRoleCat) return;
   if (PidState* s = ensure(pid)) s->roles |= role;
+  // Handed on once the table that announced the PID has been taken in whole (the PAT's
+  // programs are known only after this call).
+  if (pid < kNullPid && holding[pid]) to_release.push_back(pid);
+}
+
+namespace {
+
+// The first table_id of a packet that starts a section (payload_unit_start_indicator, after
+// the adaptation field and the pointer_field), or -1.
+int starting_table_id(const uint8_t* packet) {
+  if ((packet[1] & 0x40) == 0 || (packet[3] & 0x10) == 0) return -1;
+  size_t at = 4;
+  if (packet[3] & 0x20) at += 1 + size_t{packet[4]};
+  if (at >= 188) return -1;
+  at += 1 + size_t{packet[at]};
+  return at < 188 ? packet[at] : -1;
+}
+
+}  // namespace
+
+// Keeps a packet of a PID nothing reads yet when it starts, or continues, a table that lives
+// on announced PIDs. A PID whose packets fill their place starts again at its next section.
+void DumpCore::State::hold(uint16_t pid, const uint8_t* packet) {
+  const int table_id = starting_table_id(packet);
+  if (!holding[pid]) {
+    if (table_id < 0 || !announced_table_id(static_cast<uint8_t>(table_id)) ||
+        held.size() == kHeldPids)
+      return;
+    holding.set(pid);
+    held.push_back(HeldPid{pid, {}});
+  }
+  for (HeldPid& h : held) {
+    if (h.pid != pid) continue;
+    if (h.packets.size() == kHeldPackets) {
+      h.packets.clear();
+      if (table_id < 0) return;
+    }
+    h.packets.emplace_back();
+    std::copy(packet, packet + 188, h.packets.back().begin());
+    return;
+  }
+}
+
+// Hands the held packets of the PIDs just announced to their decoders, in their order; what
+// they deliver may announce more PIDs, handed on in turn.
+void DumpCore::State::release_held() {
+  while (!to_release.empty()) {
+    const uint16_t pid = to_release.front();
+    to_release.erase(to_release.begin());
+    auto it =
+        std::find_if(held.begin(), held.end(), [pid](const HeldPid& h) { return h.pid == pid; });
+    if (it == held.end()) continue;
+    std::vector<HeldPacket> packets = std::move(it->packets);
+    held.erase(it);
+    holding.reset(pid);
+    PidState* s = pids[pid].get();
+    if (s == nullptr) continue;
+    for (const HeldPacket& p : packets) sectab_packet_push(s->handle, p.data());
+  }
 }
 
 void DumpCore::State::add_program(uint16_t pid, uint16_t program_number) {
@@ -418,12 +504,7 @@ bool DumpCore::State::first_time(uint16_t pid, const Identity& id) {
 // tables) stays unread, as before.
 bool DumpCore::State::chosen_scte35(uint16_t pid, const uint8_t* packet) const {
   if (options.pids.all() || !options.pids[pid] || pid <= 0x0001 || pid >= kNullPid) return false;
-  if ((packet[1] & 0x40) == 0 || (packet[3] & 0x10) == 0) return false;
-  size_t at = 4;
-  if (packet[3] & 0x20) at += 1 + size_t{packet[4]};
-  if (at >= 188) return false;
-  at += 1 + size_t{packet[at]};
-  return at < 188 && packet[at] == kSisTableId;
+  return starting_table_id(packet) == kSisTableId;
 }
 
 template <class T>
@@ -502,7 +583,14 @@ void DumpCore::push(const uint8_t* packet) {
   }
   PidState* s = st.pids[pid].get();
   if (s == nullptr) {
-    if (!st.chosen_scte35(pid, packet)) return;
+    if (!st.chosen_scte35(pid, packet)) {
+      // Most such packets carry elementary streams and go no further than this test: only
+      // one that starts a section, or one of a PID already held, is looked at.
+      if (((packet[1] & 0x40) != 0 || st.holding[pid]) && pid > 0x0001 && pid < kNullPid &&
+          (packet[3] & 0x10) != 0)
+        st.hold(pid, packet);
+      return;
+    }
     st.add_role(pid, kRoleChosenScte35);
     if ((s = st.pids[pid].get()) == nullptr) return;
   }
@@ -511,6 +599,7 @@ void DumpCore::push(const uint8_t* packet) {
   // advance (ISO/IEC 13818-1 2.4.3.3): it is not pushed.
   if ((packet[3] & 0x10) == 0) return;
   sectab_packet_push(s->handle, packet);
+  if (!st.to_release.empty()) st.release_held();
 }
 
 const Summary& DumpCore::summary() const { return state_->summary; }
@@ -551,6 +640,9 @@ Json DumpCore::summary_json() const {
   Json dropped;
   for (size_t d = 0; d < kDropCount; ++d) dropped[drop_name(static_cast<Drop>(d))] = sum.dropped[d];
   j["sections_dropped"] = std::move(dropped);
+  Json reasons = Json::object();
+  for (const auto& [reason, count] : sum.drop_reasons) reasons[reason] = count;
+  j["drop_reasons"] = std::move(reasons);
   Json undecoded = Json::object();
   for (unsigned t = 0; t < 256; ++t)
     if (sum.undecoded[t] != 0) undecoded[hex_byte(t)] = sum.undecoded[t];

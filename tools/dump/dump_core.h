@@ -3,8 +3,9 @@
 // the network PID it lists; the CAT on PID 1; DVB SI on PIDs 0x10 to 0x14 through a subtable
 // demultiplexer, with a decoder attached for every (table_id, table_id_extension) that appears;
 // SCTE 35 on every PID a PMT announces with stream_type 0x86; ATSC PSIP on the base PID 0x1FFB
-// (MGT, VCT, STT), then the ATSC EIT and ETT PIDs the MGT announces. Memory stays bounded by
-// what the stream announces, whatever its length.
+// (MGT, VCT, STT), then the ATSC EIT and ETT PIDs the MGT announces. The packets of a table
+// that comes before the table announcing its PID are kept, a bounded number, until then. Memory
+// stays bounded by what the stream announces, whatever its length.
 #pragma once
 
 #include <bitset>
@@ -22,8 +23,9 @@ namespace zddump {
 struct CoreOptions {
   // Every delivery of every table, rather than each version once.
   bool all = false;
-  // The library's debug messages too (its errors are always counted).
-  bool verbose = false;
+  // Which of the library's messages are handed on (its errors are always counted): 0 none
+  // (the default), 1 its errors (-v), 2 its debug messages too (-vv).
+  int verbosity = 0;
   // Which records are produced; decoding and discovery always cover every table and PID.
   std::bitset<kPidCount> pids = std::bitset<kPidCount>().set();
   std::bitset<kTableCount> tables = std::bitset<kTableCount>().set();
@@ -34,7 +36,7 @@ class DumpCore {
   // Receives each record to show. Without a sink, tables are decoded and counted but no record
   // is built.
   using RecordSink = std::function<void(const Json& record)>;
-  // Receives the library's messages when they are wanted (--verbose), prefixed with the PID.
+  // Receives the library's messages when they are wanted (-v, -vv), prefixed with the PID.
   using MessageSink = std::function<void(const std::string& message)>;
 
   DumpCore(const CoreOptions& options, RecordSink records, MessageSink messages);

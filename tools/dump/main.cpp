@@ -1,7 +1,9 @@
 // zederi9-dump: shows every PSI/SI table of an MPEG-2 transport stream, as text or JSON Lines.
+#include <unistd.h>
 #include <zederi9/version.h>
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,13 +20,17 @@ int main(int argc, char** argv) {
       kProgram};
   AppOptions options;
   std::vector<std::string> pids;
+  bool sample = false;
+  // The flags: none of them takes a value ("--json=1" is refused, as a typo would be).
+  std::vector<CLI::Option*> flags;
   std::vector<std::string> tables;
   std::vector<std::string> table_names;
   for (size_t t = 0; t < kTableCount; ++t) table_names.push_back(table_name(static_cast<Table>(t)));
 
   CLI::Option* inputs = app.add_option(
       "input", options.inputs,
-      "Transport stream files, - for standard input. None: the embedded sample stream.");
+      "Transport stream files, - for standard input. None: standard input when it is not a "
+      "terminal, else the embedded sample stream.");
   CLI::Option* cue =
       app.add_option("--cue", options.cues,
                      "Decode this SCTE 35 splice_info_section, given as base64 (as HLS and DASH "
@@ -35,40 +41,61 @@ int main(int argc, char** argv) {
   app.add_option("--pid", pids,
                  "Show only the tables of these PIDs (decimal or 0x hexadecimal; repeat the option "
                  "or separate with commas).")
-      ->delimiter(',')
       ->allow_extra_args(false)
       ->type_name("PID");
   app.add_option("--table", tables, "Show only these tables (repeat or separate with commas).")
       ->delimiter(',')
       ->allow_extra_args(false)
       ->type_name("NAME")
-      ->check(CLI::IsMember(table_names));
-  app.add_flag("--json", options.json,
-               "JSON Lines: one object per table, then one summary object per input.");
+      ->transform(CLI::IsMember(table_names, CLI::ignore_case));
+  flags.push_back(
+      app.add_flag("--json", options.json,
+                   "JSON Lines: one object per table, then one summary object per input."));
   app.add_option("--xmltv", options.xmltv,
                  "Also write the programme guide (the SDT's services, the EIT's events) as "
                  "XMLTV to this file; - writes it alone to standard output.")
       ->allow_extra_args(false)
       ->type_name("FILE");
-  app.add_flag("--all", options.core.all, "Every delivery of a table, not each version once.");
-  app.add_flag("-v,--verbose", options.core.verbose,
-               "Also the library's messages, on standard error.");
-  app.add_flag("-q,--quiet", options.quiet,
-               "Only the tables: no summary, no notices about the input, no progress line.");
-  app.add_flag("--tr101290", options.tr101290,
-               "Measure the ETSI TR 101 290 indicators of the first and second priority; a "
-               "report (or JSON records) after the summary, exit status 1 when one of the first "
-               "priority fired.");
+  flags.push_back(
+      app.add_flag("--all", options.core.all, "Every delivery of a table, not each version once."));
+  flags.push_back(app.add_flag("-v,--verbose", options.core.verbosity,
+                               "The library's errors on standard error, each with its PID; -vv "
+                               "adds its debug messages."));
+  flags.push_back(
+      app.add_flag("-q,--quiet", options.quiet,
+                   "Only the tables: no summary, no notices about the input, no progress line."));
+  flags.push_back(app.add_flag(
+      "--tr101290", options.tr101290,
+      "Measure the ETSI TR 101 290 indicators of the first and second priority; a report (or "
+      "JSON records) after the summary, exit status 1 when one of the first priority fired."));
   app.add_option("--pid-timeout", options.tr.pid_timeout,
                  "TR 101 290 PID_error: seconds a PID the PMTs refer to may stay silent (5).")
       ->check(CLI::PositiveNumber)
       ->type_name("S");
+  CLI::Option* sample_flag = app.add_flag(
+      "--sample", sample, "Show the embedded sample stream, whatever standard input is.");
+  flags.push_back(sample_flag);
   cue->excludes(inputs);
   cue->excludes("--xmltv");
-  app.set_version_flag("--version", std::string(kProgram) + " " + sectab_version());
+  sample_flag->excludes(inputs)->excludes(cue);
+  app.set_version_flag("--version", std::string(kProgram) + " " + ZEDERI9_VERSION_STRING +
+                                        ", library zederi9 " + sectab_version());
   app.footer(
       "Exit status: 0 success, 1 the stream had errors (reported in the summary), 2 a usage or "
       "input error.");
+
+  // CLI11 would take "--json=1" as --json: a flag given a value is refused, up to a "--".
+  for (int i = 1; i < argc && std::string(argv[i]) != "--"; ++i) {
+    const std::string arg = argv[i];
+    const size_t eq = arg.find('=');
+    if (arg.rfind("--", 0) != 0 || eq == std::string::npos) continue;
+    for (const CLI::Option* flag : flags)
+      if (flag->check_lname(arg.substr(2, eq - 2))) {
+        std::fprintf(stderr, "%s: %s takes no value\nRun with --help for more information.\n",
+                     kProgram, arg.substr(0, eq).c_str());
+        return kExitInputError;
+      }
+  }
 
   try {
     app.parse(argc, argv);
@@ -81,8 +108,13 @@ int main(int argc, char** argv) {
 
   if (!pids.empty()) {
     options.core.pids.reset();
-    for (const std::string& text : pids) {
+    for (const std::string& text : split_pids(pids)) {
       uint16_t pid = 0;
+      if (text.empty()) {
+        std::fprintf(stderr, "%s: --pid: an empty value (two commas, or a comma at an end)\n",
+                     kProgram);
+        return kExitInputError;
+      }
       if (!parse_pid(text, pid)) {
         std::fprintf(stderr, "%s: --pid: '%s' is not a PID (0 to 0x1FFF)\n", kProgram,
                      text.c_str());
@@ -97,6 +129,10 @@ int main(int argc, char** argv) {
       options.core.tables.set(static_cast<size_t>(*table_from_name(name)));
   }
 
+  // No input named: standard input when something is piped or redirected into it, as cat and
+  // jq do; the sample stream on a terminal, and always with --sample.
+  if (options.inputs.empty() && options.cues.empty() && !sample && ::isatty(STDIN_FILENO) == 0)
+    options.inputs.push_back("-");
   options.sample = zederi9_sample_ts;
   options.sample_size = static_cast<size_t>(zederi9_sample_ts_size);
 

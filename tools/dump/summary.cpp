@@ -1,7 +1,9 @@
 #include "summary.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace zddump {
 
@@ -11,10 +13,49 @@ const char* drop_name(Drop drop) {
   return names[static_cast<size_t>(drop)];
 }
 
+std::string drop_reason(const char* text) {
+  std::string_view t(text);
+  const size_t prefix = t.find("): ");
+  if (t.rfind("ravizeduz error (", 0) == 0 && prefix != std::string_view::npos)
+    t.remove_prefix(prefix + 3);
+  if (t.size() >= 4 && t.substr(t.size() - 4) == " !!!") t.remove_suffix(4);
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto word = [&](char c) {
+    return digit(c) || c == '_' || std::isalpha(static_cast<unsigned char>(c));
+  };
+  std::string out;
+  for (size_t i = 0; i < t.size();) {
+    if (digit(t[i]) && (i == 0 || !word(t[i - 1]))) {
+      size_t j = i + 1;
+      if (t[i] == '0' && j < t.size() && (t[j] == 'x' || t[j] == 'X')) ++j;
+      while (j < t.size() && (digit(t[j]) || std::isxdigit(static_cast<unsigned char>(t[j])))) ++j;
+      if (j == t.size() || !word(t[j])) {
+        out += '#';
+        i = j;
+        continue;
+      }
+    }
+    out += t[i++];
+  }
+  return out;
+}
+
 void Summary::count_message(uint16_t pid, const char* text) {
   PidCounters& counters = pids[pid & 0x1FFF];
   auto has = [text](const char* part) { return std::strstr(text, part) != nullptr; };
-  auto drop = [this](Drop d) { ++dropped[static_cast<size_t>(d)]; };
+  auto drop = [this, text](Drop d) {
+    ++dropped[static_cast<size_t>(d)];
+    auto counted = [this](const std::string& reason) {
+      for (auto& [known, count] : drop_reasons)
+        if (known == reason) return ++count, true;
+      return false;
+    };
+    std::string reason = drop_reason(text);
+    if (counted(reason)) return;
+    // The last place is kept for the reasons beyond the bound.
+    if (drop_reasons.size() + 1 >= kMaxDropReasons) reason = kOtherReasons;
+    if (!counted(reason)) drop_reasons.emplace_back(std::move(reason), 1);
+  };
   if (has("TS discontinuity")) {
     ++counters.continuity_errors;
   } else if (has("TS duplicate")) {
@@ -86,6 +127,8 @@ std::string render_summary_text(const Json& s) {
     if (it.value().get<uint64_t>() != 0)
       dropped += (dropped.empty() ? "" : ", ") + it.key() + " " + it.value().dump();
   out += "  sections dropped: " + (dropped.empty() ? std::string("none") : dropped) + "\n";
+  for (auto it = s["drop_reasons"].begin(); it != s["drop_reasons"].end(); ++it)
+    out += "    " + it.key() + ": " + it.value().dump() + "\n";
   std::string undecoded;
   for (auto it = s["sections_undecoded"].begin(); it != s["sections_undecoded"].end(); ++it)
     undecoded += (undecoded.empty() ? "" : ", ") + it.key() + " " + it.value().dump();

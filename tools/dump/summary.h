@@ -34,10 +34,22 @@ enum class Drop : uint8_t {
 inline constexpr size_t kDropCount = 6;
 const char* drop_name(Drop drop);
 
+// The library's reason for a drop: its message without the "ravizeduz error (speaker): "
+// prefix and a closing " !!!", each number in it (decimal, or 0x hexadecimal) written "#", so
+// that one message of the library is one reason whatever values it names.
+std::string drop_reason(const char* text);
+
+// At most this many reasons are told apart; a drop for any further one is counted under
+// kOtherReasons (the library has fewer messages than this, so it is a bound on memory only).
+inline constexpr size_t kMaxDropReasons = 64;
+inline constexpr const char* kOtherReasons = "(other reasons)";
+
 struct Summary {
   uint64_t packets = 0;
   std::vector<PidCounters> pids = std::vector<PidCounters>(kPidCount);
   std::array<uint64_t, kDropCount> dropped{};
+  // The same drops by the library's own reason, in the order they first happened.
+  std::vector<std::pair<std::string, uint64_t>> drop_reasons;
   std::array<uint64_t, kTableCount> delivered{};  // by the library
   std::array<uint64_t, kTableCount> shown{};      // printed (each version once unless --all)
   std::array<uint64_t, 256> undecoded{};          // sections no decoder takes, by table_id
