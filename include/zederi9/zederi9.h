@@ -16,6 +16,7 @@
 #include "text.h"
 
 /* tables */
+#include "tables/ait.h"
 #include "tables/atsc_eit.h"
 #include "tables/atsc_ett.h"
 #include "tables/atsc_mgt.h"

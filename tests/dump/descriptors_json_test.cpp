@@ -47,6 +47,8 @@ const char* context_name(Context c) {
       return "atsc";
     case Context::splice:
       return "splice";
+    case Context::ait:
+      return "ait";
   }
   return "?";
 }
@@ -440,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(DumpDescriptors, DumpDescriptorsRows, testing::ValuesIn
                            return std::string(name);
                          });
 
-constexpr Context kContexts[] = {Context::mpeg_dvb, Context::atsc, Context::splice};
+constexpr Context kContexts[] = {Context::mpeg_dvb, Context::atsc, Context::splice, Context::ait};
 
 // Every tag with a decoder has a row that shows its fields, in a tag space where it decodes.
 TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
@@ -474,6 +476,9 @@ TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {
   EXPECT_TRUE(zddump::descriptor_has_decoder(0x02, Context::splice));
   EXPECT_FALSE(zddump::descriptor_has_decoder(0x05, Context::splice));
   EXPECT_FALSE(zddump::descriptor_has_decoder(0x48, Context::atsc));
+  // The AIT's loops are a tag space of their own: 0x02 there is no video stream descriptor.
+  EXPECT_NE(zddump::descriptor_name(0x02, Context::ait), "video_stream_descriptor");
+  EXPECT_FALSE(zddump::descriptor_has_decoder(0x48, Context::ait));
 }
 
 // A user-defined tag of a DVB loop takes its meaning from the last private_data_specifier before
