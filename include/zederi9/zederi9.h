@@ -108,6 +108,7 @@
 #include "descriptors/service_move.h"
 #include "descriptors/service_relocated.h"
 #include "descriptors/short_event.h"
+#include "descriptors/simple_application_location.h"
 #include "descriptors/stream_identifier.h"
 #include "descriptors/stuffing.h"
 #include "descriptors/subtitling.h"

@@ -597,7 +597,7 @@ TEST(DumpCore, ApplicationInformationOnTheSignalledStream) {
   EXPECT_EQ(records[0]["application_type"], 0x10);
   EXPECT_EQ(records[0]["test_application"], false);
   EXPECT_EQ(records[0]["common_descriptors"][0]["tag"], 0x02);
-  EXPECT_NE(records[0]["common_descriptors"][0]["name"], "video_stream_descriptor");
+  EXPECT_EQ(records[0]["common_descriptors"][0]["name"], "transport_protocol_descriptor");
   const Json& app = records[0]["applications"][0];
   EXPECT_EQ(app["organisation_id"], 10);
   EXPECT_EQ(app["application_id"], 1);
