@@ -538,6 +538,30 @@ void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_dit_t>) {
       zdfuzz::Expect::kSame);
 }
 
+void generate_table(sectab_t* h, Input& in, std::type_identity<sectab_ait_t>) {
+  const auto [ext, version, current_next] = std::tuple{in.u16(), in.u8(), in.flag()};
+  zdfuzz::Owned<sectab_ait_t, &sectab_ait_delete> ait(
+      sectab_ait_new(0x74, ext, version, current_next));
+  if (ait.get() == nullptr) return;
+  add_descriptors(in, in.u8() & 0x07, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+    sectab_ait_descriptor_add(ait.get(), tag, length, data);
+  });
+  const unsigned applications = in.u8();
+  for (unsigned i = 0; i < applications; ++i) {
+    const auto [organisation, application, control] = std::tuple{in.u32(), in.u16(), in.u8()};
+    sectab_ait_application_t* app =
+        sectab_ait_application_add(ait.get(), organisation, application, control);
+    if (app == nullptr) continue;
+    add_descriptors(in, in.u8() & 0x07, [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+      sectab_ait_application_descriptor_add(app, tag, length, data);
+    });
+  }
+  zdfuzz::regenerate<sectab_ait_t, &sectab_ait_delete>(
+      *ait.get(), [&] { return sectab_ait_sections_generate(h, ait.get()); },
+      zdfuzz::kPsiSectionMax, sectab_ait_new(0x74, 0, 0, true), &sectab_ait_sections_decode,
+      zdfuzz::Expect::kMayRefuse);
+}
+
 // One generator per table of the table list that has a C generator and a generate_table
 // above, in list order.
 using TableGenerator = void (*)(sectab_t*, Input&);

@@ -100,6 +100,17 @@ inline std::string picture(const sectab_sit_t& t) {
   return s;
 }
 inline std::string picture(const sectab_dit_t& t) { return t.b_transition_flag ? "1" : "0"; }
+inline std::string picture(const sectab_ait_t& t) {
+  std::string s;
+  picture(s, t.p_first_descriptor);
+  for (const sectab_ait_application_t* a = t.p_first_application; a != nullptr; a = a->p_next) {
+    picture(s, a->i_organisation_id);
+    picture(s, a->i_application_id);
+    picture(s, a->i_control_code);
+    picture(s, a->p_first_descriptor);
+  }
+  return s;
+}
 template <class Table>
 std::string picture_loops(const Table& t) {
   std::string s;
@@ -261,6 +272,20 @@ inline void on_table(void* data, sectab_dit_t* table) {
       *table, [&] { return sectab_dit_sections_generate(handle_of(data), table); }, kPsiSectionMax,
       sectab_dit_new(table->i_table_id, 0, 0, true, false), &sectab_dit_sections_decode,
       Expect::kSame);
+}
+
+// A received AIT section may be longer than the 1024 bytes generation writes: an application
+// that filled one may lose descriptors, so the regenerated table is decoded, not compared.
+inline void on_table(void* data, sectab_ait_t* table) {
+  Owned<sectab_ait_t, &sectab_ait_delete> ait(table);
+  exercise_descriptor_list(table->p_first_descriptor);
+  for (sectab_ait_application_t* a = table->p_first_application; a != nullptr; a = a->p_next)
+    exercise_descriptor_list(a->p_first_descriptor);
+  regenerate<sectab_ait_t, &sectab_ait_delete>(
+      *table, [&] { return sectab_ait_sections_generate(handle_of(data), table); }, kPsiSectionMax,
+      sectab_ait_new(table->i_table_id, table->i_extension, table->i_version,
+                     table->b_current_next),
+      &sectab_ait_sections_decode, Expect::kDecodes);
 }
 
 // The EIT is generated under its own table_id. Its sections may reach 4096 bytes on the wire

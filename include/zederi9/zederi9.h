@@ -16,6 +16,7 @@
 #include "text.h"
 
 /* tables */
+#include "tables/ait.h"
 #include "tables/atsc_eit.h"
 #include "tables/atsc_ett.h"
 #include "tables/atsc_mgt.h"
@@ -107,6 +108,7 @@
 #include "descriptors/service_move.h"
 #include "descriptors/service_relocated.h"
 #include "descriptors/short_event.h"
+#include "descriptors/simple_application_location.h"
 #include "descriptors/stream_identifier.h"
 #include "descriptors/stuffing.h"
 #include "descriptors/subtitling.h"

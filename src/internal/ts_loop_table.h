@@ -39,38 +39,54 @@ Ts* new_ts(uint16_t ts_id, uint16_t original_network_id) noexcept {
 inline constexpr size_t kTsEntryHeader = 6;
 
 // Decodes each section of the chain. Every loop stops at the end of the payload at the latest.
-// The transport stream loop starts where the walk of the first loop stopped, and needs its
-// 2-byte length field there; an entry's descriptor loop is cut at the end of the payload, not at
-// the end of the transport stream loop, and the next entry starts where its walk stopped.
-template <class Table, class Ts>
-void decode_ts_loop_table(Table* table, sectab_psi_section_t* chain,
-                          const TsLoopRecords<Table, Ts>& records) noexcept {
-  if (table == nullptr) return;
-  TailLink<Ts> entries(table->p_first_ts);
+// The entry loop starts where the walk of the first loop stopped, and needs its 2-byte length
+// field there; an entry's descriptor loop is cut at the end of the payload, not at the end of the
+// entry loop, and the next entry starts where its walk stopped. read_entry(in) reads an entry's
+// fixed part up to its descriptors_loop_length (header_size bytes with it) and returns the entry
+// appended to the table, or null when out of memory.
+template <class Table, class Entry, class ReadEntry>
+void decode_loop_table(Table* table, sectab_psi_section_t* chain, size_t header_size,
+                       sectab_descriptor_t* (*descriptor_add)(Table*, uint8_t, uint8_t,
+                                                              const uint8_t*),
+                       sectab_descriptor_t* (*entry_descriptor_add)(Entry*, uint8_t, uint8_t,
+                                                                    const uint8_t*),
+                       ReadEntry&& read_entry) noexcept {
   for (sectab_psi_section_t* s = chain; s != nullptr; s = s->p_next) {
     Reader in = payload_of(*s);
     const uint16_t descriptors_length = in.len12();
     walk_descriptors_in(in, descriptors_length, Misfit::skip,
                         [&](uint8_t tag, uint8_t length, const uint8_t* data) {
-                          records.descriptor_add(table, tag, length, data);
+                          descriptor_add(table, tag, length, data);
                         });
     if (!in.has(2)) continue;
     const uint16_t loop_length = in.len12();
     const size_t loop_end =
         in.position() + (loop_length < in.remaining() ? loop_length : in.remaining());
-    while (in.position() + kTsEntryHeader <= loop_end) {
-      const uint16_t ts_id = in.u16();
-      const uint16_t network_id = in.u16();
-      const uint16_t ts_descriptors_length = in.len12();
-      Ts* ts = new_ts<Ts>(ts_id, network_id);
-      if (ts == nullptr) break;
-      entries.append(ts);
-      walk_descriptors_in(in, ts_descriptors_length, Misfit::skip,
+    while (in.position() + header_size <= loop_end) {
+      Entry* entry = read_entry(in);
+      if (entry == nullptr) break;
+      const uint16_t entry_descriptors_length = in.len12();
+      walk_descriptors_in(in, entry_descriptors_length, Misfit::skip,
                           [&](uint8_t tag, uint8_t length, const uint8_t* data) {
-                            records.ts_descriptor_add(ts, tag, length, data);
+                            entry_descriptor_add(entry, tag, length, data);
                           });
     }
   }
+}
+
+template <class Table, class Ts>
+void decode_ts_loop_table(Table* table, sectab_psi_section_t* chain,
+                          const TsLoopRecords<Table, Ts>& records) noexcept {
+  if (table == nullptr) return;
+  TailLink<Ts> entries(table->p_first_ts);
+  decode_loop_table<Table, Ts>(table, chain, kTsEntryHeader, records.descriptor_add,
+                               records.ts_descriptor_add, [&](Reader& in) -> Ts* {
+                                 const uint16_t ts_id = in.u16();
+                                 const uint16_t network_id = in.u16();
+                                 Ts* ts = new_ts<Ts>(ts_id, network_id);
+                                 if (ts != nullptr) entries.append(ts);
+                                 return ts;
+                               });
 }
 
 // How one table's sections are generated: the header they share, the speaker of the chain's
@@ -89,23 +105,16 @@ struct TsLoopGeneration {
 // the CRC_32 within the section. Then the entries: one that does not fit whole moves to a new
 // section (starting with an empty descriptor loop) whenever the part of it that ran out of room
 // fits in an empty one; one too large for any section stays and keeps the descriptors that fit.
-template <class Table>
-sectab_psi_section_t* generate_ts_loop_table(sectab_t* h, const Table& table,
-                                             const TsLoopGeneration& g) noexcept {
+// The entries are walked from first (each with p_next and p_first_descriptor); write_fixed(out,
+// entry) writes an entry's fixed part before its descriptors_loop_length, header_size bytes with
+// it; moved and dropped are the entry rules' messages.
+template <class Table, class Entry, class WriteFixed>
+sectab_psi_section_t* generate_loop_table(sectab_t* h, const Table& table,
+                                          const TsLoopGeneration& g, const Entry* first,
+                                          const EntryRules& rules,
+                                          WriteFixed&& write_fixed) noexcept {
   constexpr int kSectionSize = 1024;
-  constexpr size_t kFixedPart = 12;         // both length fields
-  constexpr size_t kPayloadLimit = 1020;    // the CRC_32 takes the last four bytes of 1024
-  constexpr size_t kFirstLoopLimit = 1016;  // keeps transport_stream_loop_length's 2 bytes
-  constexpr size_t kDescriptorLimit = 1018;
-  static constexpr EntryRules kEntryRules{
-      .header_size = kTsEntryHeader,
-      .fixed_part = kFixedPart,
-      .payload_limit = kPayloadLimit,
-      .descriptor_limit = kDescriptorLimit,
-      .move = Move::when_an_empty_section_carries_it,
-      .moved = ZD_DEBUG_PREFIX "create a new section to carry more TS descriptors",
-      .dropped = ZD_ERROR_PREFIX "unable to carry all the TS descriptors",
-  };
+  constexpr size_t kFirstLoopLimit = 1016;  // keeps the entry loop's 2-byte length field
 
   SectionChain chain(h, g.chain_speaker, g.header, kSectionSize, g.alloc_message);
   LengthField descriptors_length;
@@ -132,16 +141,41 @@ sectab_psi_section_t* generate_ts_loop_table(sectab_t* h, const Table& table,
     loop_length = LengthField(chain.out());
     return true;
   };
-  EntryWriter entries(chain, h, g.generator, kEntryRules, reopen);
-  for (const auto* ts = table.p_first_ts; ts != nullptr; ts = ts->p_next) {
-    const bool written = entries.write(ts->p_first_descriptor, [&](SectionWriter& out) {
-      out.put16(ts->i_ts_id);
-      out.put16(ts->i_orig_network_id);
-    });
+  EntryWriter entries(chain, h, g.generator, rules, reopen);
+  for (const Entry* e = first; e != nullptr; e = e->p_next) {
+    const bool written =
+        entries.write(e->p_first_descriptor, [&](SectionWriter& out) { write_fixed(out, *e); });
     if (!written) return nullptr;
   }
   loop_length.close(chain.out());
   return chain.finish();
+}
+
+// The rules of an entry loop in 1024-byte sections after two 2-byte length fields.
+constexpr EntryRules loop_table_rules(size_t header_size, const char* moved,
+                                      const char* dropped) noexcept {
+  return EntryRules{
+      .header_size = header_size,
+      .fixed_part = 12,       // the section header and both length fields
+      .payload_limit = 1020,  // the CRC_32 takes the last four bytes of 1024
+      .descriptor_limit = 1018,
+      .move = Move::when_an_empty_section_carries_it,
+      .moved = moved,
+      .dropped = dropped,
+  };
+}
+
+template <class Table>
+sectab_psi_section_t* generate_ts_loop_table(sectab_t* h, const Table& table,
+                                             const TsLoopGeneration& g) noexcept {
+  static constexpr EntryRules kTsRules = loop_table_rules(
+      kTsEntryHeader, ZD_DEBUG_PREFIX "create a new section to carry more TS descriptors",
+      ZD_ERROR_PREFIX "unable to carry all the TS descriptors");
+  return generate_loop_table(h, table, g, table.p_first_ts, kTsRules,
+                             [](SectionWriter& out, const auto& ts) {
+                               out.put16(ts.i_ts_id);
+                               out.put16(ts.i_orig_network_id);
+                             });
 }
 
 }  // namespace zd

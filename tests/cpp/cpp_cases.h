@@ -249,6 +249,20 @@ struct SitCase {
   static int marker(const zd::owned<Table>& t) { return t.services().front()->i_service_id; }
 };
 CPP_CASE_FOR(SitCase);
+struct AitCase {
+  using Table = sectab_ait_t;
+  static constexpr std::uint8_t kTableId = 0x74;
+  static constexpr std::uint16_t kExtension = 0x0010;
+  // No common descriptor, one application (organisation 10, application 5, AUTOSTART) without
+  // descriptors (ETSI TS 102 809 5.3.4).
+  static Bytes section() {
+    return long_form(kTableId, kExtension, zdtest::hex("F000 F009 0000000A 0005 01 F000"));
+  }
+  static int marker(const zd::owned<Table>& t) {
+    return t.applications().front()->i_application_id;
+  }
+};
+CPP_CASE_FOR(AitCase);
 struct AtscRrtCase {
   using Table = sectab_atsc_rrt_t;
   static constexpr std::uint8_t kTableId = 0xCA;

@@ -716,3 +716,48 @@ TEST(DumpCore, RatingRegionAndCableAlertOnThePsipBasePid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The AIT is read on the private section streams (stream_type 0x05) that a PMT marks with an
+// application_signalling descriptor, and on no other: here on 0x0120, not on 0x0121 which lacks
+// the descriptor. Its descriptors are read in the AIT's own tag space.
+TEST(DumpCore, ApplicationInformationOnTheSignalledStream) {
+  const Bytes pmt = zdtest::build_section(
+      SectionSpec{.table_id = 0x02,
+                  .extension = 1,
+                  .payload = zdtest::hex("E101 F000  05 E120 F005 6F03 0010E0  05 E121 F000")});
+  const Bytes ait = zdtest::build_section(
+      SectionSpec{.table_id = 0x74,
+                  .private_bit = true,
+                  .extension = 0x0010,
+                  .version = 4,
+                  .payload = zdtest::hex("F004 0202 AABB  F00D 0000000A 0001 01 F004 01020102")});
+  Mux mux;
+  mux.add(0x0000, pat_section(7, 0, {{1, 0x100}}));
+  mux.add(0x0100, pmt);
+  mux.add(0x0120, ait);
+  mux.add(0x0121, ait);
+  const CoreRun run = run_core(mux.packets());
+  const std::vector<Json> records = run.of("ait");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["pid"], 0x120);
+  EXPECT_EQ(records[0]["version"], 4);
+  EXPECT_EQ(records[0]["application_type"], 0x10);
+  EXPECT_EQ(records[0]["test_application"], false);
+  EXPECT_EQ(records[0]["common_descriptors"][0]["tag"], 0x02);
+  EXPECT_EQ(records[0]["common_descriptors"][0]["name"], "transport_protocol_descriptor");
+  const Json& app = records[0]["applications"][0];
+  EXPECT_EQ(app["organisation_id"], 10);
+  EXPECT_EQ(app["application_id"], 1);
+  EXPECT_EQ(app["control_code"]["label"], "AUTOSTART");
+  EXPECT_EQ(app["descriptors"][0]["tag"], 0x01);
+  for (const Json& pid : run.summary["pids"]) {
+    if (pid["pid"] == 0x120) {
+      EXPECT_EQ(pid["read_for"], Json::array({"ait"}));
+    }
+  }
+  expect_records_render(run);
+}
+
+}  // namespace

@@ -47,6 +47,8 @@ const char* context_name(Context c) {
       return "atsc";
     case Context::splice:
       return "splice";
+    case Context::ait:
+      return "ait";
   }
   return "?";
 }
@@ -66,6 +68,7 @@ void PrintTo(const Row& r, std::ostream* os) {
 constexpr Context kDvb = Context::mpeg_dvb;
 constexpr Context kAtsc = Context::atsc;
 constexpr Context kSplice = Context::splice;
+constexpr Context kAit = Context::ait;
 
 const Row
     kRows
@@ -366,6 +369,10 @@ const Row
                 {kDvb, 0x72, "FF 00 01 01 02", "service_availability_descriptor",
                  R"j({"availability_flag":true,"cell_id":[1,258]})j"},
                 {kDvb, 0x72, "80 00", "service_availability_descriptor", nullptr},
+                // ETSI TS 102 809, the AIT's own tag space
+                {kAit, 0x15, "69 6E 64 65 78 2E 68 74 6D 6C",
+                 "simple_application_location_descriptor", R"j({"initial_path":"index.html"})j"},
+                {kAit, 0x01, "65 6E 67 00", "application_name_descriptor", nullptr},
                 {kDvb, 0x7F, "01 AA", "extension_descriptor",
                  R"j({"descriptor_tag_extension":1,"selector":"aa"})j"},
                 {kDvb, 0x7F, "04 00 12 34", "T2_delivery_system_descriptor",
@@ -440,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(DumpDescriptors, DumpDescriptorsRows, testing::ValuesIn
                            return std::string(name);
                          });
 
-constexpr Context kContexts[] = {Context::mpeg_dvb, Context::atsc, Context::splice};
+constexpr Context kContexts[] = {Context::mpeg_dvb, Context::atsc, Context::splice, Context::ait};
 
 // Every tag with a decoder has a row that shows its fields, in a tag space where it decodes.
 TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
@@ -460,8 +467,8 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
   }
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
   // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 27 tags
-  // of today's codecs (0x7F one tag for the container and every extension tag).
-  EXPECT_EQ(codecs, 82);
+  // of today's codecs (0x7F one tag for the container and every extension tag); the AIT's 0x15.
+  EXPECT_EQ(codecs, 83);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {
@@ -474,6 +481,9 @@ TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {
   EXPECT_TRUE(zddump::descriptor_has_decoder(0x02, Context::splice));
   EXPECT_FALSE(zddump::descriptor_has_decoder(0x05, Context::splice));
   EXPECT_FALSE(zddump::descriptor_has_decoder(0x48, Context::atsc));
+  // The AIT's loops are a tag space of their own: 0x02 there is no video stream descriptor.
+  EXPECT_NE(zddump::descriptor_name(0x02, Context::ait), "video_stream_descriptor");
+  EXPECT_FALSE(zddump::descriptor_has_decoder(0x48, Context::ait));
 }
 
 // A user-defined tag of a DVB loop takes its meaning from the last private_data_specifier before

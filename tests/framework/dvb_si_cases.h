@@ -198,4 +198,29 @@ struct DitCase : DemuxFunctions<DitCase, sectab_dit_t, sectab_dit_attach, sectab
 };
 ZD_CASE_FOR(DitCase);
 
+// The AIT of an HbbTV service (application_type 0x0010): no common descriptor, one
+// application whose application_id is the marker, AUTOSTART.
+struct AitCase : DemuxFunctions<AitCase, sectab_ait_t, sectab_ait_attach, sectab_ait_detach,
+                                sectab_ait_delete> {
+  static constexpr const char* kName = "AIT";
+  ZD_CASE_MESSAGES("AIT decoder");
+  ZD_DVB_KEY_MESSAGES("AIT");
+  static constexpr uint16_t kPid = 0x0100;
+  static constexpr uint8_t kTableId = 0x74;
+  static constexpr uint16_t kExtension = 0x0010;
+  static constexpr uint8_t kForeignTableId = 0x7F;
+  static constexpr bool kKeyedByTableIdOnly = false;
+  static Bytes section(const Section& s) {
+    return long_form<AitCase>(s, {0xF0, 0x00, 0xF0, 0x09, 0x00, 0x00, 0x00, 0x0A, 0x00,
+                                  static_cast<uint8_t>(s.marker), 0x01, 0xF0, 0x00});
+  }
+  static Delivery summary(const Table& t) {
+    Delivery d{t.i_version, t.b_current_next, {}};
+    for (auto* a = t.p_first_application; a; a = a->p_next)
+      d.markers.push_back(a->i_application_id);
+    return d;
+  }
+};
+ZD_CASE_FOR(AitCase);
+
 }  // namespace zdcases

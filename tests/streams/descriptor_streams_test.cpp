@@ -235,8 +235,9 @@ sectab_descriptor_t* generate_with(void* record) {
 struct LengthRule {
   uint8_t tag;
   bool (*rule)(const Bytes&);
-  unsigned spaces = ~ZEDERI9_IN_SPLICE;  // where the rule applies: every loop but the splice loop
-  int extension_tag = -1;                // an extension descriptor's codec: its extension tag
+  // where the rule applies: every loop but the splice and AIT loops, tag spaces of their own
+  unsigned spaces = ~(ZEDERI9_IN_SPLICE | ZEDERI9_IN_AIT);
+  int extension_tag = -1;  // an extension descriptor's codec: its extension tag
 };
 
 // The splice descriptors: the identifier "CUEI", then the descriptor's own fields, no byte
@@ -278,6 +279,7 @@ const LengthRule kRules[] = {
     {0x02, segmentation_rule, ZEDERI9_IN_SPLICE},
     {0x03, [](const Bytes& p) { return cuei(p) && p.size() == 16; }, ZEDERI9_IN_SPLICE},
     {0x04, splice_audio_rule, ZEDERI9_IN_SPLICE},
+    {0x15, any_length, ZEDERI9_IN_AIT},
     {0x02, video_stream_rule},
     {0x03, exactly<1>},
     {0x04, exactly<4>},

@@ -46,6 +46,7 @@ class Receiver {
     open(zdsample::kTdtTotPid, Attach::Demux);
     open(zdsample::kPsipBasePid, Attach::Demux);
     open(zdsample::kSitPid, Attach::Demux);
+    open(zdsample::kAitPid, Attach::Demux);
     open(zdsample::kDitPid, Attach::Demux);
   }
   ~Receiver() {
@@ -93,6 +94,7 @@ class Receiver {
   std::vector<Owned<sectab_sdt_t, sectab_sdt_delete>> sdts;
   std::vector<Owned<sectab_bat_t, sectab_bat_delete>> bats;
   std::vector<Owned<sectab_sit_t, sectab_sit_delete>> sits;
+  std::vector<Owned<sectab_ait_t, sectab_ait_delete>> aits;
   std::vector<Owned<sectab_dit_t, sectab_dit_delete>> dits;
   std::vector<Owned<sectab_atsc_rrt_t, sectab_atsc_DeleteRRT>> rrts;
   std::vector<Owned<sectab_scte18_ea_t, sectab_scte18_DeleteEA>> alerts;
@@ -175,6 +177,9 @@ class Receiver {
       case 0x7F:
         attached = sectab_sit_attach(h, table_id, extension, &on_sit, self);
         break;
+      case 0x74:
+        attached = sectab_ait_attach(h, table_id, extension, &on_ait, self);
+        break;
       case 0x70:
       case 0x73:
         attached = sectab_tot_attach(h, table_id, extension, &on_tot, self);
@@ -248,6 +253,9 @@ class Receiver {
   }
   static void on_sit(void* data, sectab_sit_t* sit) {
     static_cast<Receiver*>(data)->sits.emplace_back(sit);
+  }
+  static void on_ait(void* data, sectab_ait_t* ait) {
+    static_cast<Receiver*>(data)->aits.emplace_back(ait);
   }
   static void on_eit(void* data, sectab_eit_t* eit) {
     static_cast<Receiver*>(data)->eits[{eit->i_table_id, eit->i_extension}].emplace_back(eit);
@@ -646,6 +654,25 @@ TEST_F(SampleStream, DitMarksTheDiscontinuity) {
   EXPECT_TRUE(rx().dits[0]->b_transition_flag);
   EXPECT_EQ(generated(rx().dits[0].get(), sectab_dit_sections_generate),
             generated(zdsample::make_dit().get(), sectab_dit_sections_generate));
+}
+
+// The second service's HbbTV application information: one AIT on the stream its PMT signals,
+// with a transport protocol (HTTP) and the application's name, read back byte for byte as it was
+// made.
+TEST_F(SampleStream, AitCarriesTheHbbtvApplication) {
+  ASSERT_EQ(rx().aits.size(), 1u);
+  sectab_ait_t* ait = rx().aits[0].get();
+  EXPECT_EQ(sectab_ait_application_type(ait), 0x0010);
+  EXPECT_FALSE(sectab_ait_test_application(ait));
+  ASSERT_NE(ait->p_first_descriptor, nullptr);
+  EXPECT_EQ(ait->p_first_descriptor->i_tag, 0x02);
+  ASSERT_NE(ait->p_first_application, nullptr);
+  EXPECT_EQ(ait->p_first_application->i_organisation_id, 0x00000BEEu);
+  EXPECT_EQ(ait->p_first_application->i_control_code, 0x01);
+  ASSERT_NE(ait->p_first_application->p_first_descriptor, nullptr);
+  EXPECT_EQ(ait->p_first_application->p_first_descriptor->i_tag, 0x01);
+  EXPECT_EQ(generated(ait, sectab_ait_sections_generate),
+            generated(zdsample::make_ait().get(), sectab_ait_sections_generate));
 }
 
 // The present/following of the first service moves on when the film begins: version 1 has the

@@ -60,6 +60,8 @@ unsigned contexts_of(Context context) {
       return ZEDERI9_IN_MPEG | ZEDERI9_IN_SCTE35_PMT | ZEDERI9_IN_ATSC;
     case Context::splice:
       return ZEDERI9_IN_SPLICE;
+    case Context::ait:
+      return ZEDERI9_IN_AIT;
   }
   return 0;
 }

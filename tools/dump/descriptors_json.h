@@ -31,7 +31,7 @@ namespace zddump {
 //             number here and stays undecoded.
 //   splice    The splice descriptors of an SCTE 35 splice information section, a tag space of
 //             their own (0x00 avail ... 0x04 audio), decoded by the splice codecs only.
-enum class Context { mpeg_dvb, atsc, splice };
+enum class Context { mpeg_dvb, atsc, splice, ait };
 
 // The object of one descriptor (see above). A null descriptor gives a JSON null. Decoding
 // caches the typed record in the descriptor, as the library's decoders always do. specifier is

@@ -30,14 +30,15 @@ enum Role : uint32_t {
   kRoleAtscEtt = ZEDERI9_ON_MGT_ETT_PID,   // a channel or event ETT PID of the MGT
   kRoleSit = ZEDERI9_ON_SIT_PID,           // PID 0x001F, selection information
   kRoleDit = ZEDERI9_ON_DIT_PID,           // PID 0x001E, discontinuity information
+  kRoleAit = ZEDERI9_ON_AIT_STREAM,        // an application signalling stream of a PMT
   // A PID chosen with --pid that no table announces, whose sections carry table_id 0xFC: a
   // splice information section on a PID no PMT lists.
-  kRoleChosenScte35 = 1u << 10,
+  kRoleChosenScte35 = 1u << 11,
 };
-static_assert(kRoleDit == 1u << 9, "kRoleNames names the role bits in order");
-constexpr std::array<const char*, 11> kRoleNames = {"pat",     "cat",  "dvb-si",        "pmt",
-                                                    "scte-35", "psip", "atsc-eit",      "ett",
-                                                    "sit",     "dit",  "chosen-scte-35"};
+static_assert(kRoleAit == 1u << 10, "kRoleNames names the role bits in order");
+constexpr std::array<const char*, 12> kRoleNames = {
+    "pat",      "cat", "dvb-si", "pmt", "scte-35", "psip",
+    "atsc-eit", "ett", "sit",    "dit", "ait",     "chosen-scte-35"};
 constexpr uint8_t kSisTableId = 0xFC;
 
 // The packets of a PID no table has announced yet, kept while they carry a table that another
@@ -536,6 +537,14 @@ void DumpCore::State::discover(PidState&, const sectab_pat_t& pat) {
 void DumpCore::State::discover(PidState&, const sectab_pmt_t& pmt) {
   for (const sectab_pmt_es_t* es = pmt.p_first_es; es != nullptr; es = es->p_next) {
     if (es->i_type == 0x86) add_role(es->i_pid, kRoleScte35);
+    // Private sections (0x05) that an application_signalling descriptor (0x6F) marks as the
+    // service's AIT (ETSI TS 102 809 5.3.5).
+    if (es->i_type == 0x05)
+      for (const sectab_descriptor_t* d = es->p_first_descriptor; d != nullptr; d = d->p_next)
+        if (d->i_tag == 0x6F) {
+          add_role(es->i_pid, kRoleAit);
+          break;
+        }
     // AC-3 and E-AC-3 as stream types of their own are ATSC's (DVB carries them as 0x06).
     if (es->i_type == 0x81 || es->i_type == 0x87) atsc = true;
   }

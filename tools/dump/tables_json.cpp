@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "descriptor_fields.h"
 #include "splice_json.h"
 #include "text.h"
 #include "timefmt.h"
@@ -13,8 +14,8 @@ namespace zddump {
 namespace {
 
 constexpr std::array<const char*, kTableCount> kTableNames = {
-    "pat", "pmt", "cat", "nit", "sdt",      "bat", "eit", "tdt", "tot", "rst",
-    "sis", "mgt", "vct", "stt", "atsc-eit", "ett", "sit", "dit", "rrt", "ea"};
+    "pat", "pmt", "cat", "nit",      "sdt", "bat", "eit", "tdt", "tot", "rst", "sis",
+    "mgt", "vct", "stt", "atsc-eit", "ett", "sit", "dit", "rrt", "ea",  "ait"};
 // Every kind has its name: a name left out would read as null.
 static_assert(kTableNames.back() != nullptr);
 
@@ -237,6 +238,7 @@ Table kind_of(const sectab_atsc_eit_t&) { return Table::atsc_eit; }
 Table kind_of(const sectab_atsc_ett_t&) { return Table::ett; }
 Table kind_of(const sectab_sit_t&) { return Table::sit; }
 Table kind_of(const sectab_dit_t&) { return Table::dit; }
+Table kind_of(const sectab_ait_t&) { return Table::ait; }
 Table kind_of(const sectab_atsc_rrt_t&) { return Table::rrt; }
 Table kind_of(const sectab_scte18_ea_t&) { return Table::ea; }
 
@@ -588,6 +590,33 @@ Json table_json(sectab_scte18_ea_t& ea, const RecordContext& context) {
   }
   j["exceptions"] = std::move(exceptions);
   j["descriptors"] = descriptor_list_json(ea.p_first_descriptor, Context::atsc);
+  return j;
+}
+
+// The application_control_code values of ETSI TS 102 809 5.3.5.2.
+constexpr fields::Label kControlCodes[] = {
+    {0x01, "AUTOSTART"}, {0x02, "PRESENT"}, {0x03, "DESTROY"},  {0x04, "KILL"},
+    {0x05, "PREFETCH"},  {0x06, "REMOTE"},  {0x07, "DISABLED"}, {0x08, "PLAYBACK_AUTOSTART"},
+};
+
+// The applications of one service: the type and test flag of the extension, the descriptors
+// common to all of them, then each application with its identifier and control code. Their
+// descriptors are read in the table's own tag space.
+Json table_json(sectab_ait_t& ait, const RecordContext& context) {
+  Json j = header(Table::ait, context, ait);
+  j["application_type"] = sectab_ait_application_type(&ait);
+  j["test_application"] = sectab_ait_test_application(&ait);
+  j["common_descriptors"] = descriptor_list_json(ait.p_first_descriptor, Context::ait);
+  Json applications = Json::array();
+  for (sectab_ait_application_t* a = ait.p_first_application; a != nullptr; a = a->p_next) {
+    Json app;
+    app["organisation_id"] = a->i_organisation_id;
+    app["application_id"] = a->i_application_id;
+    app["control_code"] = fields::enumerated(a->i_control_code, kControlCodes);
+    app["descriptors"] = descriptor_list_json(a->p_first_descriptor, Context::ait);
+    applications.push_back(std::move(app));
+  }
+  j["applications"] = std::move(applications);
   return j;
 }
 

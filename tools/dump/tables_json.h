@@ -37,10 +37,11 @@ enum class Table : uint8_t {
   sit,
   dit,
   rrt,
-  ea
+  ea,
+  ait
 };
 // clang-format on
-inline constexpr size_t kTableCount = 20;
+inline constexpr size_t kTableCount = 21;
 
 // "pat", "pmt", ..., "atsc-eit", "ett": the --table names and the records' "table" value.
 const char* table_name(Table table);

@@ -311,6 +311,37 @@ DitPtr make_dit() {
   return dit;
 }
 
+AitPtr make_ait() {
+  AitPtr ait(sectab_ait_new(0x74, 0x0010, 0, true));
+  require(ait != nullptr, "AIT");
+  // transport_protocol_descriptor: HTTP (protocol_id 0x0003), label 1, one URL base and no
+  // extension.
+  const std::string url = "http://zederi9.example/";
+  Bytes http = {0x00, 0x03, 0x01, static_cast<uint8_t>(url.size())};
+  http.insert(http.end(), url.begin(), url.end());
+  http.push_back(0x00);
+  add_descriptor(
+      RawDescriptor{0x02, http},
+      [&](uint8_t tag, uint8_t length, const uint8_t* data) {
+        return sectab_ait_descriptor_add(ait.get(), tag, length, data);
+      },
+      "transport protocol descriptor");
+  // organisation 0x00000BEE, application 1, AUTOSTART.
+  sectab_ait_application_t* app = sectab_ait_application_add(ait.get(), 0x00000BEE, 0x0001, 0x01);
+  require(app != nullptr, "AIT application");
+  auto to_app = [app](uint8_t tag, uint8_t length, const uint8_t* data) {
+    return sectab_ait_application_descriptor_add(app, tag, length, data);
+  };
+  const std::string name = "Zederi9 Guide";
+  Bytes named = {'e', 'n', 'g', static_cast<uint8_t>(name.size())};
+  named.insert(named.end(), name.begin(), name.end());
+  add_descriptor(RawDescriptor{0x01, named}, to_app, "application name descriptor");
+  const std::string page = "index.html";
+  add_descriptor(RawDescriptor{0x15, Bytes(page.begin(), page.end())}, to_app,
+                 "simple application location descriptor");
+  return ait;
+}
+
 BatPtr make_bat() {
   BatPtr bat(sectab_bat_new(0x4A, kBouquetId, 0, true));
   require(bat != nullptr, "BAT");

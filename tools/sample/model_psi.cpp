@@ -126,6 +126,12 @@ void fill_second_program(sectab_pmt_t* pmt) {
   // DVB subtitles for the hard of hearing.
   sectab_pmt_es_t* subtitles = add_es(pmt, 0x06, 0x0203);
   add_descriptor(subtitling("deu", 0x20, 2), es_adder(subtitles), "subtitling descriptor");
+
+  // Its HbbTV application information (ETSI TS 102 809 5.3.5): private sections, signalled by
+  // an application_signalling descriptor for application_type 0x0010, AIT version 0.
+  sectab_pmt_es_t* ait = add_es(pmt, 0x05, kAitPid);
+  add_descriptor(RawDescriptor{0x6F, {0x80, 0x10, 0xE0}}, es_adder(ait),
+                 "application signalling descriptor");
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ std::vector<Periodic> periodic_tables() {
       {TableKind::Tvct, kPsipBasePid, 0, 400, 80, first_version},
       {TableKind::Stt, kPsipBasePid, 0, 1000, 90, first_version},
       {TableKind::Sit, kSitPid, 0, 10000, 3100, first_version},
+      {TableKind::Ait, kAitPid, 0, 2000, 3500, first_version},
       {TableKind::Rrt, kPsipBasePid, 0, 10000, 3300, first_version},
   };
   for (uint32_t i = 0; i < 2; ++i) {
@@ -172,6 +173,8 @@ Sections sections_for(sectab_t* p_sectab, const Emission& e) {
       return Sections(sectab_bat_sections_generate(p_sectab, make_bat().get()));
     case TableKind::Sit:
       return Sections(sectab_sit_sections_generate(p_sectab, make_sit().get()));
+    case TableKind::Ait:
+      return Sections(sectab_ait_sections_generate(p_sectab, make_ait().get()));
     case TableKind::Dit:
       return Sections(sectab_dit_sections_generate(p_sectab, make_dit().get()));
     case TableKind::Rrt:

@@ -28,6 +28,7 @@ inline constexpr uint16_t kRstPid = 0x0013;
 inline constexpr uint16_t kTdtTotPid = 0x0014;
 inline constexpr uint16_t kDitPid = 0x001E;  // the discontinuity information of a partial stream
 inline constexpr uint16_t kSitPid = 0x001F;  // the selection information of a partial stream
+inline constexpr uint16_t kAitPid = 0x0204;  // the second service's HbbTV AIT (TS 102 809)
 inline constexpr uint16_t kEmmPid = 0x0300;
 inline constexpr uint16_t kPsipBasePid = 0x1FFB;  // MGT, TVCT, STT (ATSC A/65)
 inline constexpr uint16_t kAtscEit0Pid = 0x1D00;  // EIT-0, announced by the MGT
@@ -114,6 +115,7 @@ using BatPtr = std::unique_ptr<sectab_bat_t, Releaser<sectab_bat_t, sectab_bat_d
 using EitPtr = std::unique_ptr<sectab_eit_t, Releaser<sectab_eit_t, sectab_eit_delete>>;
 using TotPtr = std::unique_ptr<sectab_tot_t, Releaser<sectab_tot_t, sectab_tot_delete>>;
 using SitPtr = std::unique_ptr<sectab_sit_t, Releaser<sectab_sit_t, sectab_sit_delete>>;
+using AitPtr = std::unique_ptr<sectab_ait_t, Releaser<sectab_ait_t, sectab_ait_delete>>;
 using SisPtr = std::unique_ptr<sectab_sis_t, Releaser<sectab_sis_t, sectab_sis_delete>>;
 using Sections =
     std::unique_ptr<sectab_psi_section_t, Releaser<sectab_psi_section_t, sectab_DeletePSISections>>;
@@ -139,6 +141,8 @@ BatPtr make_bat();
 // The selection information that a recording of the two services carries (SIT): the partial
 // transport stream descriptor of the recording, each service running with its service descriptor.
 SitPtr make_sit();
+// The second service's application information: one HbbTV application over HTTP.
+AitPtr make_ait();
 // The discontinuity the recording marks once, at a change of the original transmission (DIT
 // with transition_flag set).
 using DitPtr = std::unique_ptr<sectab_dit_t, Releaser<sectab_dit_t, sectab_dit_delete>>;
@@ -312,6 +316,7 @@ enum class TableKind {
   Dit,
   Rrt,
   CableAlert,
+  Ait,
 };
 
 // One sending of one table. key tells tables of one kind apart: the program_number of a PMT,

@@ -60,6 +60,12 @@ struct table_access<sectab_sit_t, Self> : record_access<sectab_sit_t, Self> {
   }
 };
 template <class Self>
+struct table_access<sectab_ait_t, Self> : record_access<sectab_ait_t, Self> {
+  list<sectab_ait_application_t> applications() const noexcept {
+    return list<sectab_ait_application_t>(this->record()->p_first_application);
+  }
+};
+template <class Self>
 struct table_access<sectab_eit_t, Self> : record_access<sectab_eit_t, Self> {
   list<sectab_eit_event_t> events() const noexcept {
     return list<sectab_eit_event_t>(this->record()->p_first_event);
