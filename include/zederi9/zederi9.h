@@ -81,6 +81,7 @@
 #include "descriptors/linkage.h"
 #include "descriptors/local_time_offset.h"
 #include "descriptors/logical_channel_number.h"
+#include "descriptors/logical_channel_v2.h"
 #include "descriptors/maximum_bitrate.h"
 #include "descriptors/message.h"
 #include "descriptors/mpeg2_aac_audio.h"
