@@ -74,6 +74,7 @@
 #include "descriptors/extension.h"
 #include "descriptors/frequency_list.h"
 #include "descriptors/fta_content_management.h"
+#include "descriptors/hd_simulcast_logical_channel.h"
 #include "descriptors/hevc_video.h"
 #include "descriptors/hierarchy.h"
 #include "descriptors/image_icon.h"

@@ -6,11 +6,9 @@
 
 #include <iterator>
 
-#include "descriptors/mpeg_fields.h"
+#include "descriptors/logical_channels.h"
 
 namespace {
-
-using zd::mpeg::flag;
 
 struct LogicalChannelV2 {
   static constexpr uint8_t kTag = 0x87;
@@ -37,13 +35,8 @@ struct LogicalChannelV2 {
       if (in.failed() || length % 4 != 0 || !in.has(length)) return false;
       l.i_channels_number = static_cast<uint8_t>(length / 4);
       if (r.i_channels_number + l.i_channels_number > kMaxChannels) return false;
-      for (int i = 0; i < l.i_channels_number; ++i) {
-        sectab_logical_channel_v2_channel_t& c = r.p_channels[r.i_channels_number++];
-        c.i_service_id = in.u16();
-        const uint16_t channel = in.u16();  // visible(1) reserved(5) logical_channel_number(10)
-        c.b_visible_service_flag = zd::bit(channel, 15);
-        c.i_logical_channel_number = static_cast<uint16_t>(channel & 0x3FF);
-      }
+      for (int i = 0; i < l.i_channels_number; ++i)
+        zd::lcn::read_channel(in, r.p_channels[r.i_channels_number++]);
     }
     return !in.failed();
   }
@@ -68,12 +61,8 @@ struct LogicalChannelV2 {
       out.put_bytes(r.i_name_bytes + l.i_channel_list_name_offset, l.i_channel_list_name_length);
       out.put_bytes(l.i_country_code, 3);
       out.put8(static_cast<uint8_t>(4 * l.i_channels_number));
-      for (int k = 0; k < l.i_channels_number; ++k, ++channel) {
-        const sectab_logical_channel_v2_channel_t& c = r.p_channels[channel];
-        out.put16(c.i_service_id);
-        out.put16(static_cast<uint16_t>(flag(c.b_visible_service_flag, 15) | 0x7C00u |
-                                        (c.i_logical_channel_number & 0x3FFu)));
-      }
+      for (int k = 0; k < l.i_channels_number; ++k)
+        zd::lcn::write_channel(out, r.p_channels[channel++]);
     }
   }
 };

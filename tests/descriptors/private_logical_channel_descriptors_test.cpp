@@ -1,6 +1,7 @@
 // The private descriptors of the European receiver specifications under their
 // private_data_specifier: the logical channel descriptor of version 2 (0x87 under EICTA/EACEM
-// and NorDig). Rows built from the layout, through the shared codec suite.
+// and NorDig) and the HD simulcast logical channel descriptor (0x88 under EICTA/EACEM). Rows
+// built from the layouts, through the shared codec suite.
 #include <zederi9/zederi9.h>
 
 #include "descriptors/codec_suite.h"
@@ -64,10 +65,35 @@ struct LogicalChannelV2 {
   };
 };
 
+struct HdSimulcastLogicalChannel {
+  using Record = sectab_hd_simulcast_lcn_dr_t;
+  static constexpr const char* kName = "HdSimulcastLogicalChannel";
+  static constexpr uint8_t kTag = 0x88;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeHdSimulcastLcnDr;
+  static constexpr auto generate = sectab_GenHdSimulcastLcnDr;
+  static bool accepted(size_t length, uint8_t) { return length % 4 == 0; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", true, {}},
+      {"00 01 FC 0A 00 02 7F FF", true, {2, {{1, true, 10}, {2, false, 1023}}}},
+      {"00 01 FC", false, {}},
+      {"00 01 FC 0A 00", false, {}},
+      // The reserved bits are not part of the record; they are written as 1.
+      {"12 34 80 01", true, {1, {{0x1234, true, 1}}}, false},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{1, {{0x0102, true, 0x203}}}, "01 02 FE 03"},
+      {{}, ""},
+      {{64}, nullptr},
+      // The channel number keeps its ten bits.
+      {{1, {{1, false, 0xFFFF}}}, "00 01 7F FF", false},
+  };
+};
+
 }  // namespace
 
 namespace zdtest::codecs {
-using PrivateLogicalChannelCodecs = ::testing::Types<LogicalChannelV2>;
+using PrivateLogicalChannelCodecs = ::testing::Types<LogicalChannelV2, HdSimulcastLogicalChannel>;
 INSTANTIATE_TYPED_TEST_SUITE_P(PrivateLogicalChannel, Codec, PrivateLogicalChannelCodecs,
                                CodecName);
 }  // namespace zdtest::codecs

@@ -274,6 +274,12 @@ const Row kRows[] =
         {kDvb, 0x87, "02 00 44 4E 4B 03 00 01 FC", "logical_channel_descriptor_v2", nullptr,
          ZEDERI9_PDS_NORDIG},
         {kDvb, 0x87, "02 00 44 4E 4B 00", "unknown_descriptor", nullptr},
+        {kDvb, 0x88, "00 01 FC 0A", "HD_simulcast_logical_channel_descriptor",
+         R"j({"channels":[{"service_id":1,"visible_service_flag":true,"logical_channel_number":10}]})j",
+         ZEDERI9_PDS_EICTA},
+        {kDvb, 0x88, "00 01 FC", "HD_simulcast_logical_channel_descriptor", nullptr,
+         ZEDERI9_PDS_EICTA},
+        {kDvb, 0x88, "00 01 FC 0A", "unknown_descriptor", nullptr, ZEDERI9_PDS_NORDIG},
         {kDvb, 0x8A, "01", "cue_identifier_descriptor",
          R"j({"cue_stream_type":{"value":1,"label":"all commands"}})j"},
         {kAtsc, 0x8A, "00", "cue_identifier_descriptor",
@@ -474,8 +480,8 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
   // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 27 tags
   // of today's codecs (0x7F one tag for the container and every extension tag); the private
-  // tag 0x87 under its specifiers.
-  EXPECT_EQ(codecs, 83);
+  // tags 0x87 and 0x88 under their specifiers.
+  EXPECT_EQ(codecs, 84);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {

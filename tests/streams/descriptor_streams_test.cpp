@@ -374,6 +374,7 @@ const LengthRule kRules[] = {
     {0x7E, exactly<1>},
     {0x72, (entries<1, 2, 0>)},
     {0x87, logical_channel_v2_rule, ZEDERI9_IN_DVB_PRIVATE},
+    {0x88, (entries<0, 4, 0>), ZEDERI9_IN_DVB_PRIVATE},
     // The extension tags, by the length their codecs check first (the captures carry none of
     // them; what a codec refuses inside the selector its own tests hold).
     {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x00},

@@ -679,7 +679,7 @@ Json fields_of(const sectab_logical_channel_v2_dr_t& r, const sectab_descriptor_
     Json channels = Json::array();
     for (size_t k = 0; k < l.i_channels_number && channel < std::size(r.p_channels);
          ++k, ++channel) {
-      const sectab_logical_channel_v2_channel_t& c = r.p_channels[channel];
+      const sectab_logical_channel_t& c = r.p_channels[channel];
       channels.push_back(
           channel_json(c.i_service_id, c.b_visible_service_flag, c.i_logical_channel_number));
     }
@@ -688,6 +688,18 @@ Json fields_of(const sectab_logical_channel_v2_dr_t& r, const sectab_descriptor_
   }
   Json f;
   f["channel_lists"] = std::move(lists);
+  return f;
+}
+
+Json fields_of(const sectab_hd_simulcast_lcn_dr_t& r, const sectab_descriptor_t&) {
+  Json list = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_channels_number, std::size(r.p_channels)); ++i) {
+    const sectab_logical_channel_t& c = r.p_channels[i];
+    list.push_back(
+        channel_json(c.i_service_id, c.b_visible_service_flag, c.i_logical_channel_number));
+  }
+  Json f;
+  f["channels"] = std::move(list);
   return f;
 }
 

@@ -11,11 +11,11 @@
 SECTAB_BEGIN_DECLS
 
 /** The channel number of one service in a channel list. */
-typedef struct sectab_logical_channel_v2_channel_s {
+typedef struct sectab_logical_channel_s {
   uint16_t i_service_id;             /**< service_id */
   bool b_visible_service_flag;       /**< visible_service_flag */
   uint16_t i_logical_channel_number; /**< logical_channel_number, 10 bits */
-} sectab_logical_channel_v2_channel_t;
+} sectab_logical_channel_t;
 
 /** One channel list. Its name (a DVB string) is i_channel_list_name_length bytes of the record's
  * i_name_bytes from i_channel_list_name_offset; its channels are the next i_channels_number
@@ -30,11 +30,11 @@ typedef struct sectab_logical_channel_v2_list_s {
 
 /** The channel lists of a network (in a NIT), in wire order. Allocated zero-filled. */
 typedef struct sectab_logical_channel_v2_dr_s {
-  uint8_t i_lists_number;                             /**< lists in use, at most 42 */
-  sectab_logical_channel_v2_list_t p_lists[42];       /**< the lists in wire order */
-  uint8_t i_channels_number;                          /**< channels of all lists, at most 63 */
-  sectab_logical_channel_v2_channel_t p_channels[63]; /**< the channels, list after list */
-  uint8_t i_name_bytes[249];                          /**< the names' bytes, one after another */
+  uint8_t i_lists_number;                       /**< lists in use, at most 42 */
+  sectab_logical_channel_v2_list_t p_lists[42]; /**< the lists in wire order */
+  uint8_t i_channels_number;                    /**< channels of all lists, at most 63 */
+  sectab_logical_channel_t p_channels[63];      /**< the channels, list after list */
+  uint8_t i_name_bytes[249];                    /**< the names' bytes, one after another */
 } sectab_logical_channel_v2_dr_t;
 
 /** The decoded record of a descriptor with tag 0x87, cached in p_descriptor and owned by it;
