@@ -57,6 +57,7 @@
 #include "descriptors/component.h"
 #include "descriptors/conditional_access.h"
 #include "descriptors/content.h"
+#include "descriptors/content_advisory.h"
 #include "descriptors/content_identifier.h"
 #include "descriptors/copyright.h"
 #include "descriptors/country_availability.h"

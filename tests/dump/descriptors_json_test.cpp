@@ -274,6 +274,11 @@ const Row kRows[] =
         {kDvb, 0x87, "02 00 44 4E 4B 03 00 01 FC", "logical_channel_descriptor_v2", nullptr,
          ZEDERI9_PDS_NORDIG},
         {kDvb, 0x87, "02 00 44 4E 4B 00", "unknown_descriptor", nullptr},
+        {kAtsc, 0x87, "C1 05 01 01 F2 0A 01 65 6E 67 01 00 00 02 54 56",
+         "content_advisory_descriptor",
+         R"j({"rating_regions":[{"rating_region":5,"rated_dimensions":[{"rating_dimension_j":1,"rating_value":2}],
+         "rating_description":[{"language":"eng","text":"TV"}]}]})j"},
+        {kAtsc, 0x87, "C1 05", "content_advisory_descriptor", nullptr},
         {kDvb, 0x88, "00 01 FC 0A", "HD_simulcast_logical_channel_descriptor",
          R"j({"channels":[{"service_id":1,"visible_service_flag":true,"logical_channel_number":10}]})j",
          ZEDERI9_PDS_EICTA},
@@ -334,7 +339,8 @@ const Row kRows[] =
          R"j({"applications":[{"AIT_version_number":1,"application_type":{"label":"HbbTV","value":16}}]})j"},
         {kDvb, 0x79, "13", "S2_satellite_delivery_system_descriptor",
          R"j({"TS_GS_mode":{"label":"transport stream","value":3},"multiple_input_stream_flag":false,"not_timeslice_flag":true,"scrambling_sequence_selector":false})j"},
-        {kDvb, 0x7A, "88 C2", "enhanced_AC-3_descriptor", R"j({"additional_info":"","asvc_flag":false,"bsid_flag":false,"component_type":{"enhanced_ac3":true,"full_service":true,"number_of_channels":{"label":"2 channel (stereo)","value":2},"service_type":{"label":"complete main","value":0},"value":194},"component_type_flag":true,"mainid_flag":false,"mixinfoexists":true,"substream1_flag":false,"substream2_flag":false,"substream3_flag":false})j"},
+        {kDvb, 0x7A,
+         "88 C2", "enhanced_AC-3_descriptor", R"j({"additional_info":"","asvc_flag":false,"bsid_flag":false,"component_type":{"enhanced_ac3":true,"full_service":true,"number_of_channels":{"label":"2 channel (stereo)","value":2},"service_type":{"label":"complete main","value":0},"value":194},"component_type_flag":true,"mainid_flag":false,"mixinfoexists":true,"substream1_flag":false,"substream2_flag":false,"substream3_flag":false})j"},
         {kDvb, 0x7B, "D9 08 3F 80 00", "DTS_descriptor",
          R"j({"additional_info":"","bit_rate_code":36,"extended_surround_flag":0,"fsize":8128,"lfe_flag":false,"nblks":16,"sample_rate_code":{"label":"48 kHz","value":13},"surround_mode":0})j"},
         {kDvb, 0x60, "00 01 00 02 00 03", "service_move_descriptor",
@@ -623,8 +629,10 @@ TEST(DumpDescriptors, RandomPayloadsAlwaysGiveValidJson) {
       const bool has_decoder = zddump::descriptor_has_decoder(static_cast<uint8_t>(tag), c);
       // Tags without a decoder only need a few payloads to show they stay raw.
       const int lengths = has_decoder ? 256 : 4;
-      // The splice descriptors refuse any byte left over, so they take more tries.
-      const int per_length = !has_decoder ? 1 : c == Context::splice ? 8 : 2;
+      // The splice descriptors and the ATSC content advisory refuse any byte left over, so they
+      // take more tries.
+      const bool exact = c == Context::splice || (c == Context::atsc && tag == 0x87);
+      const int per_length = !has_decoder ? 1 : exact ? 8 : 2;
       int accepted = 0;
       for (int length = 0; length < lengths; ++length) {
         for (int k = 0; k < per_length; ++k) {

@@ -671,10 +671,9 @@ Json fields_of(const sectab_logical_channel_v2_dr_t& r, const sectab_descriptor_
     const sectab_logical_channel_v2_list_t& l = r.p_lists[i];
     Json e;
     e["channel_list_id"] = l.i_channel_list_id;
-    const size_t offset = std::min<size_t>(l.i_channel_list_name_offset, sizeof r.i_name_bytes);
-    e["channel_list_name"] = dvb_string_json(
-        r.i_name_bytes + offset,
-        std::min<size_t>(l.i_channel_list_name_length, sizeof r.i_name_bytes - offset));
+    const auto name =
+        pool_run(r.i_name_bytes, l.i_channel_list_name_offset, l.i_channel_list_name_length);
+    e["channel_list_name"] = dvb_string_json(name.data(), name.size());
     e["country_code"] = code3(l.i_country_code);
     Json channels = Json::array();
     for (size_t k = 0; k < l.i_channels_number && channel < std::size(r.p_channels);
