@@ -227,6 +227,12 @@ void fix_record(sectab_fta_content_management_dr_t& r, Input&) {
   fix_bools({&r.b_user_defined, &r.b_do_not_scramble, &r.b_do_not_apply_revocation});
 }
 void fix_record(sectab_service_availability_dr_t& r, Input&) { fix(r.b_availability_flag); }
+void fix_record(sectab_logical_channel_v2_dr_t& r, Input&) {
+  for (auto& c : r.p_channels) fix(c.b_visible_service_flag);
+}
+void fix_record(sectab_hd_simulcast_lcn_dr_t& r, Input&) {
+  for (auto& c : r.p_channels) fix(c.b_visible_service_flag);
+}
 void fix_record(sectab_ttml_subtitling_dr_t& r, Input&) {
   fix_bools({&r.b_essential_font_usage_flag, &r.b_qualifier_present_flag});
 }

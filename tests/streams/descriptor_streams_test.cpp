@@ -273,6 +273,35 @@ bool segmentation_rule(const Bytes& p) {
          (sectab_segmentation_type_has_sub_segments(type_id) && p.size() == at + 2);
 }
 
+// Logical channel v2: whole channel lists (id, named list, country, a descriptor_length of
+// whole four-byte channels), no byte left over.
+bool logical_channel_v2_rule(const Bytes& p) {
+  size_t at = 0;
+  while (at < p.size()) {
+    if (at + 2 > p.size()) return false;
+    at += 2u + p[at + 1];
+    if (at + 4 > p.size()) return false;
+    const uint8_t length = p[at + 3];
+    at += 4u + length;
+    if (length % 4 != 0 || at > p.size()) return false;
+  }
+  return true;
+}
+
+// Content advisory: the count byte, then the counted regions (region, dimensions of two bytes,
+// a counted description), no byte left over.
+bool content_advisory_rule(const Bytes& p) {
+  if (p.empty()) return false;
+  size_t at = 1;
+  for (int i = 0; i < (p[0] & 0x3F); ++i) {
+    if (at + 2 > p.size()) return false;
+    at += 2u + 2u * p[at + 1];
+    if (at + 1 > p.size()) return false;
+    at += 1u + p[at];
+  }
+  return at == p.size();
+}
+
 const LengthRule kRules[] = {
     {0x00, [](const Bytes& p) { return cuei(p) && p.size() == 8; }, ZEDERI9_IN_SPLICE},
     {0x01, dtmf_rule, ZEDERI9_IN_SPLICE},
@@ -360,6 +389,9 @@ const LengthRule kRules[] = {
     {0x68, any_length},
     {0x7E, exactly<1>},
     {0x72, (entries<1, 2, 0>)},
+    {0x87, logical_channel_v2_rule, ZEDERI9_IN_DVB_PRIVATE},
+    {0x87, content_advisory_rule, ZEDERI9_IN_ATSC},
+    {0x88, (entries<0, 4, 0>), ZEDERI9_IN_DVB_PRIVATE},
     // The extension tags, by the length their codecs check first (the captures carry none of
     // them; what a codec refuses inside the selector its own tests hold).
     {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x00},

@@ -56,6 +56,13 @@ inline void identifier(Json& out, const char* key, uint32_t value) {
   out[std::string(key) + "_ascii"] = text;
 }
 
+// The run of a record's byte pool that an entry's offset and length name, cut at the pool's end.
+template <size_t N>
+std::span<const uint8_t> pool_run(const uint8_t (&pool)[N], size_t offset, size_t length) {
+  if (offset > N) offset = N;
+  return {pool + offset, length < N - offset ? length : N - offset};
+}
+
 inline std::string code3(const uint8_t (&code)[3]) { return latin1_text(code, 3); }
 
 // ---------------------------------------------------------------------------------------------

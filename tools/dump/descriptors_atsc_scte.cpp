@@ -115,6 +115,32 @@ Json fields_of(const sectab_extended_channel_name_dr_t& r, const sectab_descript
   return f;
 }
 
+Json fields_of(const sectab_content_advisory_dr_t& r, const sectab_descriptor_t&) {
+  Json regions = Json::array();
+  size_t dimension = 0;
+  for (size_t i = 0; i < std::min<size_t>(r.i_rating_region_count, std::size(r.p_regions)); ++i) {
+    const sectab_content_advisory_region_t& g = r.p_regions[i];
+    Json e;
+    e["rating_region"] = g.i_rating_region;
+    Json dimensions = Json::array();
+    for (size_t k = 0; k < g.i_rated_dimensions && dimension < std::size(r.p_dimensions);
+         ++k, ++dimension) {
+      Json d;
+      d["rating_dimension_j"] = r.p_dimensions[dimension].i_rating_dimension_j;
+      d["rating_value"] = r.p_dimensions[dimension].i_rating_value;
+      dimensions.push_back(std::move(d));
+    }
+    e["rated_dimensions"] = std::move(dimensions);
+    const auto text = pool_run(r.i_description_bytes, g.i_rating_description_offset,
+                               g.i_rating_description_length);
+    e["rating_description"] = atsc_multiple_string_json(text.data(), text.size());
+    regions.push_back(std::move(e));
+  }
+  Json f;
+  f["rating_regions"] = std::move(regions);
+  return f;
+}
+
 Json fields_of(const sectab_service_location_dr_t& r, const sectab_descriptor_t&) {
   Json list = Json::array();
   for (size_t i = 0; i < std::min<size_t>(r.i_number_elements, 255); ++i) {

@@ -643,15 +643,59 @@ Json fields_of(const sectab_aac_dr_t& r, const sectab_descriptor_t&) {
   return f;
 }
 
+// One service's channel number, as the logical channel descriptors of both versions give it.
+Json channel_json(uint16_t service_id, bool visible_service_flag, uint16_t logical_channel_number) {
+  Json e;
+  e["service_id"] = service_id;
+  e["visible_service_flag"] = visible_service_flag;
+  e["logical_channel_number"] = logical_channel_number;
+  return e;
+}
+
 Json fields_of(const sectab_lcn_dr_t& r, const sectab_descriptor_t&) {
   Json list = Json::array();
   for (size_t i = 0; i < std::min<size_t>(r.i_number_of_entries, 64); ++i) {
     const sectab_lcn_entry_t& c = r.p_entries[i];
+    list.push_back(
+        channel_json(c.i_service_id, c.b_visible_service_flag != 0, c.i_logical_channel_number));
+  }
+  Json f;
+  f["channels"] = std::move(list);
+  return f;
+}
+
+Json fields_of(const sectab_logical_channel_v2_dr_t& r, const sectab_descriptor_t&) {
+  Json lists = Json::array();
+  size_t channel = 0;
+  for (size_t i = 0; i < std::min<size_t>(r.i_lists_number, std::size(r.p_lists)); ++i) {
+    const sectab_logical_channel_v2_list_t& l = r.p_lists[i];
     Json e;
-    e["service_id"] = c.i_service_id;
-    e["visible_service_flag"] = c.b_visible_service_flag != 0;
-    e["logical_channel_number"] = c.i_logical_channel_number;
-    list.push_back(std::move(e));
+    e["channel_list_id"] = l.i_channel_list_id;
+    const auto name =
+        pool_run(r.i_name_bytes, l.i_channel_list_name_offset, l.i_channel_list_name_length);
+    e["channel_list_name"] = dvb_string_json(name.data(), name.size());
+    e["country_code"] = code3(l.i_country_code);
+    Json channels = Json::array();
+    for (size_t k = 0; k < l.i_channels_number && channel < std::size(r.p_channels);
+         ++k, ++channel) {
+      const sectab_logical_channel_t& c = r.p_channels[channel];
+      channels.push_back(
+          channel_json(c.i_service_id, c.b_visible_service_flag, c.i_logical_channel_number));
+    }
+    e["channels"] = std::move(channels);
+    lists.push_back(std::move(e));
+  }
+  Json f;
+  f["channel_lists"] = std::move(lists);
+  return f;
+}
+
+Json fields_of(const sectab_hd_simulcast_lcn_dr_t& r, const sectab_descriptor_t&) {
+  Json list = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_channels_number, std::size(r.p_channels)); ++i) {
+    const sectab_logical_channel_t& c = r.p_channels[i];
+    list.push_back(
+        channel_json(c.i_service_id, c.b_visible_service_flag, c.i_logical_channel_number));
   }
   Json f;
   f["channels"] = std::move(list);

@@ -43,6 +43,7 @@ struct Entry {
   {tag, contexts, name, &codec<decoder>, extension_tag},
 #define ZEDERI9_DESCRIPTOR_PRIVATE(tag, specifier, name, record, decoder, generator) \
   {tag, ZEDERI9_IN_DVB_PRIVATE, name, &codec<decoder>, -1, specifier},
+#define ZEDERI9_DESCRIPTOR_PRIVATE_ALIAS ZEDERI9_DESCRIPTOR_PRIVATE
 #define ZEDERI9_DESCRIPTOR_PRIVATE_NAME(tag, specifier, name) \
   {tag, ZEDERI9_IN_DVB_PRIVATE, name, nullptr, -1, specifier},
 constexpr Entry kRegistry[] = {
@@ -141,8 +142,8 @@ std::string descriptor_name(uint8_t tag, Context context, uint32_t specifier) {
   return e != nullptr ? e->name : "unknown_descriptor";
 }
 
-bool descriptor_has_decoder(uint8_t tag, Context context) {
-  const Entry* e = lookup(tag, context);
+bool descriptor_has_decoder(uint8_t tag, Context context, uint32_t specifier) {
+  const Entry* e = lookup(tag, context, -1, specifier);
   return e != nullptr && e->convert != nullptr;
 }
 

@@ -45,8 +45,8 @@ Json descriptor_list_json(sectab_descriptor_t* first, Context context);
 // The name shown for a tag: the descriptor's name in its standard, or "unknown_descriptor".
 // Under a private_data_specifier, a user-defined tag's name of that specifier.
 std::string descriptor_name(uint8_t tag, Context context, uint32_t specifier = 0);
-// True when the tag has a decoder in this context.
-bool descriptor_has_decoder(uint8_t tag, Context context);
+// True when the tag has a decoder in this context, under this private_data_specifier (0: none).
+bool descriptor_has_decoder(uint8_t tag, Context context, uint32_t specifier = 0);
 
 // Field helpers that the table part of the dump shares, so both show values alike.
 // {"value": n, "label": "..."}; the label is left out when null.
