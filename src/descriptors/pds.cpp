@@ -1,6 +1,6 @@
 // Private data specifier descriptor (0x5F, ETSI EN 300 468 6.2.31): the 32-bit owner of the
 // private descriptors that follow it in the loop.
-#include <zederi9/descriptors/private_data_specifier.h>
+#include <zederi9/descriptors/pds.h>
 
 #include "internal/codec.h"
 

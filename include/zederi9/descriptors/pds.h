@@ -1,8 +1,8 @@
 /** @file
  * zederi9: the private data specifier descriptor (tag 0x5F, ETSI EN 300 468).
  */
-#ifndef ZEDERI9_DESCRIPTORS_PRIVATE_DATA_SPECIFIER_H
-#define ZEDERI9_DESCRIPTORS_PRIVATE_DATA_SPECIFIER_H
+#ifndef ZEDERI9_DESCRIPTORS_PDS_H
+#define ZEDERI9_DESCRIPTORS_PDS_H
 
 #include "../descriptor.h"
 
