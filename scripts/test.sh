@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 for preset in debug asan; do
   echo "=== $preset ==="
   cmake --preset "$preset" >/dev/null
@@ -16,7 +16,7 @@ done
 echo "=== python ==="
 venv=build/python-venv
 [ -x "$venv/bin/python" ] || /usr/bin/python3 -m venv --system-site-packages "$venv"
-ZEDERI9_CMAKE_BUILD_DIR="$PWD/build/python-ext" ZEDERI9_BUILD_JOBS=4 \
+ZEDERI9_CMAKE_BUILD_DIR="$PWD/build/python-ext" ZEDERI9_BUILD_JOBS="${JOBS:-4}" \
   "$venv/bin/pip" install --no-build-isolation --no-index --quiet ./python
 status=0
 "$venv/bin/python" -m pytest -q -p no:cacheprovider python/tests || status=$?
