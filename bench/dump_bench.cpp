@@ -183,14 +183,16 @@ const std::vector<uint8_t>& si_stream(int repeats) {
   return it->second;
 }
 
-enum class Output { none, json, text };
+enum class Output { none, records, json, text };
 
 void run_core(benchmark::State& state, Output output) {
   const std::vector<uint8_t>& stream = si_stream(static_cast<int>(state.range(0)));
   uint64_t tables = 0, bytes_out = 0;
   for (auto _ : state) {
     zddump::DumpCore::RecordSink sink;
-    if (output == Output::json)
+    if (output == Output::records)
+      sink = [&](const zddump::Json& r) { bytes_out += r.size(); };
+    else if (output == Output::json)
       sink = [&](const zddump::Json& r) { bytes_out += zddump::render_json(r).size(); };
     else if (output == Output::text)
       sink = [&](const zddump::Json& r) { bytes_out += zddump::render_text(r).size(); };
@@ -204,15 +206,18 @@ void run_core(benchmark::State& state, Output output) {
   state.counters["tables/s"] =
       benchmark::Counter(static_cast<double>(tables), benchmark::Counter::kIsRate);
   state.counters["stream_MB"] = static_cast<double>(stream.size()) / 1e6;
-  if (output != Output::none)
+  if (output == Output::json || output == Output::text)
     state.counters["out_MB/s"] =
         benchmark::Counter(static_cast<double>(bytes_out) / 1e6, benchmark::Counter::kIsRate);
 }
 
 void BM_DumpCoreDecode(benchmark::State& state) { run_core(state, Output::none); }
+// Records built (what the Python package converts), not rendered.
+void BM_DumpCoreRecords(benchmark::State& state) { run_core(state, Output::records); }
 void BM_DumpCoreJson(benchmark::State& state) { run_core(state, Output::json); }
 void BM_DumpCoreText(benchmark::State& state) { run_core(state, Output::text); }
 BENCHMARK(BM_DumpCoreDecode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DumpCoreRecords)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpCoreJson)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpCoreText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 

@@ -50,6 +50,16 @@ py::list items(const py::dict& d, const char* key) {
   return out;
 }
 
+// items(), refused with "`what` holds at most `max` `things`, not N" when longer.
+py::list items(const py::dict& d, const char* key, size_t max, const char* what,
+               const char* things) {
+  py::list out = items(d, key);
+  if (out.size() > max)
+    throw py::value_error(std::string(what) + " holds at most " + std::to_string(max) + " " +
+                          things + ", not " + std::to_string(out.size()));
+  return out;
+}
+
 // The bytes of a hex str, bytes or bytearray; `what` names it in the errors.
 std::string byte_run(const py::object& raw, const std::string& what) {
   if (py::isinstance<py::str>(raw)) {
@@ -117,8 +127,95 @@ sectab_splice_time_t splice_time(const py::dict& d) {
   return t;
 }
 
-// The command of a cue record into the SIS record with the typed generators: splice_null,
-// splice_insert and time_signal from their fields, any command from its "bytes".
+// The flags a splice_insert and a splice_schedule event begin with, and what follows them but
+// the times; false for a cancelled event, which carries nothing more.
+template <class Event>
+bool event_head(Event& e, const py::dict& c) {
+  e.b_splice_event_cancel = flag(c, "splice_event_cancel_indicator", false);
+  e.b_event_id_compliance = flag(c, "event_id_compliance_flag", true);
+  if (e.b_splice_event_cancel) return false;
+  e.b_out_of_network = flag(c, "out_of_network_indicator", false);
+  e.b_program_splice = flag(c, "program_splice_flag", true);
+  e.b_duration = flag(c, "duration_flag", c.contains("break_duration"));
+  return true;
+}
+
+template <class Event>
+void event_tail(Event& e, const py::dict& c) {
+  if (e.b_duration) {
+    const py::dict b = member(c, "break_duration");
+    e.break_duration.b_auto_return = flag(b, "auto_return", false);
+    e.break_duration.i_duration = ticks(b, "duration");
+  }
+  e.i_unique_program_id = static_cast<uint16_t>(field(c, "unique_program_id", 0xFFFF, 0));
+  e.i_avail_num = static_cast<uint8_t>(field(c, "avail_num", 0xFF, 0));
+  e.i_avails_expected = static_cast<uint8_t>(field(c, "avails_expected", 0xFF, 0));
+}
+
+uint32_t utc_splice_time(const py::dict& d) {
+  return static_cast<uint32_t>(field(d, "utc_splice_time", 0xFFFFFFFF));
+}
+
+bool splice_insert(sectab_sis_t* sis, const py::dict& c) {
+  Owned<sectab_splice_insert_t, sectab_splice_insert_delete> e{made(sectab_splice_insert_new())};
+  e.p->i_splice_event_id = static_cast<uint32_t>(field(c, "splice_event_id", 0xFFFFFFFF));
+  if (event_head(*e.p, c)) {
+    e.p->b_splice_immediate = flag(c, "splice_immediate_flag", false);
+    if (e.p->b_program_splice && !e.p->b_splice_immediate)
+      e.p->splice_time = splice_time(member(c, "splice_time"));
+    if (!e.p->b_program_splice)
+      for (auto item : items(c, "components")) {
+        const py::dict k = item.cast<py::dict>();
+        sectab_splice_time_t time{};
+        if (!e.p->b_splice_immediate) time = splice_time(member(k, "splice_time"));
+        made(sectab_splice_insert_component_add(
+            e.p, static_cast<uint8_t>(field(k, "component_tag", 0xFF)), &time));
+      }
+    event_tail(*e.p, c);
+  }
+  return sectab_splice_insert_generate(sis, e.p);
+}
+
+bool splice_schedule(sectab_sis_t* sis, const py::dict& c) {
+  Owned<sectab_splice_schedule_t, sectab_splice_schedule_delete> s{
+      made(sectab_splice_schedule_new())};
+  for (auto item : items(c, "events", 255, "a splice_schedule", "events")) {
+    const py::dict ev = item.cast<py::dict>();
+    sectab_splice_schedule_event_t* e = made(sectab_splice_schedule_event_add(
+        s.p, static_cast<uint32_t>(field(ev, "splice_event_id", 0xFFFFFFFF))));
+    if (!event_head(*e, ev)) continue;
+    if (e->b_program_splice) {
+      e->i_utc_splice_time = utc_splice_time(ev);
+    } else {
+      for (auto k : items(ev, "components", 255, "a splice_schedule event", "components")) {
+        const py::dict component = k.cast<py::dict>();
+        made(sectab_splice_schedule_component_add(
+            e, static_cast<uint8_t>(field(component, "component_tag", 0xFF)),
+            utc_splice_time(component)));
+      }
+    }
+    event_tail(*e, ev);
+  }
+  return sectab_splice_schedule_generate(sis, s.p);
+}
+
+bool private_command(sectab_sis_t* sis, const py::dict& c) {
+  const std::string bytes = c.contains("private_bytes")
+                                ? byte_run(c["private_bytes"], "the command's 'private_bytes'")
+                                : std::string();
+  if (bytes.size() > 0xFFE - 4)
+    throw py::value_error("a private_command holds at most 4090 private bytes, not " +
+                          std::to_string(bytes.size()));
+  sectab_private_command_t command{};
+  command.i_identifier = static_cast<uint32_t>(field(c, "identifier", 0xFFFFFFFF));
+  command.i_private_length = static_cast<uint16_t>(bytes.size());
+  command.p_private_bytes =
+      reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data()));  // only read
+  return sectab_private_command_generate(sis, &command);
+}
+
+// The command of a cue record into the SIS record with the typed generators: every command of
+// SCTE 35 from its fields (as the dump tool shows them), any command from its "bytes".
 bool sis_command(sectab_sis_t* sis, const py::dict& t) {
   const auto type = static_cast<uint8_t>(field(t, "splice_command_type", 0xFF));
   const py::dict c = t.contains("splice_command") ? member(t, "splice_command") : py::dict();
@@ -130,62 +227,143 @@ bool sis_command(sectab_sis_t* sis, const py::dict& t) {
     return sectab_sis_command_set(sis, type, reinterpret_cast<const uint8_t*>(b.data()),
                                   static_cast<uint16_t>(b.size()));
   }
-  if (type == 0x00) return sectab_splice_null_generate(sis, nullptr);
-  if (type == 0x06) {
-    sectab_time_signal_t signal{splice_time(member(c, "splice_time"))};
-    return sectab_time_signal_generate(sis, &signal);
-  }
-  if (type == 0x05) {
-    Owned<sectab_splice_insert_t, sectab_splice_insert_delete> e{made(sectab_splice_insert_new())};
-    e.p->i_splice_event_id = static_cast<uint32_t>(field(c, "splice_event_id", 0xFFFFFFFF));
-    e.p->b_splice_event_cancel = flag(c, "splice_event_cancel_indicator", false);
-    e.p->b_event_id_compliance = flag(c, "event_id_compliance_flag", true);
-    if (!e.p->b_splice_event_cancel) {
-      e.p->b_out_of_network = flag(c, "out_of_network_indicator", false);
-      e.p->b_program_splice = flag(c, "program_splice_flag", true);
-      e.p->b_duration = flag(c, "duration_flag", c.contains("break_duration"));
-      e.p->b_splice_immediate = flag(c, "splice_immediate_flag", false);
-      if (e.p->b_program_splice && !e.p->b_splice_immediate)
-        e.p->splice_time = splice_time(member(c, "splice_time"));
-      if (!e.p->b_program_splice)
-        for (auto item : items(c, "components")) {
-          const py::dict k = item.cast<py::dict>();
-          sectab_splice_time_t time{};
-          if (!e.p->b_splice_immediate) time = splice_time(member(k, "splice_time"));
-          made(sectab_splice_insert_component_add(
-              e.p, static_cast<uint8_t>(field(k, "component_tag", 0xFF)), &time));
-        }
-      if (e.p->b_duration) {
-        const py::dict b = member(c, "break_duration");
-        e.p->break_duration.b_auto_return = flag(b, "auto_return", false);
-        e.p->break_duration.i_duration = ticks(b, "duration");
-      }
-      e.p->i_unique_program_id = static_cast<uint16_t>(field(c, "unique_program_id", 0xFFFF, 0));
-      e.p->i_avail_num = static_cast<uint8_t>(field(c, "avail_num", 0xFF, 0));
-      e.p->i_avails_expected = static_cast<uint8_t>(field(c, "avails_expected", 0xFF, 0));
+  switch (type) {
+    case 0x00:
+      return sectab_splice_null_generate(sis, nullptr);
+    case 0x04:
+      return splice_schedule(sis, c);
+    case 0x05:
+      return splice_insert(sis, c);
+    case 0x06: {
+      sectab_time_signal_t signal{splice_time(member(c, "splice_time"))};
+      return sectab_time_signal_generate(sis, &signal);
     }
-    return sectab_splice_insert_generate(sis, e.p);
+    case 0x07: {
+      sectab_bandwidth_reservation_t reservation{};
+      return sectab_bandwidth_reservation_generate(sis, &reservation);
+    }
+    case 0xFF:
+      return private_command(sis, c);
+    default:
+      throw py::value_error("a cue's command of type " + std::to_string(type) + " (" +
+                            sectab_splice_command_name(type) +
+                            ") has no fields to build it from; give its 'bytes'");
   }
-  throw py::value_error(
-      "a cue's command is built from its fields for splice_null, "
-      "splice_insert and time_signal; give the 'bytes' of a " +
-      std::string(sectab_splice_command_name(type)));
 }
 
-// A splice descriptor from its "fields", as the dump tool shows them, with the library's
-// generators: the avail descriptor (tag 0) and the segmentation descriptor (tag 2) whose UPID is
-// none, a TI or a value given as "text" or "value" (hex). Others are given by their "raw".
-sectab_descriptor_t* splice_descriptor(const py::dict& desc) {
-  const auto tag = field(desc, "tag", 0xFF);
-  const py::dict f = member(desc, "fields");
-  if (tag == 0x00) {
-    sectab_splice_avail_dr_t avail{
-        static_cast<uint32_t>(field(f, "provider_avail_id", 0xFFFFFFFF))};
-    return made(sectab_GenSpliceAvailDr(&avail, false));
+// The bytes of a UPID's "text" (Latin-1) or "value" (hex str or bytes), into u.i_data.
+void upid_data(const py::dict& d, sectab_splice_upid_t& u, bool required) {
+  std::string data;
+  if (d.contains("text"))
+    data = py::bytes(d["text"].attr("encode")("latin-1"));
+  else if (d.contains("value"))
+    data = byte_run(d["value"], "the UPID's 'value'");
+  else if (required)
+    throw py::value_error(std::string("a ") + sectab_splice_upid_type_name(u.i_type) +
+                          " UPID is built from its 'text' or 'value'");
+  if (data.size() > 255) throw py::value_error("a UPID holds at most 255 bytes");
+  std::memcpy(u.i_data, data.data(), data.size());
+  u.i_data_length = static_cast<uint8_t>(data.size());
+}
+
+// A segmentation UPID from its record, as the dump tool shows it: the typed fields of TI,
+// ISAN, EIDR, ATSC, MPU and MID (the nested UPIDs go to `mid`, which must outlive the
+// generation), the bytes of "text" or "value" for the others.
+void upid(const py::dict& d, sectab_splice_upid_t& u, std::vector<sectab_splice_upid_t>& mid,
+          bool nested) {
+  u.i_type = static_cast<uint8_t>(field(d, "type", 0xFF, 0));
+  switch (u.i_type) {
+    case SECTAB_UPID_NOT_USED:
+      return;
+    case SECTAB_UPID_TI:
+      u.i_ti = field(d, "ti", UINT64_MAX >> 1);
+      return;
+    case SECTAB_UPID_ISAN_DEPRECATED:
+    case SECTAB_UPID_ISAN:
+      u.i_isan_root = field(d, "isan_root", 0xFFFFFFFFFFFFull);
+      u.i_isan_episode = static_cast<uint16_t>(field(d, "isan_episode", 0xFFFF));
+      if (u.i_type == SECTAB_UPID_ISAN)
+        u.i_isan_version = static_cast<uint32_t>(field(d, "isan_version", 0xFFFFFFFF));
+      return;
+    case SECTAB_UPID_EIDR:
+      u.i_eidr_sub_prefix = static_cast<uint16_t>(field(d, "eidr_sub_prefix", 0xFFFF));
+      upid_data(d, u, true);
+      return;
+    case SECTAB_UPID_ATSC:
+      u.i_atsc_tsid = static_cast<uint16_t>(field(d, "tsid", 0xFFFF));
+      u.i_atsc_end_of_day = static_cast<uint8_t>(field(d, "end_of_day", 0x1F));
+      u.i_atsc_unique_for = static_cast<uint16_t>(field(d, "unique_for", 0x1FF));
+      upid_data(d, u, false);
+      return;
+    case SECTAB_UPID_MPU:
+      u.i_mpu_format_identifier =
+          static_cast<uint32_t>(field(d, "format_identifier", 0xFFFFFFFF));
+      upid_data(d, u, false);
+      return;
+    case SECTAB_UPID_MID:
+      if (!nested) {
+        const py::list upids = items(d, "upids", 255, "a MID UPID", "UPIDs");
+        mid.assign(upids.size(), sectab_splice_upid_t{});
+        size_t i = 0;
+        for (auto item : upids) upid(item.cast<py::dict>(), mid[i++], mid, true);
+        u.i_mid_count = static_cast<uint8_t>(mid.size());
+        u.p_mid = mid.empty() ? nullptr : mid.data();
+        return;
+      }
+      break;  // a MID within a MID keeps its bytes
+    default:
+      break;
   }
-  if (tag != 0x02)
-    throw py::value_error("splice descriptor " + std::to_string(tag) +
-                          " is built from its 'raw' bytes; fields build tags 0 and 2");
+  upid_data(d, u, true);
+}
+
+// The characters of a text field, at most `max` of them, as Latin-1 bytes.
+std::string latin1(const py::dict& d, const char* key, size_t max) {
+  if (!d.contains(key) || !py::isinstance<py::str>(d[key]))
+    throw py::value_error(std::string("field '") + key + "' must be a str");
+  std::string text = py::bytes(d[key].attr("encode")("latin-1"));
+  if (text.size() > max)
+    throw py::value_error(std::string("field '") + key + "' holds at most " +
+                          std::to_string(max) + " characters");
+  return text;
+}
+
+sectab_descriptor_t* splice_dtmf(const py::dict& f) {
+  sectab_splice_dtmf_dr_t r{};
+  r.i_preroll = static_cast<uint8_t>(field(f, "preroll", 0xFF));
+  const std::string chars = latin1(f, "dtmf_chars", 7);
+  r.i_dtmf_count = static_cast<uint8_t>(chars.size());
+  std::memcpy(r.i_dtmf_chars, chars.data(), chars.size());
+  return sectab_GenSpliceDTMFDr(&r, false);
+}
+
+sectab_descriptor_t* splice_time_descriptor(const py::dict& f) {
+  sectab_splice_time_dr_t r{};
+  r.i_tai_seconds = field(f, "tai_seconds", 0xFFFFFFFFFFFFull);
+  r.i_tai_ns = static_cast<uint32_t>(field(f, "tai_ns", 0xFFFFFFFF));
+  r.i_utc_offset = static_cast<uint16_t>(field(f, "utc_offset", 0xFFFF));
+  return sectab_GenSpliceTimeDr(&r, false);
+}
+
+sectab_descriptor_t* splice_audio(const py::dict& f) {
+  sectab_splice_audio_dr_t r{};
+  for (auto item : items(f, "components", 15, "an audio descriptor", "components")) {
+    const py::dict k = item.cast<py::dict>();
+    sectab_splice_audio_component_t& a = r.components[r.i_audio_count++];
+    a.i_component_tag = static_cast<uint8_t>(field(k, "component_tag", 0xFF));
+    const std::string code = latin1(k, "iso_code", 3);
+    if (code.size() != 3) throw py::value_error("field 'iso_code' must have 3 characters");
+    std::memcpy(a.i_iso_code, code.data(), 3);
+    a.i_bit_stream_mode = static_cast<uint8_t>(field(k, "bit_stream_mode", 7));
+    a.i_num_channels = static_cast<uint8_t>(field(k, "num_channels", 15));
+    a.b_full_srvc_audio = flag(k, "full_srvc_audio", false);
+  }
+  return sectab_GenSpliceAudioDr(&r, false);
+}
+
+// The segmentation descriptor from its fields.
+sectab_descriptor_t* segmentation(const py::dict& f) {
+  std::vector<sectab_splice_upid_t> mid;
   auto seg = std::make_unique<sectab_segmentation_dr_t>();
   sectab_segmentation_dr_t& r = *seg;
   r.i_event_id = static_cast<uint32_t>(field(f, "segmentation_event_id", 0xFFFFFFFF));
@@ -219,30 +397,8 @@ sectab_descriptor_t* splice_descriptor(const py::dict& desc) {
     }
     const py::dict u =
         f.contains("segmentation_upid") ? member(f, "segmentation_upid") : py::dict();
-    r.upid.i_type = static_cast<uint8_t>(field(u, "type", 0xFF, 0));
-    if (r.upid.i_type == SECTAB_UPID_TI) {
-      r.upid.i_ti = field(u, "ti", UINT64_MAX >> 1);
-    } else if (r.upid.i_type != SECTAB_UPID_NOT_USED) {
-      std::string data;
-      if (u.contains("text"))
-        data = py::bytes(u["text"].attr("encode")("latin-1"));
-      else if (u.contains("value"))
-        data = byte_run(u["value"], "the UPID's 'value'");
-      else
-        throw py::value_error(std::string("a ") + sectab_splice_upid_type_name(r.upid.i_type) +
-                              " UPID is built from its 'text' or 'value', or the descriptor "
-                              "from its 'raw' bytes");
-      const uint8_t type = r.upid.i_type;
-      if (type == SECTAB_UPID_ISAN_DEPRECATED || type == SECTAB_UPID_ISAN ||
-          type == SECTAB_UPID_EIDR || type == SECTAB_UPID_ATSC || type == SECTAB_UPID_MPU ||
-          type == SECTAB_UPID_MID)
-        throw py::value_error(std::string("a ") + sectab_splice_upid_type_name(type) +
-                              " UPID is built with the descriptor's 'raw' bytes");
-      if (data.size() > 255) throw py::value_error("a UPID holds at most 255 bytes");
-      std::memcpy(r.upid.i_data, data.data(), data.size());
-      r.upid.i_data_length = static_cast<uint8_t>(data.size());
-    }
-    r.i_type_id = static_cast<uint8_t>(field(f, "segmentation_type_id", 0xFF));
+    upid(u, r.upid, mid, false);
+  r.i_type_id = static_cast<uint8_t>(field(f, "segmentation_type_id", 0xFF));
     r.i_segment_num = static_cast<uint8_t>(field(f, "segment_num", 0xFF, 0));
     r.i_segments_expected = static_cast<uint8_t>(field(f, "segments_expected", 0xFF, 0));
     r.b_sub_segments = f.contains("sub_segment_num");
@@ -256,6 +412,41 @@ sectab_descriptor_t* splice_descriptor(const py::dict& desc) {
         "UPID of the wrong length, sub-segments for a type without them, or "
         "more than 255 bytes)");
   return d;
+}
+
+// A splice descriptor from its "fields", as the dump tool shows them, with the library's
+// generators: avail (tag 0), DTMF (1), segmentation (2), time (3) and audio (4). Others are
+// given by their "raw".
+sectab_descriptor_t* splice_descriptor(const py::dict& desc) {
+  const auto tag = field(desc, "tag", 0xFF);
+  const py::dict f = member(desc, "fields");
+  sectab_descriptor_t* made_dr = nullptr;
+  switch (tag) {
+    case 0x00: {
+      sectab_splice_avail_dr_t avail{
+          static_cast<uint32_t>(field(f, "provider_avail_id", 0xFFFFFFFF))};
+      made_dr = sectab_GenSpliceAvailDr(&avail, false);
+      break;
+    }
+    case 0x01:
+      made_dr = splice_dtmf(f);
+      break;
+    case 0x02:
+      return segmentation(f);
+    case 0x03:
+      made_dr = splice_time_descriptor(f);
+      break;
+    case 0x04:
+      made_dr = splice_audio(f);
+      break;
+    default:
+      throw py::value_error("splice descriptor " + std::to_string(tag) +
+                            " is built from its 'raw' bytes; fields build tags 0 to 4");
+  }
+  if (made_dr == nullptr)
+    throw py::value_error("splice descriptor " + std::to_string(tag) +
+                          "'s fields do not make a descriptor");
+  return made_dr;
 }
 
 // A short-form splice_info_section (SCTE 35) from a cue record.

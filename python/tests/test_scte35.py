@@ -136,6 +136,33 @@ BUILT = [
       "unique_program_id": 0, "avail_num": 0, "avails_expected": 0}),
     ("private_command from its bytes", {"splice_command_type": 0xFF,
                                         "splice_command": {"bytes": "435545490102"}}, None),
+    ("private_command from its fields", {"splice_command_type": 0xFF,
+                                         "splice_command": {"identifier": 0x43554549,
+                                                            "private_bytes": b"\x01\x02"}},
+     None),
+    ("bandwidth_reservation", {"splice_command_type": 7}, {"decoded": True}),
+    ("splice_schedule", {"splice_command_type": 4, "splice_command": {"events": [
+        {"splice_event_id": 1, "out_of_network_indicator": True, "utc_splice_time": 1000000000,
+         "break_duration": {"auto_return": True, "duration": 2700000}, "unique_program_id": 7,
+         "avail_num": 1, "avails_expected": 2},
+        {"splice_event_id": 2, "program_splice_flag": False,
+         "components": [{"component_tag": 3, "utc_splice_time": 5},
+                        {"component_tag": 4, "utc_splice_time": 6}]},
+        {"splice_event_id": 3, "splice_event_cancel_indicator": True}]}},
+     {"decoded": True, "events": [
+         {"splice_event_id": 1, "splice_event_cancel_indicator": False,
+          "event_id_compliance_flag": True, "out_of_network_indicator": True,
+          "program_splice_flag": True, "duration_flag": True, "utc_splice_time": 1000000000,
+          "break_duration": {"auto_return": True, "duration": {"ticks": 2700000, "seconds": 30.0}},
+          "unique_program_id": 7, "avail_num": 1, "avails_expected": 2},
+         {"splice_event_id": 2, "splice_event_cancel_indicator": False,
+          "event_id_compliance_flag": True, "out_of_network_indicator": False,
+          "program_splice_flag": False, "duration_flag": False,
+          "components": [{"component_tag": 3, "utc_splice_time": 5},
+                         {"component_tag": 4, "utc_splice_time": 6}],
+          "unique_program_id": 0, "avail_num": 0, "avails_expected": 0},
+         {"splice_event_id": 3, "splice_event_cancel_indicator": True,
+          "event_id_compliance_flag": False}]}),
 ]
 
 
@@ -152,11 +179,19 @@ def test_built_cues_read_back(name, record, command):
     assert (back["splice_command_length"] == 0xFFF) == (record.get("splice_command_length") == 0xFFF)
     if command is None:
         assert back["splice_command"]["private_bytes"] == "0102"
+        assert back["splice_command"]["identifier_ascii"] == "CUEI"
+        assert scte35.encode(back) == text
         return
-    # pts_time_adjusted carries the section's pts_adjustment; compare the rest.
+    # pts_time_adjusted carries the section's pts_adjustment, utc_splice_time_utc the GPS
+    # time shown as UTC; compare the rest.
     got = json.loads(json.dumps(back["splice_command"]))
     if "splice_time" in got:
         got["splice_time"].pop("pts_time_adjusted", None)
+    for event in got.get("events", []):
+        assert ("utc_splice_time_utc" in event) == ("utc_splice_time" in event)
+        event.pop("utc_splice_time_utc", None)
+        for component in event.get("components", []):
+            assert component.pop("utc_splice_time_utc")
     assert got == command
     assert scte35.encode(back) == text
 
@@ -233,7 +268,16 @@ def test_bad_cues_raise_value_error_with_the_dump_tools_reason(name, cue, messag
     (lambda: scte35.encode({"splice_command_type": 6, "splice_command": {"splice_time": {"pts_time": 1 << 33}}}),
      ValueError, "field 'pts_time' = 8589934592 is out of range"),
     (lambda: scte35.encode({"splice_command_type": 5, "splice_command": {}}), ValueError, "missing field 'splice_event_id'"),
-    (lambda: scte35.encode({"splice_command_type": 4, "splice_command": {}}), ValueError, "give the 'bytes' of a splice_schedule"),
+    (lambda: scte35.encode({"splice_command_type": 1, "splice_command": {}}), ValueError,
+     "command of type 1 (reserved) has no fields to build it from; give its 'bytes'"),
+    (lambda: scte35.encode({"splice_command_type": 4, "splice_command": {"events": [
+        {"splice_event_id": i, "splice_event_cancel_indicator": True} for i in range(256)]}}),
+     ValueError, "a splice_schedule holds at most 255 events, not 256"),
+    (lambda: scte35.encode({"splice_command_type": 4, "splice_command": {"events": [
+        {"splice_event_id": 1}]}}), ValueError, "missing field 'utc_splice_time'"),
+    (lambda: scte35.encode({"splice_command_type": 0xFF, "splice_command": {"identifier": 1,
+                                                                           "private_bytes": 5}}),
+     TypeError, "the command's 'private_bytes' must be a hex str or bytes"),
     (lambda: scte35.encode({"splice_command_type": 0, "tier": 0x1000}), ValueError, "field 'tier' = 4096 is out of range"),
     (lambda: scte35.encode({"splice_command_type": 0, "encrypted_packet": True}), ValueError, "encrypted cues are not built"),
     (lambda: scte35.encode({"splice_command_type": 0, "descriptors": [{"tag": 0, "raw": "zz"}]}),
@@ -302,8 +346,90 @@ def test_segmentation_descriptors_built_from_fields_read_back(name, fields, expe
         assert seg_fields["segmentation_upid"]["text"] == fields["segmentation_upid"]["text"]
 
 
+def isan(version=None):
+    upid = {"type": 0x06 if version is not None else 0x05, "isan_root": 0x0000AABBCCDD,
+            "isan_episode": 0x1234}
+    return dict(upid, isan_version=version) if version is not None else upid
+
+
+UPIDS = [
+    ("ISAN deprecated", isan(), {"isan_root": 0xAABBCCDD, "isan_episode": 0x1234}),
+    ("ISAN", isan(0x01020304), {"isan_version": 0x01020304}),
+    ("EIDR", {"type": 0x0A, "eidr_sub_prefix": 5240, "value": "0123456789abcdef0123"},
+     {"eidr_sub_prefix": 5240, "value": "0123456789abcdef0123", "length": 12}),
+    ("ATSC", {"type": 0x0B, "tsid": 0x1234, "end_of_day": 23, "unique_for": 300, "value": "c0de"},
+     {"tsid": 0x1234, "end_of_day": 23, "unique_for": 300, "value": "c0de", "length": 6}),
+    ("MPU", {"type": 0x0C, "format_identifier": 0x41424344, "value": b"\x09"},
+     {"format_identifier": 0x41424344, "format_identifier_ascii": "ABCD", "value": "09"}),
+    ("MID", {"type": 0x0D, "upids": [{"type": 0x08, "ti": 77},
+                                     {"type": 0x03, "text": "ABCD01234567"},
+                                     {"type": 0x0C, "format_identifier": 1}]},
+     {"length": 2 + 8 + 2 + 12 + 2 + 4}),
+]
+
+
+@pytest.mark.parametrize("name,upid,expected", UPIDS, ids=[u[0] for u in UPIDS])
+def test_typed_upids_built_from_fields_read_back(name, upid, expected):
+    fields = {"segmentation_event_id": 1, "segmentation_upid": upid,
+              "segmentation_type_id": 0x10}
+    back = scte35.decode(scte35.encode({"splice_command_type": 0,
+                                        "descriptors": [{"tag": 2, "fields": fields}]}))
+    got = back["descriptors"][0]["fields"]["segmentation_upid"]
+    assert back["descriptors"][0]["decoded"] and got["type"]["value"] == upid["type"]
+    for key, value in expected.items():
+        assert got[key] == value, key
+    if name == "MID":
+        assert [u["type"]["value"] for u in got["upids"]] == [0x08, 0x03, 0x0C]
+        assert got["upids"][0]["ti"] == 77 and got["upids"][1]["text"] == "ABCD01234567"
+    assert scte35.encode(without_raw(back)) == scte35.encode(back)
+
+
+SPLICE_DESCRIPTORS = [
+    ("DTMF", {"tag": 1, "fields": {"preroll": 50, "dtmf_chars": "12*#"}},
+     {"preroll": 50, "dtmf_chars": "12*#"}),
+    ("time", {"tag": 3, "fields": {"tai_seconds": 0x123456789ABC, "tai_ns": 999999999,
+                                   "utc_offset": 37}},
+     {"tai_seconds": 0x123456789ABC, "tai_ns": 999999999, "utc_offset": 37}),
+    ("audio", {"tag": 4, "fields": {"components": [
+        {"component_tag": 1, "iso_code": "eng", "bit_stream_mode": 2, "num_channels": 5,
+         "full_srvc_audio": True},
+        {"component_tag": 2, "iso_code": "fra", "bit_stream_mode": 7, "num_channels": 15}]}},
+     None),
+]
+
+
+@pytest.mark.parametrize("name,descriptor,expected", SPLICE_DESCRIPTORS,
+                         ids=[d[0] for d in SPLICE_DESCRIPTORS])
+def test_splice_descriptors_built_from_fields_read_back(name, descriptor, expected):
+    back = scte35.decode(scte35.encode({"splice_command_type": 0, "descriptors": [descriptor]}))
+    got = back["descriptors"][0]
+    assert got["decoded"] and got["tag"] == descriptor["tag"]
+    if expected is None:
+        components = got["fields"]["components"]
+        sent = descriptor["fields"]["components"]
+        assert [c["iso_code"] for c in components] == ["eng", "fra"]
+        assert [c["full_srvc_audio"] for c in components] == [True, False]
+        for c, s in zip(components, sent):
+            assert {k: c[k] for k in ("component_tag", "bit_stream_mode", "num_channels")} == \
+                {k: s[k] for k in ("component_tag", "bit_stream_mode", "num_channels")}
+    else:
+        for key, value in expected.items():
+            assert got["fields"][key] == value, key
+    assert scte35.encode(without_raw(back)) == scte35.encode(back)
+
+
 @pytest.mark.parametrize("descriptor,message", [
-    ({"tag": 1, "fields": {}}, "splice descriptor 1 is built from its 'raw' bytes"),
+    ({"tag": 5, "fields": {}}, "splice descriptor 5 is built from its 'raw' bytes"),
+    ({"tag": 1, "fields": {"preroll": 1, "dtmf_chars": "123456789"}},
+     "field 'dtmf_chars' holds at most 7 characters"),
+    ({"tag": 4, "fields": {"components": [{"component_tag": 1, "iso_code": "en",
+                                           "bit_stream_mode": 0, "num_channels": 0}]}},
+     "field 'iso_code' must have 3 characters"),
+    ({"tag": 4, "fields": {"components": [{"component_tag": 1, "iso_code": "eng",
+                                           "bit_stream_mode": 8, "num_channels": 0}]}},
+     "field 'bit_stream_mode' = 8 is out of range"),
+    ({"tag": 3, "fields": {"tai_seconds": 1 << 48, "tai_ns": 0, "utc_offset": 0}},
+     "field 'tai_seconds' = 281474976710656 is out of range"),
     ({"tag": 0, "fields": {}}, "missing field 'provider_avail_id'"),
     ({"tag": 2, "fields": {"segmentation_event_id": 1, "segmentation_type_id": 0x10,
                            "segmentation_upid": {"type": 8}}}, "missing field 'ti'"),
@@ -311,8 +437,12 @@ def test_segmentation_descriptors_built_from_fields_read_back(name, fields, expe
                            "segmentation_upid": {"type": 0x10, "value": "00"}}},
      "do not make a descriptor"),
     ({"tag": 2, "fields": {"segmentation_event_id": 1, "segmentation_type_id": 0x10,
-                           "segmentation_upid": {"type": 0x0D, "value": "00"}}},
-     "a MID UPID is built with the descriptor's 'raw' bytes"),
+                           "segmentation_upid": {"type": 0x0D, "upids": [{"type": 0x10,
+                                                                          "value": "00"}]}}},
+     "do not make a descriptor"),
+    ({"tag": 2, "fields": {"segmentation_event_id": 1, "segmentation_type_id": 0x10,
+                           "segmentation_upid": {"type": 0x0A, "eidr_sub_prefix": 1}}},
+     "a EIDR UPID is built from its 'text' or 'value'"),
     ({"tag": 2, "fields": {"segmentation_event_id": 1, "segmentation_type_id": 0x10,
                            "sub_segment_num": 1}}, "do not make a descriptor"),
 ])

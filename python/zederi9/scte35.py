@@ -39,9 +39,12 @@ def encode(record: dict, format: str = "base64"):
 
     The section's fields ("pts_adjustment", "cw_index" (255), "tier" (0xFFF)) and its
     "splice_command_type" (an int or the record's {"value": ...}) are read; the
-    "splice_command" is built from its fields for splice_null (0), splice_insert (5) and
-    time_signal (6) (times as ints or the record's {"ticks": ...}), or taken as it is from its
-    "bytes" (hex str or bytes) for any type. Splice descriptors are given by "tag" and "raw".
+    "splice_command" is built from its fields for every command (splice_null 0,
+    splice_schedule 4, splice_insert 5, time_signal 6, bandwidth_reservation 7,
+    private_command 0xFF; times as ints or the record's {"ticks": ...}), or taken as it is from
+    its "bytes" (hex str or bytes) for any type. Splice descriptors are given by "tag" and
+    "raw", or by their "fields" for the avail, DTMF, segmentation, time and audio descriptors
+    (tags 0 to 4; every UPID type from its fields).
     Fields the generator computes (lengths, "cue", the decoded labels and seconds) are
     ignored. A missing or out-of-range field raises ValueError naming it; encrypted cues are
     not built. ``encode(decode(cue)) == cue`` for a clear base64 cue whose bytes the
