@@ -1,8 +1,9 @@
 """Reading speed of the Python package on the EIT-heavy captures, against the dump tool's
 decoding core on the same bytes in the same process (zederi9.decode_only: records built, no
-Python objects), against merely reading the file in Python, and against the least a
-plain pure-Python EIT reader (sections gathered, CRC_32 checked, events and descriptors
-decoded, far less than the library does).
+Python objects), against merely reading the file in Python, and against a pure-Python EIT
+reader doing the same work for the EIT tables (pure_eit.py: sections gathered into tables,
+CRC_32 checked, events and the captures' descriptors decoded, DVB text converted), whose
+records the benchmark checks against the package's ("same": tables equal, labels aside).
 
     build/python-venv/bin/python python/bench/read_bench.py [--repeat N] [CAPTURE ...]
 
@@ -17,6 +18,9 @@ import time
 from pathlib import Path
 
 import zederi9
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import pure_eit  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 STREAMS = ROOT.parent / "shared" / "streams"
@@ -40,95 +44,6 @@ def packetize_sections(data: bytes, pid: int = 0x12) -> bytes:
             out += chunk + b"\xff" * (184 - len(chunk))
             cc = (cc + 1) & 0x0F
     return bytes(out)
-
-
-def _crc_table():
-    table = []
-    for i in range(256):
-        c = i << 24
-        for _ in range(8):
-            c = ((c << 1) ^ 0x04C11DB7) if c & 0x80000000 else (c << 1)
-        table.append(c & 0xFFFFFFFF)
-    return table
-
-
-CRC_TABLE = _crc_table()
-
-
-def crc32(data) -> int:
-    c = 0xFFFFFFFF
-    for b in data:
-        c = ((c << 8) & 0xFFFFFFFF) ^ CRC_TABLE[(c >> 24) ^ b]
-    return c
-
-
-def _eit_section(s):
-    """A pure-Python EIT section decode: the header, every event, every descriptor raw, the
-    short event descriptor's language, name and text (Latin-1 taken as is)."""
-    events = []
-    at = 14
-    end = len(s) - 4
-    while at + 12 <= end:
-        loop = ((s[at + 10] & 0x0F) << 8) | s[at + 11]
-        descriptors = []
-        d = at + 12
-        stop = min(d + loop, end)
-        while d + 2 <= stop:
-            tag, length = s[d], s[d + 1]
-            body = s[d + 2:d + 2 + length]
-            entry = {"tag": tag, "length": length, "raw": body.hex()}
-            if tag == 0x4D and length >= 5:
-                name_len = body[3]
-                entry["fields"] = {
-                    "language": body[:3].decode("latin-1"),
-                    "event_name": body[4:4 + name_len].decode("latin-1"),
-                    "text": body[5 + name_len:].decode("latin-1"),
-                }
-            descriptors.append(entry)
-            d += 2 + length
-        events.append({
-            "event_id": (s[at] << 8) | s[at + 1],
-            "start_time": s[at + 2:at + 7].hex(),
-            "duration": s[at + 7:at + 10].hex(),
-            "running_status": s[at + 10] >> 5,
-            "descriptors": descriptors,
-        })
-        at += 12 + loop
-    return {"table_id": s[0], "service_id": (s[3] << 8) | s[4], "version": (s[5] >> 1) & 0x1F,
-            "section_number": s[6], "events": events}
-
-
-def pure_python_eit(data: bytes) -> int:
-    """A plain pure-Python EIT reader of PID 0x12: sections gathered from the packets, CRC_32
-    checked, decoded by _eit_section (far less than the library does: no table gathering,
-    no character sets, one descriptor decoded)."""
-    pending = None
-    sections = []
-
-    def cut(buf):
-        while len(buf) >= 3 and buf[0] != 0xFF:
-            length = 3 + (((buf[1] & 0x0F) << 8) | buf[2])
-            if len(buf) < length:
-                return buf
-            section = bytes(buf[:length])
-            if crc32(section) == 0 and section[0] in range(0x4E, 0x70):
-                sections.append(_eit_section(section))
-            buf = buf[length:]
-        return None
-
-    for at in range(0, len(data) - 187, 188):
-        p = data[at:at + 188]
-        if p[0] != 0x47 or (((p[1] & 0x1F) << 8) | p[2]) != 0x12 or not p[3] & 0x10:
-            continue
-        i = 4 + (1 + p[4] if p[3] & 0x20 else 0)
-        if p[1] & 0x40:
-            pointer = p[i]
-            if pending is not None:
-                cut(pending + p[i + 1:i + 1 + pointer])
-            pending = cut(bytearray(p[i + 1 + pointer:]))
-        elif pending is not None:
-            pending = cut(pending + p[i:])
-    return len(sections)
 
 
 def best(fn, repeat):
@@ -169,13 +84,14 @@ def main():
         t_core, n_core = best(lambda: zederi9.decode_only(data), args.repeat)
         t_read, records = best(lambda: list(zederi9.read(io.BytesIO(data), all_versions=True)), args.repeat)
         t_demux, pushed = best(lambda: zederi9.Demux(all_versions=True).push(data), args.repeat)
-        t_pure, n_pure = best(lambda: pure_python_eit(data), args.repeat)
+        t_pure, pure = best(lambda: pure_eit.read(data), args.repeat)
+        same, n_pure = pure_eit.same_records(pure, records)
         assert len(records) == len(pushed)
         mb = len(data) / 1e6
         print(f"{name:40} {mb:6.2f} {t_file * 1e3:8.2f}ms {t_core * 1e3:7.2f}ms "
               f"{t_read * 1e3:7.2f}ms {t_demux * 1e3:7.2f}ms {t_read / t_core:5.2f}x "
               f"{t_pure * 1e3:9.2f}ms {t_pure / t_read:5.1f}x  "
-              f"({len(records)} tables; the pure-Python reader: {n_pure} EIT sections)")
+              f"({len(records)} tables; pure Python: {n_pure} EIT tables, {same} the same)")
     return 0
 
 

@@ -522,7 +522,9 @@ void DumpCore::State::deliver(PidState& s, T& table) {
   context.pid = s.pid;
   context.gps_utc_offset = gps_utc_offset;
   context.psi_descriptors = atsc ? Context::atsc : Context::mpeg_dvb;
-  records(table_json(table, context));
+  Json record = table_json(table, context);
+  records(record);
+  dismantle(record);
 }
 
 void DumpCore::State::discover(PidState&, const sectab_pat_t& pat) {

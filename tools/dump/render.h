@@ -5,9 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "json_map.h"
+
 namespace zddump {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::basic_json<RecordMap>;
 
 // One JSON Lines record (no line feed).
 std::string render_json(const Json& record);

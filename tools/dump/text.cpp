@@ -43,16 +43,16 @@ class Context {
   sectab_text_context_t* context_;
 };
 
-// Converts with one of the library's functions, called once for the size and once to fill.
+// Converts with one of the library's functions: into a buffer on the stack that holds any
+// text of a descriptor, and, should a text need more, again into one of its size.
 template <class Convert>
 std::string converted(const Convert& convert) {
-  std::string out(convert(nullptr, 0), '\0');
-  if (!out.empty()) {
-    std::vector<char> buffer(out.size() + 1);
-    convert(buffer.data(), buffer.size());
-    out.assign(buffer.data(), out.size());
-  }
-  return out;
+  char local[1024];
+  const size_t size = convert(local, sizeof local);
+  if (size < sizeof local) return std::string(local, size);
+  std::vector<char> buffer(size + 1);
+  convert(buffer.data(), buffer.size());
+  return std::string(buffer.data(), size);
 }
 
 }  // namespace
@@ -90,11 +90,11 @@ bool atsc_segment_text(uint8_t compression_type, uint8_t mode, const uint8_t* da
 
 std::string hex_string(const uint8_t* data, size_t size) {
   static const char* const digits = "0123456789abcdef";
-  std::string s;
-  s.reserve(size * 2);
+  std::string s(size * 2, '\0');
+  char* out = s.data();
   for (size_t i = 0; i < size; ++i) {
-    s += digits[data[i] >> 4];
-    s += digits[data[i] & 0x0F];
+    out[2 * i] = digits[data[i] >> 4];
+    out[2 * i + 1] = digits[data[i] & 0x0F];
   }
   return s;
 }

@@ -22,6 +22,55 @@ void civil_from_days(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
 
 unsigned bcd2(unsigned v) { return (v >> 4) * 10 + (v & 0x0F); }
 
+// printf's "%02u" (and "%04u"), without parsing a format for each of the many times a dump
+// writes.
+void put_digits(std::string& out, uint64_t v, int width) {
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  for (int i = n; i < width; ++i) out += '0';
+  while (n > 0) out += digits[--n];
+}
+
+// YYYY-MM-DDTHH:MM:SSZ, as "%04lld-%02u-%02uT%02u:%02u:%02uZ" writes it.
+std::string iso_time(int64_t y, unsigned m, unsigned d, uint64_t h, uint64_t mi, uint64_t s) {
+  std::string out;
+  out.reserve(20);
+  if (y < 0) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%04lld", static_cast<long long>(y));
+    out += buf;
+  } else {
+    put_digits(out, static_cast<uint64_t>(y), 4);
+  }
+  out += '-';
+  put_digits(out, m, 2);
+  out += '-';
+  put_digits(out, d, 2);
+  out += 'T';
+  put_digits(out, h, 2);
+  out += ':';
+  put_digits(out, mi, 2);
+  out += ':';
+  put_digits(out, s, 2);
+  out += 'Z';
+  return out;
+}
+
+std::string hh_mm_ss(uint64_t h, uint64_t m, uint64_t s) {
+  std::string out;
+  out.reserve(8);
+  put_digits(out, h, 2);
+  out += ':';
+  put_digits(out, m, 2);
+  out += ':';
+  put_digits(out, s, 2);
+  return out;
+}
+
 }  // namespace
 
 uint64_t bcd_value(uint64_t bcd, int digits) {
@@ -36,11 +85,8 @@ std::string unix_time(int64_t seconds) {
   int64_t y;
   unsigned m, d;
   civil_from_days(days, y, m, d);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ",
-                static_cast<long long>(y), m, d, static_cast<long long>(rest / 3600),
-                static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
-  return buf;
+  return iso_time(y, m, d, static_cast<uint64_t>(rest / 3600),
+                  static_cast<uint64_t>(rest / 60 % 60), static_cast<uint64_t>(rest % 60));
 }
 
 std::string dvb_time(uint64_t t) {
@@ -52,26 +98,14 @@ std::string dvb_time(uint64_t t) {
   int64_t y;
   unsigned m, d;
   civil_from_days(days, y, m, d);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02u:%02u:%02uZ", static_cast<long long>(y), m,
-                d, h, mi, s);
-  return buf;
+  return iso_time(y, m, d, h, mi, s);
 }
 
 std::string bcd_duration(uint32_t v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", bcd2((v >> 16) & 0xFF), bcd2((v >> 8) & 0xFF),
-                bcd2(v & 0xFF));
-  return buf;
+  return hh_mm_ss(bcd2((v >> 16) & 0xFF), bcd2((v >> 8) & 0xFF), bcd2(v & 0xFF));
 }
 
-std::string seconds_duration(uint64_t s) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02llu:%02llu:%02llu", static_cast<unsigned long long>(s / 3600),
-                static_cast<unsigned long long>(s / 60 % 60),
-                static_cast<unsigned long long>(s % 60));
-  return buf;
-}
+std::string seconds_duration(uint64_t s) { return hh_mm_ss(s / 3600, s / 60 % 60, s % 60); }
 
 std::string gps_time(uint32_t gps_seconds, uint8_t gps_utc_offset) {
   // The GPS epoch, 1980-01-06T00:00:00Z, is 315964800 seconds after the Unix epoch.
