@@ -61,10 +61,10 @@ constexpr Label kStreamContent[] = {
     {0x06, "HE-AAC audio"},
     {0x07, "DTS audio"},
     {0x08, "DVB SRM data"},
-    {0x09, "HEVC video or NGA audio"},
 };
 
-// The stream_content values that stream_content_ext divides (stream_content in bits 7..4).
+// The stream_content values that stream_content_ext divides (stream_content in bits 7..4,
+// stream_content_ext in bits 3..0).
 constexpr Label kStreamContentExt[] = {
     {0x90, "HEVC video"},
     {0x91, "NGA audio"},
@@ -111,25 +111,29 @@ constexpr Label kComponentType[] = {
     {0x312, "DVB subtitles (normal), for a 16:9 monitor"},
     {0x313, "DVB subtitles (normal), for a 2.21:1 monitor"},
     {0x314, "DVB subtitles (normal), for a high definition monitor"},
-    {0x315, "DVB subtitles (normal), with plano-stereoscopic disparity, for a high definition "
-            "monitor"},
+    {0x315,
+     "DVB subtitles (normal), with plano-stereoscopic disparity, for a high definition "
+     "monitor"},
     {0x316, "DVB subtitles (normal), for an ultra high definition monitor"},
     {0x320, "DVB subtitles (hard of hearing), no monitor aspect ratio criticality"},
     {0x321, "DVB subtitles (hard of hearing), for a 4:3 monitor"},
     {0x322, "DVB subtitles (hard of hearing), for a 16:9 monitor"},
     {0x323, "DVB subtitles (hard of hearing), for a 2.21:1 monitor"},
     {0x324, "DVB subtitles (hard of hearing), for a high definition monitor"},
-    {0x325, "DVB subtitles (hard of hearing), with plano-stereoscopic disparity, for a high "
-            "definition monitor"},
+    {0x325,
+     "DVB subtitles (hard of hearing), with plano-stereoscopic disparity, for a high "
+     "definition monitor"},
     {0x326, "DVB subtitles (hard of hearing), for an ultra high definition monitor"},
     {0x330, "open (in-vision) sign language interpretation for the deaf"},
     {0x331, "closed sign language interpretation for the deaf"},
     {0x340, "video up-sampled from standard definition source material"},
     {0x341, "video is standard dynamic range (SDR)"},
-    {0x342, "video is high dynamic range (HDR) remapped from standard dynamic range (SDR) source "
-            "material"},
-    {0x343, "video is high dynamic range (HDR) up-converted from standard dynamic range (SDR) "
-            "source material"},
+    {0x342,
+     "video is high dynamic range (HDR) remapped from standard dynamic range (SDR) source "
+     "material"},
+    {0x343,
+     "video is high dynamic range (HDR) up-converted from standard dynamic range (SDR) "
+     "source material"},
     {0x344, "video is standard frame rate, less than or equal to 60 Hz"},
     {0x345, "high frame rate video generated from lower frame rate source material"},
     {0x380, "dependent SAOC-DE data stream"},
@@ -143,14 +147,18 @@ constexpr Label kComponentType[] = {
     {0x50C, "HD video, > 16:9 aspect ratio, 25 Hz"},
     {0x50F, "HD video, 16:9 aspect ratio, 30 Hz"},
     {0x510, "HD video, > 16:9 aspect ratio, 30 Hz"},
-    {0x580, "plano-stereoscopic frame compatible HD video, 16:9 aspect ratio, 25 Hz, "
-            "side-by-side"},
-    {0x581, "plano-stereoscopic frame compatible HD video, 16:9 aspect ratio, 25 Hz, "
-            "top-and-bottom"},
-    {0x582, "plano-stereoscopic frame compatible HD video, 16:9 aspect ratio, 30 Hz, "
-            "side-by-side"},
-    {0x583, "plano-stereoscopic frame compatible HD video, 16:9 aspect ratio, 30 Hz, "
-            "top-and-bottom"},
+    {0x580,
+     "plano-stereoscopic frame compatible HD video, 16:9 aspect ratio, 25 Hz, "
+     "side-by-side"},
+    {0x581,
+     "plano-stereoscopic frame compatible HD video, 16:9 aspect ratio, 25 Hz, "
+     "top-and-bottom"},
+    {0x582,
+     "plano-stereoscopic frame compatible HD video, 16:9 aspect ratio, 30 Hz, "
+     "side-by-side"},
+    {0x583,
+     "plano-stereoscopic frame compatible HD video, 16:9 aspect ratio, 30 Hz, "
+     "top-and-bottom"},
     {0x584, "MVC dependent view, plano-stereoscopic service compatible video"},
     {0x601, "single mono channel"},
     {0x603, "stereo"},
@@ -192,14 +200,17 @@ constexpr Label kComponentTypeExt[] = {
     {0x9104, "AC-4 main audio, multichannel"},
     {0x9105, "AC-4 main audio, multichannel, dialogue enhancement enabled"},
     {0x9106, "AC-4 broadcast-mix audio description, mono, for the visually impaired"},
-    {0x9107, "AC-4 broadcast-mix audio description, mono, for the visually impaired, dialogue "
-             "enhancement enabled"},
+    {0x9107,
+     "AC-4 broadcast-mix audio description, mono, for the visually impaired, dialogue "
+     "enhancement enabled"},
     {0x9108, "AC-4 broadcast-mix audio description, stereo, for the visually impaired"},
-    {0x9109, "AC-4 broadcast-mix audio description, stereo, for the visually impaired, dialogue "
-             "enhancement enabled"},
+    {0x9109,
+     "AC-4 broadcast-mix audio description, stereo, for the visually impaired, dialogue "
+     "enhancement enabled"},
     {0x910A, "AC-4 broadcast-mix audio description, multichannel, for the visually impaired"},
-    {0x910B, "AC-4 broadcast-mix audio description, multichannel, for the visually impaired, "
-             "dialogue enhancement enabled"},
+    {0x910B,
+     "AC-4 broadcast-mix audio description, multichannel, for the visually impaired, "
+     "dialogue enhancement enabled"},
     {0x910C, "AC-4 receiver-mix audio description, mono, for the visually impaired"},
     {0x910D, "AC-4 receiver-mix audio description, stereo, for the visually impaired"},
     {0x910E, "AC-4 Part-2"},
@@ -270,8 +281,8 @@ constexpr Label kContentLevel1[] = {
 };
 
 // content_nibble_level_2 by content_nibble_level_1 (level 1 in bits 7..4; ETSI EN 300 468
-// content descriptor). Level 2 0xF is user defined under every level 1; level 1 0x0 is undefined content
-// whatever level 2 says.
+// content descriptor). Level 2 0xF is user defined under every level 1; level 1 0x0 is undefined
+// content whatever level 2 says.
 constexpr Label kContentLevel2[] = {
     {0x10, "movie/drama (general)"},
     {0x11, "detective/thriller"},
@@ -462,23 +473,22 @@ std::string component_type_label(unsigned stream_content, unsigned stream_conten
         if (component_type & (1u << bit.value)) label += std::string(bit.text) + ", ";
       return label + find(kNgaLayout, (component_type >> 1) & 3);
     }
-    const char* label =
-        find(kComponentTypeExt, (stream_content << 12) | (stream_content_ext << 8) | component_type);
+    const char* label = find(kComponentTypeExt,
+                             (stream_content << 12) | (stream_content_ext << 8) | component_type);
     return label != nullptr ? label : "";
   }
   if (stream_content == 0x4) return ac3_component_type_label(static_cast<uint8_t>(component_type));
   if (stream_content >= 0xC) return "user defined";
   if (const char* label = find(kComponentType, (stream_content << 8) | component_type))
     return label;
-  const bool user_range = stream_content == 0x1 || stream_content == 0x2 ||
-                          stream_content == 0x3 || stream_content == 0x5 || stream_content == 0x6;
+  const bool user_range = stream_content == 0x1 || stream_content == 0x2 || stream_content == 0x3 ||
+                          stream_content == 0x5 || stream_content == 0x6;
   return user_range && component_type >= 0xB0 && component_type <= 0xFE ? "user defined" : "";
 }
 
 const char* stream_content_label(unsigned stream_content, unsigned stream_content_ext) {
   if (stream_content >= 0x9 && stream_content <= 0xB)
-    if (const char* label = find(kStreamContentExt, (stream_content << 4) | stream_content_ext))
-      return label;
+    return find(kStreamContentExt, (stream_content << 4) | stream_content_ext);
   if (stream_content >= 0xC) return "user defined";
   return find(kStreamContent, stream_content);
 }
@@ -680,12 +690,12 @@ Json fields_of(const sectab_time_shifted_event_dr_t& r, const sectab_descriptor_
 
 Json fields_of(const sectab_component_dr_t& r, const sectab_descriptor_t&) {
   Json f;
-  f["stream_content"] = enum_json(
-      r.i_stream_content, stream_content_label(r.i_stream_content, r.i_stream_content_ext));
+  f["stream_content"] = enum_json(r.i_stream_content,
+                                  stream_content_label(r.i_stream_content, r.i_stream_content_ext));
   f["stream_content_ext"] = r.i_stream_content_ext;
-  f["component_type"] = labelled(r.i_component_type,
-                                 component_type_label(r.i_stream_content, r.i_stream_content_ext,
-                                                      r.i_component_type));
+  f["component_type"] = labelled(
+      r.i_component_type,
+      component_type_label(r.i_stream_content, r.i_stream_content_ext, r.i_component_type));
   f["component_tag"] = r.i_component_tag;
   f["language"] = code3(r.i_iso_639_code);
   f["text"] = dvb_string_json(r.i_text, r.i_text ? text_size(r.i_text_length, 249) : 0);
@@ -971,6 +981,10 @@ const char* content_nibble_level_2_label(unsigned content_nibbles) {
 std::string component_label(unsigned stream_content, unsigned stream_content_ext,
                             unsigned component_type) {
   return fields::component_type_label(stream_content, stream_content_ext, component_type);
+}
+
+const char* stream_content_label(unsigned stream_content, unsigned stream_content_ext) {
+  return fields::stream_content_label(stream_content, stream_content_ext);
 }
 
 const char* running_status_label(unsigned running_status) {

@@ -50,7 +50,8 @@ std::string ac3_component_type_label(uint8_t type) {
   std::string label = type & 0x80 ? "E-AC-3, " : "AC-3, ";
   label += find(kAc3ServiceType, type >> 3 & 0x07);
   label += type & 0x40 ? ", full service" : ", not a full service";
-  if (const char* channels = find(kAc3Channels, type & 0x07u)) label += std::string(", ") + channels;
+  if (const char* channels = find(kAc3Channels, type & 0x07u))
+    label += std::string(", ") + channels;
   return label;
 }
 

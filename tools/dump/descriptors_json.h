@@ -68,6 +68,8 @@ const char* running_status_label(unsigned running_status);
 // The content descriptor's content_nibble_level_2, read under its level 1 (the byte of both
 // nibbles).
 const char* content_nibble_level_2_label(unsigned content_nibbles);
+// The component descriptor's stream_content, read with its stream_content_ext.
+const char* stream_content_label(unsigned stream_content, unsigned stream_content_ext);
 // The component descriptor's component_type, read under its stream_content and
 // stream_content_ext; empty where the standard names none.
 std::string component_label(unsigned stream_content, unsigned stream_content_ext,
