@@ -462,8 +462,9 @@ size_t text_size(int32_t length, size_t capacity) {
   return length < 0 ? 0 : std::min(static_cast<size_t>(length), capacity);
 }
 
-// Rows 0x00-0xAF of a stream_content: labelled where the standard names them; 0xB0-0xFE user
-// defined in the stream_content values that have such a range.
+// The label of a component_type under its stream_content and stream_content_ext; empty where
+// the standard names none. 0xB0-0xFE are user defined under the stream_content values that
+// leave that range to users.
 std::string component_type_label(unsigned stream_content, unsigned stream_content_ext,
                                  unsigned component_type) {
   if (stream_content >= 0x9 && stream_content <= 0xB) {
