@@ -39,6 +39,14 @@ Json enumerated(unsigned value, const Label (&labels)[N]) {
   return enum_json(value, find(labels, value));
 }
 
+// The satellite delivery system descriptors' west_east_flag and polarization (the S2 and S2X
+// descriptors read them alike).
+inline constexpr Label kWestEast[] = {{0, "west"}, {1, "east"}};
+inline constexpr Label kPolarization[] = {{0, "linear, horizontal"},
+                                          {1, "linear, vertical"},
+                                          {2, "circular, left"},
+                                          {3, "circular, right"}};
+
 // ---------------------------------------------------------------------------------------------
 // Value helpers.
 
@@ -64,6 +72,10 @@ std::span<const uint8_t> pool_run(const uint8_t (&pool)[N], size_t offset, size_
 }
 
 inline std::string code3(const uint8_t (&code)[3]) { return latin1_text(code, 3); }
+
+// The component_type of AC-3 and enhanced AC-3 audio (ETSI EN 300 468 annex D) as one label:
+// the codec, the service type, full service or not, the channels.
+std::string ac3_component_type_label(uint8_t type);
 
 // ---------------------------------------------------------------------------------------------
 // The fields of every decoded record.

@@ -92,7 +92,7 @@ Json fields_of(const sectab_caption_service_dr_t& r, const sectab_descriptor_t&)
     if (s.b_digital_cc)
       e["caption_service_number"] = s.i_caption_service_number;
     else
-      e["line21_field"] = s.b_line21_field;
+      e["line21_field"] = s.b_line21_field != 0;
     e["easy_reader"] = s.b_easy_reader != 0;
     e["wide_aspect_ratio"] = s.b_wide_aspect_ratio != 0;
     list.push_back(std::move(e));
@@ -146,7 +146,7 @@ Json fields_of(const sectab_service_location_dr_t& r, const sectab_descriptor_t&
   for (size_t i = 0; i < std::min<size_t>(r.i_number_elements, 255); ++i) {
     const sectab_service_location_element_t& e = r.p_elements[i];
     Json j;
-    j["stream_type"] = e.i_stream_type;
+    j["stream_type"] = enum_json(e.i_stream_type, stream_type_label(e.i_stream_type));
     j["elementary_pid"] = e.i_elementary_pid;
     j["language"] = code3(e.i_iso_639_code);
     list.push_back(std::move(j));

@@ -14,6 +14,7 @@ namespace zddump::fields {
 
 namespace {
 
+// service_type (ETSI EN 300 468, the service descriptor).
 constexpr Label kServiceType[] = {
     {0x01, "digital television service"},
     {0x02, "digital radio sound service"},
@@ -26,6 +27,9 @@ constexpr Label kServiceType[] = {
     {0x0A, "advanced codec digital radio sound service"},
     {0x0B, "advanced codec mosaic service"},
     {0x0C, "data broadcast service"},
+    {0x0D, "reserved for Common Interface usage"},
+    {0x0E, "RCS Map"},
+    {0x0F, "RCS FLS"},
     {0x10, "DVB MHP service"},
     {0x11, "MPEG-2 HD digital television service"},
     {0x16, "advanced codec SD digital television service"},
@@ -35,7 +39,12 @@ constexpr Label kServiceType[] = {
     {0x1A, "advanced codec HD NVOD time-shifted service"},
     {0x1B, "advanced codec HD NVOD reference service"},
     {0x1C, "advanced codec frame compatible plano-stereoscopic HD digital television service"},
+    {0x1D, "advanced codec frame compatible plano-stereoscopic HD NVOD time-shifted service"},
+    {0x1E, "advanced codec frame compatible plano-stereoscopic HD NVOD reference service"},
     {0x1F, "HEVC digital television service"},
+    {0x20,
+     "HEVC UHD digital television service with HDR and/or a frame rate of 100 Hz, 120000/1001 Hz "
+     "or 120 Hz"},
 };
 
 constexpr Label kRunningStatus[] = {
@@ -52,11 +61,21 @@ constexpr Label kStreamContent[] = {
     {0x06, "HE-AAC audio"},
     {0x07, "DTS audio"},
     {0x08, "DVB SRM data"},
-    {0x09, "HEVC video or NGA audio"},
 };
 
-// component_type by stream_content (stream_content in bits 11..8). The subtitling descriptor's
-// subtitling_type takes the stream_content 0x03 rows.
+// The stream_content values that stream_content_ext divides (stream_content in bits 7..4,
+// stream_content_ext in bits 3..0).
+constexpr Label kStreamContentExt[] = {
+    {0x90, "HEVC video"},
+    {0x91, "NGA audio"},
+    {0xBE, "NGA component type feature flags"},
+    {0xBF, "video properties"},
+};
+
+// component_type by stream_content (stream_content in bits 11..8), for the stream_content
+// values 0x1 to 0x8, which have no stream_content_ext (ETSI EN 300 468). The
+// subtitling descriptor's subtitling_type takes the stream_content 0x03 rows; AC-3 (0x4) is
+// read by its bits (annex D).
 constexpr Label kComponentType[] = {
     {0x101, "4:3 aspect ratio, 25 Hz"},
     {0x102, "16:9 aspect ratio with pan vectors, 25 Hz"},
@@ -66,6 +85,14 @@ constexpr Label kComponentType[] = {
     {0x106, "16:9 aspect ratio with pan vectors, 30 Hz"},
     {0x107, "16:9 aspect ratio without pan vectors, 30 Hz"},
     {0x108, "> 16:9 aspect ratio, 30 Hz"},
+    {0x109, "high definition, 4:3 aspect ratio, 25 Hz"},
+    {0x10A, "high definition, 16:9 aspect ratio with pan vectors, 25 Hz"},
+    {0x10B, "high definition, 16:9 aspect ratio without pan vectors, 25 Hz"},
+    {0x10C, "high definition, > 16:9 aspect ratio, 25 Hz"},
+    {0x10D, "high definition, 4:3 aspect ratio, 30 Hz"},
+    {0x10E, "high definition, 16:9 aspect ratio with pan vectors, 30 Hz"},
+    {0x10F, "high definition, 16:9 aspect ratio without pan vectors, 30 Hz"},
+    {0x110, "high definition, > 16:9 aspect ratio, 30 Hz"},
     {0x201, "single mono channel"},
     {0x202, "dual mono channel"},
     {0x203, "stereo (2 channel)"},
@@ -74,6 +101,8 @@ constexpr Label kComponentType[] = {
     {0x240, "description for the visually impaired"},
     {0x241, "audio for the hard of hearing"},
     {0x242, "receiver-mixed supplementary audio"},
+    {0x247, "receiver-mix audio description"},
+    {0x248, "broadcast-mix audio description"},
     {0x301, "EBU Teletext subtitles"},
     {0x302, "associated EBU Teletext"},
     {0x303, "VBI data"},
@@ -82,11 +111,32 @@ constexpr Label kComponentType[] = {
     {0x312, "DVB subtitles (normal), for a 16:9 monitor"},
     {0x313, "DVB subtitles (normal), for a 2.21:1 monitor"},
     {0x314, "DVB subtitles (normal), for a high definition monitor"},
+    {0x315,
+     "DVB subtitles (normal), with plano-stereoscopic disparity, for a high definition "
+     "monitor"},
+    {0x316, "DVB subtitles (normal), for an ultra high definition monitor"},
     {0x320, "DVB subtitles (hard of hearing), no monitor aspect ratio criticality"},
     {0x321, "DVB subtitles (hard of hearing), for a 4:3 monitor"},
     {0x322, "DVB subtitles (hard of hearing), for a 16:9 monitor"},
     {0x323, "DVB subtitles (hard of hearing), for a 2.21:1 monitor"},
     {0x324, "DVB subtitles (hard of hearing), for a high definition monitor"},
+    {0x325,
+     "DVB subtitles (hard of hearing), with plano-stereoscopic disparity, for a high "
+     "definition monitor"},
+    {0x326, "DVB subtitles (hard of hearing), for an ultra high definition monitor"},
+    {0x330, "open (in-vision) sign language interpretation for the deaf"},
+    {0x331, "closed sign language interpretation for the deaf"},
+    {0x340, "video up-sampled from standard definition source material"},
+    {0x341, "video is standard dynamic range (SDR)"},
+    {0x342,
+     "video is high dynamic range (HDR) remapped from standard dynamic range (SDR) source "
+     "material"},
+    {0x343,
+     "video is high dynamic range (HDR) up-converted from standard dynamic range (SDR) "
+     "source material"},
+    {0x344, "video is standard frame rate, less than or equal to 60 Hz"},
+    {0x345, "high frame rate video generated from lower frame rate source material"},
+    {0x380, "dependent SAOC-DE data stream"},
     {0x501, "SD video, 4:3 aspect ratio, 25 Hz"},
     {0x503, "SD video, 16:9 aspect ratio, 25 Hz"},
     {0x504, "SD video, > 16:9 aspect ratio, 25 Hz"},
@@ -97,9 +147,97 @@ constexpr Label kComponentType[] = {
     {0x50C, "HD video, > 16:9 aspect ratio, 25 Hz"},
     {0x50F, "HD video, 16:9 aspect ratio, 30 Hz"},
     {0x510, "HD video, > 16:9 aspect ratio, 30 Hz"},
+    {0x580,
+     "plano-stereoscopic frame compatible HD video, 16:9 aspect ratio, 25 Hz, "
+     "side-by-side"},
+    {0x581,
+     "plano-stereoscopic frame compatible HD video, 16:9 aspect ratio, 25 Hz, "
+     "top-and-bottom"},
+    {0x582,
+     "plano-stereoscopic frame compatible HD video, 16:9 aspect ratio, 30 Hz, "
+     "side-by-side"},
+    {0x583,
+     "plano-stereoscopic frame compatible HD video, 16:9 aspect ratio, 30 Hz, "
+     "top-and-bottom"},
+    {0x584, "MVC dependent view, plano-stereoscopic service compatible video"},
     {0x601, "single mono channel"},
     {0x603, "stereo"},
     {0x605, "surround sound"},
+    {0x640, "audio description for the visually impaired"},
+    {0x641, "audio for the hard of hearing"},
+    {0x642, "receiver-mixed supplementary audio"},
+    {0x643, "HE-AAC v2, stereo"},
+    {0x644, "HE-AAC v2, audio description for the visually impaired"},
+    {0x645, "HE-AAC v2, audio for the hard of hearing"},
+    {0x646, "HE-AAC v2, receiver-mixed supplementary audio"},
+    {0x647, "receiver-mix audio description for the visually impaired"},
+    {0x648, "broadcast-mix audio description for the visually impaired"},
+    {0x649, "HE-AAC v2, receiver-mix audio description for the visually impaired"},
+    {0x64A, "HE-AAC v2, broadcast-mix audio description for the visually impaired"},
+    {0x6A0, "HE-AAC or HE-AAC v2 with SAOC-DE ancillary data"},
+    {0x801, "DVB SRM data"},
+};
+
+// component_type of the stream_content values that stream_content_ext divides: stream_content
+// in bits 15..12, stream_content_ext in bits 11..8 (ETSI EN 300 468). The NGA feature
+// flags (0xB/0xE) are read by their bits.
+constexpr Label kComponentTypeExt[] = {
+    {0x9000, "HEVC Main Profile high definition video, 50 Hz"},
+    {0x9001, "HEVC Main 10 Profile high definition video, 50 Hz"},
+    {0x9002, "HEVC Main Profile high definition video, 60 Hz"},
+    {0x9003, "HEVC Main 10 Profile high definition video, 60 Hz"},
+    {0x9004, "HEVC ultra high definition video"},
+    {0x9005, "HEVC ultra high definition video with PQ10 HDR, 60 Hz or less"},
+    {0x9006,
+     "HEVC ultra high definition video, 100 Hz, 120000/1001 Hz or 120 Hz, without PQ10 HDR"},
+    {0x9007, "HEVC ultra high definition video with PQ10 HDR, 100 Hz, 120000/1001 Hz or 120 Hz"},
+    {0x9008, "HEVC ultra high definition video with HLG10 HDR, 60 Hz or less"},
+    {0x9009, "HEVC ultra high definition video with HLG10 HDR, 100 Hz, 120000/1001 Hz or 120 Hz"},
+    {0x9100, "AC-4 main audio, mono"},
+    {0x9101, "AC-4 main audio, mono, dialogue enhancement enabled"},
+    {0x9102, "AC-4 main audio, stereo"},
+    {0x9103, "AC-4 main audio, stereo, dialogue enhancement enabled"},
+    {0x9104, "AC-4 main audio, multichannel"},
+    {0x9105, "AC-4 main audio, multichannel, dialogue enhancement enabled"},
+    {0x9106, "AC-4 broadcast-mix audio description, mono, for the visually impaired"},
+    {0x9107,
+     "AC-4 broadcast-mix audio description, mono, for the visually impaired, dialogue "
+     "enhancement enabled"},
+    {0x9108, "AC-4 broadcast-mix audio description, stereo, for the visually impaired"},
+    {0x9109,
+     "AC-4 broadcast-mix audio description, stereo, for the visually impaired, dialogue "
+     "enhancement enabled"},
+    {0x910A, "AC-4 broadcast-mix audio description, multichannel, for the visually impaired"},
+    {0x910B,
+     "AC-4 broadcast-mix audio description, multichannel, for the visually impaired, "
+     "dialogue enhancement enabled"},
+    {0x910C, "AC-4 receiver-mix audio description, mono, for the visually impaired"},
+    {0x910D, "AC-4 receiver-mix audio description, stereo, for the visually impaired"},
+    {0x910E, "AC-4 Part-2"},
+    {0x910F, "MPEG-H Audio LC Profile"},
+    {0x9110, "DTS-UHD"},
+    {0xBF00, "less than 16:9 aspect ratio"},
+    {0xBF01, "16:9 aspect ratio"},
+    {0xBF02, "greater than 16:9 aspect ratio"},
+    {0xBF03, "plano-stereoscopic top and bottom (TaB) frame-packing"},
+    {0xBF04, "HLG10 HDR"},
+    {0xBF05, "HEVC temporal video subset for a frame rate of 100 Hz, 120000/1001 Hz or 120 Hz"},
+};
+
+// The NGA component type feature flags (stream_content 0xB, stream_content_ext 0xE), by bit
+// number; bits 2..1 give the preferred reproduction channel layout.
+constexpr Label kNgaFeatures[] = {
+    {7, "pre-rendered for consumption with headphones"},
+    {6, "enables interactivity"},
+    {5, "enables dialogue enhancement"},
+    {4, "contains spoken subtitles"},
+    {3, "contains audio description"},
+};
+constexpr Label kNgaLayout[] = {
+    {0, "no preferred channel layout"},
+    {1, "preferred channel layout stereo"},
+    {2, "preferred channel layout two-dimensional"},
+    {3, "preferred channel layout three-dimensional"},
 };
 
 constexpr Label kLinkageType[] = {
@@ -142,6 +280,93 @@ constexpr Label kContentLevel1[] = {
     {0xF, "user defined"},
 };
 
+// content_nibble_level_2 by content_nibble_level_1 (level 1 in bits 7..4; ETSI EN 300 468
+// content descriptor). Level 2 0xF is user defined under every level 1; level 1 0x0 is undefined
+// content whatever level 2 says.
+constexpr Label kContentLevel2[] = {
+    {0x10, "movie/drama (general)"},
+    {0x11, "detective/thriller"},
+    {0x12, "adventure/western/war"},
+    {0x13, "science fiction/fantasy/horror"},
+    {0x14, "comedy"},
+    {0x15, "soap/melodrama/folklore"},
+    {0x16, "romance"},
+    {0x17, "serious/classical/religious/historical movie/drama"},
+    {0x18, "adult movie/drama"},
+    {0x20, "news/current affairs (general)"},
+    {0x21, "news/weather report"},
+    {0x22, "news magazine"},
+    {0x23, "documentary"},
+    {0x24, "discussion/interview/debate"},
+    {0x30, "show/game show (general)"},
+    {0x31, "game show/quiz/contest"},
+    {0x32, "variety show"},
+    {0x33, "talk show"},
+    {0x40, "sports (general)"},
+    {0x41, "special events (Olympic Games, World Cup, etc.)"},
+    {0x42, "sports magazines"},
+    {0x43, "football/soccer"},
+    {0x44, "tennis/squash"},
+    {0x45, "team sports (excluding football)"},
+    {0x46, "athletics"},
+    {0x47, "motor sport"},
+    {0x48, "water sport"},
+    {0x49, "winter sports"},
+    {0x4A, "equestrian"},
+    {0x4B, "martial sports"},
+    {0x50, "children's/youth programmes (general)"},
+    {0x51, "pre-school children's programmes"},
+    {0x52, "entertainment programmes for 6 to 14"},
+    {0x53, "entertainment programmes for 10 to 16"},
+    {0x54, "informational/educational/school programmes"},
+    {0x55, "cartoons/puppets"},
+    {0x60, "music/ballet/dance (general)"},
+    {0x61, "rock/pop"},
+    {0x62, "serious music/classical music"},
+    {0x63, "folk/traditional music"},
+    {0x64, "jazz"},
+    {0x65, "musical/opera"},
+    {0x66, "ballet"},
+    {0x70, "arts/culture (without music, general)"},
+    {0x71, "performing arts"},
+    {0x72, "fine arts"},
+    {0x73, "religion"},
+    {0x74, "popular culture/traditional arts"},
+    {0x75, "literature"},
+    {0x76, "film/cinema"},
+    {0x77, "experimental film/video"},
+    {0x78, "broadcasting/press"},
+    {0x79, "new media"},
+    {0x7A, "arts/culture magazines"},
+    {0x7B, "fashion"},
+    {0x80, "social/political issues/economics (general)"},
+    {0x81, "magazines/reports/documentary"},
+    {0x82, "economics/social advisory"},
+    {0x83, "remarkable people"},
+    {0x90, "education/science/factual topics (general)"},
+    {0x91, "nature/animals/environment"},
+    {0x92, "technology/natural sciences"},
+    {0x93, "medicine/physiology/psychology"},
+    {0x94, "foreign countries/expeditions"},
+    {0x95, "social/spiritual sciences"},
+    {0x96, "further education"},
+    {0x97, "languages"},
+    {0xA0, "leisure hobbies (general)"},
+    {0xA1, "tourism/travel"},
+    {0xA2, "handicraft"},
+    {0xA3, "motoring"},
+    {0xA4, "fitness and health"},
+    {0xA5, "cooking"},
+    {0xA6, "advertisement/shopping"},
+    {0xA7, "gardening"},
+    {0xB0, "original language"},
+    {0xB1, "black and white"},
+    {0xB2, "unpublished"},
+    {0xB3, "live broadcast"},
+    {0xB4, "plano-stereoscopic"},
+    {0xB5, "local or regional"},
+};
+
 constexpr Label kTeletextType[] = {
     {0x01, "initial Teletext page"},
     {0x02, "Teletext subtitle page"},
@@ -149,13 +374,6 @@ constexpr Label kTeletextType[] = {
     {0x04, "programme schedule page"},
     {0x05, "Teletext subtitle page for hearing impaired people"},
 };
-
-constexpr Label kWestEast[] = {{0, "west"}, {1, "east"}};
-
-constexpr Label kPolarization[] = {{0, "linear, horizontal"},
-                                   {1, "linear, vertical"},
-                                   {2, "circular, left"},
-                                   {3, "circular, right"}};
 
 constexpr Label kRollOff[] = {{0, "0.35"}, {1, "0.25"}, {2, "0.20"}};
 
@@ -185,6 +403,9 @@ constexpr Label kCableModulation[] = {{0, "not defined"}, {1, "16-QAM"},  {2, "3
 constexpr Label kBandwidth[] = {{0, "8 MHz"}, {1, "7 MHz"}, {2, "6 MHz"}, {3, "5 MHz"}};
 
 constexpr Label kPriority[] = {{0, "LP (low priority)"}, {1, "HP (high priority)"}};
+
+// Time_Slicing_indicator and MPE-FEC_indicator: 0 when the stream uses the feature.
+constexpr Label kUsedWhenClear[] = {{0, "used"}, {1, "not used"}};
 
 constexpr Label kConstellation[] = {{0, "QPSK"}, {1, "16-QAM"}, {2, "64-QAM"}};
 
@@ -241,8 +462,41 @@ size_t text_size(int32_t length, size_t capacity) {
   return length < 0 ? 0 : std::min(static_cast<size_t>(length), capacity);
 }
 
-const char* component_type_label(unsigned stream_content, unsigned component_type) {
-  return find(kComponentType, (stream_content << 8) | component_type);
+// The label of a component_type under its stream_content and stream_content_ext; empty where
+// the standard names none. 0xB0-0xFE are user defined under the stream_content values that
+// leave that range to users.
+std::string component_type_label(unsigned stream_content, unsigned stream_content_ext,
+                                 unsigned component_type) {
+  if (stream_content >= 0x9 && stream_content <= 0xB) {
+    if (stream_content == 0xB && stream_content_ext == 0xE) {
+      std::string label;
+      for (const Label& bit : kNgaFeatures)
+        if (component_type & (1u << bit.value)) label += std::string(bit.text) + ", ";
+      return label + find(kNgaLayout, (component_type >> 1) & 3);
+    }
+    const char* label = find(kComponentTypeExt,
+                             (stream_content << 12) | (stream_content_ext << 8) | component_type);
+    return label != nullptr ? label : "";
+  }
+  if (stream_content == 0x4) return ac3_component_type_label(static_cast<uint8_t>(component_type));
+  if (stream_content >= 0xC) return "user defined";
+  if (const char* label = find(kComponentType, (stream_content << 8) | component_type))
+    return label;
+  const bool user_range = stream_content == 0x1 || stream_content == 0x2 || stream_content == 0x3 ||
+                          stream_content == 0x5 || stream_content == 0x6;
+  return user_range && component_type >= 0xB0 && component_type <= 0xFE ? "user defined" : "";
+}
+
+const char* stream_content_label(unsigned stream_content, unsigned stream_content_ext) {
+  if (stream_content >= 0x9 && stream_content <= 0xB)
+    return find(kStreamContentExt, (stream_content << 4) | stream_content_ext);
+  if (stream_content >= 0xC) return "user defined";
+  return find(kStreamContent, stream_content);
+}
+
+// A label that may be empty: the enumeration then holds its value alone.
+Json labelled(unsigned value, const std::string& label) {
+  return enum_json(value, label.empty() ? nullptr : label.c_str());
 }
 
 }  // namespace
@@ -437,10 +691,12 @@ Json fields_of(const sectab_time_shifted_event_dr_t& r, const sectab_descriptor_
 
 Json fields_of(const sectab_component_dr_t& r, const sectab_descriptor_t&) {
   Json f;
-  f["stream_content"] = enumerated(r.i_stream_content, kStreamContent);
+  f["stream_content"] = enum_json(r.i_stream_content,
+                                  stream_content_label(r.i_stream_content, r.i_stream_content_ext));
   f["stream_content_ext"] = r.i_stream_content_ext;
-  f["component_type"] =
-      enum_json(r.i_component_type, component_type_label(r.i_stream_content, r.i_component_type));
+  f["component_type"] = labelled(
+      r.i_component_type,
+      component_type_label(r.i_stream_content, r.i_stream_content_ext, r.i_component_type));
   f["component_tag"] = r.i_component_tag;
   f["language"] = code3(r.i_iso_639_code);
   f["text"] = dvb_string_json(r.i_text, r.i_text ? text_size(r.i_text_length, 249) : 0);
@@ -468,7 +724,7 @@ Json fields_of(const sectab_content_dr_t& r, const sectab_descriptor_t&) {
     const unsigned type = r.p_content[i].i_type;
     Json e;
     e["content_nibble_level_1"] = enumerated(type >> 4, kContentLevel1);
-    e["content_nibble_level_2"] = type & 0x0F;
+    e["content_nibble_level_2"] = enum_json(type & 0x0F, content_nibble_level_2_label(type));
     e["user_byte"] = r.p_content[i].i_user_byte;
     list.push_back(std::move(e));
   }
@@ -546,7 +802,7 @@ Json fields_of(const sectab_subtitling_dr_t& r, const sectab_descriptor_t&) {
     Json e;
     e["language"] = code3(s.i_iso6392_language_code);
     e["subtitling_type"] =
-        enum_json(s.i_subtitling_type, component_type_label(0x03, s.i_subtitling_type));
+        labelled(s.i_subtitling_type, component_type_label(0x03, 0xF, s.i_subtitling_type));
     e["composition_page_id"] = s.i_composition_page_id;
     e["ancillary_page_id"] = s.i_ancillary_page_id;
     list.push_back(std::move(e));
@@ -561,8 +817,12 @@ Json fields_of(const sectab_terr_deliv_sys_dr_t& r, const sectab_descriptor_t&) 
   f["centre_frequency_hz"] = static_cast<uint64_t>(r.i_centre_frequency) * 10;  // units of 10 Hz
   f["bandwidth"] = enumerated(r.i_bandwidth, kBandwidth);
   f["priority"] = enumerated(r.i_priority, kPriority);
-  f["time_slicing_indicator"] = r.i_time_slice_indicator;
-  f["mpe_fec_indicator"] = r.i_mpe_fec_indicator;
+  // Both indicators are set when the feature is not used (ETSI EN 300 468): the bit as carried,
+  // labelled, then what it means as a boolean.
+  f["time_slicing_indicator"] = enumerated(r.i_time_slice_indicator, kUsedWhenClear);
+  f["time_slicing_used"] = r.i_time_slice_indicator == 0;
+  f["mpe_fec_indicator"] = enumerated(r.i_mpe_fec_indicator, kUsedWhenClear);
+  f["mpe_fec_used"] = r.i_mpe_fec_indicator == 0;
   f["constellation"] = enumerated(r.i_constellation, kConstellation);
   f["hierarchy_information"] = enumerated(r.i_hierarchy_information, kHierarchy);
   f["code_rate_hp_stream"] = enumerated(r.i_code_rate_hp_stream, kCodeRate);
@@ -709,6 +969,23 @@ namespace zddump {
 const char* service_type_label(unsigned service_type) {
   if (const char* label = fields::find(fields::kServiceType, service_type)) return label;
   return service_type >= 0x80 && service_type <= 0xFE ? "user defined" : nullptr;
+}
+
+const char* content_nibble_level_2_label(unsigned content_nibbles) {
+  const unsigned level_1 = content_nibbles >> 4 & 0x0F;
+  if (level_1 == 0x0) return "undefined content";
+  if (level_1 >= 0xC && level_1 <= 0xE) return nullptr;
+  if ((content_nibbles & 0x0F) == 0x0F || level_1 == 0xF) return "user defined";
+  return fields::find(fields::kContentLevel2, content_nibbles & 0xFF);
+}
+
+std::string component_label(unsigned stream_content, unsigned stream_content_ext,
+                            unsigned component_type) {
+  return fields::component_type_label(stream_content, stream_content_ext, component_type);
+}
+
+const char* stream_content_label(unsigned stream_content, unsigned stream_content_ext) {
+  return fields::stream_content_label(stream_content, stream_content_ext);
 }
 
 const char* running_status_label(unsigned running_status) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <string>
 #include <utility>
 
 #include "descriptor_fields.h"
@@ -40,6 +41,21 @@ constexpr Label kAc3Channels[] = {
     {5, "multichannel audio (> 5.1 channels)"},
     {6, "elementary stream contains multiple programmes"},
 };
+
+}  // namespace
+
+// The component_type of AC-3 audio as one label: "E-AC-3, complete main, full service,
+// 2 channel (stereo)".
+std::string ac3_component_type_label(uint8_t type) {
+  std::string label = type & 0x80 ? "E-AC-3, " : "AC-3, ";
+  label += find(kAc3ServiceType, type >> 3 & 0x07);
+  label += type & 0x40 ? ", full service" : ", not a full service";
+  if (const char* channels = find(kAc3Channels, type & 0x07u))
+    label += std::string(", ") + channels;
+  return label;
+}
+
+namespace {
 
 // The common part of the AC-3 and enhanced AC-3 component_type.
 Json ac3_component_type(uint8_t type) {
@@ -75,6 +91,10 @@ constexpr Label kApplicationType[] = {
 
 constexpr Label kTsGsMode[] = {
     {0, "generic packetized stream"}, {1, "GSE"}, {2, "GSE lite"}, {3, "transport stream"}};
+
+// roll_off of the S2X satellite delivery system descriptor, three bits.
+constexpr Label kS2xRollOff[] = {{0, "0.35"}, {1, "0.25"}, {2, "0.20"},
+                                 {4, "0.15"}, {5, "0.10"}, {6, "0.05"}};
 
 constexpr Label kDtsSampleRate[] = {{1, "8 kHz"},      {2, "16 kHz"},    {3, "32 kHz"},
                                     {6, "11.025 kHz"}, {7, "22.05 kHz"}, {8, "44.1 kHz"},
@@ -597,9 +617,9 @@ Json fields_of(const sectab_s2x_delivery_system_dr_t& r, const sectab_descriptor
     Json j;
     j["frequency_hz"] = bcd_value(c.i_frequency, 8) * 10000;
     j["orbital_position_degrees"] = static_cast<double>(bcd_value(c.i_orbital_position, 4)) / 10.0;
-    j["west_east_flag"] = c.i_west_east_flag;
-    j["polarization"] = c.i_polarization;
-    j["roll_off"] = c.i_roll_off;
+    j["west_east_flag"] = enumerated(c.i_west_east_flag, kWestEast);
+    j["polarization"] = enumerated(c.i_polarization, kPolarization);
+    j["roll_off"] = enumerated(c.i_roll_off, kS2xRollOff);
     j["symbol_rate_baud"] = bcd_value(c.i_symbol_rate, 7) * 100;
     return j;
   };

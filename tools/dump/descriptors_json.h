@@ -65,5 +65,16 @@ Json atsc_multiple_string_json(const uint8_t* data, size_t size);
 // dump knows.
 const char* service_type_label(unsigned service_type);
 const char* running_status_label(unsigned running_status);
+// The content descriptor's content_nibble_level_2, read under its level 1 (the byte of both
+// nibbles).
+const char* content_nibble_level_2_label(unsigned content_nibbles);
+// The component descriptor's stream_content, read with its stream_content_ext.
+const char* stream_content_label(unsigned stream_content, unsigned stream_content_ext);
+// The component descriptor's component_type, read under its stream_content and
+// stream_content_ext; empty where the standard names none.
+std::string component_label(unsigned stream_content, unsigned stream_content_ext,
+                            unsigned component_type);
+// stream_type (ISO/IEC 13818-1, with the user-private values ATSC and SCTE assign).
+const char* stream_type_label(uint8_t stream_type);
 
 }  // namespace zddump

@@ -27,6 +27,11 @@ constexpr Label kFrameRate[] = {
 
 constexpr Label kChromaFormat[] = {{1, "4:2:0"}, {2, "4:2:2"}, {3, "4:4:4"}};
 
+// ID of the audio frames: 1 for the sampling frequencies of ISO/IEC 11172-3, 0 for the lower
+// ones that ISO/IEC 13818-3 adds.
+constexpr Label kAudioId[] = {{0, "ISO/IEC 13818-3 lower sampling frequencies"},
+                              {1, "ISO/IEC 11172-3 sampling frequencies"}};
+
 constexpr Label kAudioLayer[] = {{1, "Layer III"}, {2, "Layer II"}, {3, "Layer I"}};
 
 }  // namespace
@@ -49,7 +54,7 @@ Json fields_of(const sectab_vstream_dr_t& r, const sectab_descriptor_t&) {
 Json fields_of(const sectab_astream_dr_t& r, const sectab_descriptor_t&) {
   Json f;
   f["free_format_flag"] = r.b_free_format;
-  f["id"] = r.i_id;
+  f["id"] = enumerated(r.i_id, kAudioId);
   f["layer"] = enumerated(r.i_layer, kAudioLayer);
   f["variable_rate_audio_indicator"] = r.b_variable_rate_audio_indicator;
   return f;

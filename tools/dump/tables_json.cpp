@@ -42,59 +42,71 @@ Json header(Table table, const RecordContext& context, const T& t) {
   return header(table, context, t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
 }
 
-// ISO/IEC 13818-1 table 2-34, with the ATSC and SCTE values a receiver meets.
-const char* stream_type_label(uint8_t type) {
-  switch (type) {
-    case 0x01:
-      return "MPEG-1 video";
-    case 0x02:
-      return "MPEG-2 video";
-    case 0x03:
-      return "MPEG-1 audio";
-    case 0x04:
-      return "MPEG-2 audio";
-    case 0x05:
-      return "private sections";
-    case 0x06:
-      return "PES private data";
-    case 0x07:
-      return "MHEG";
-    case 0x08:
-      return "DSM-CC";
-    case 0x09:
-      return "H.222.1";
-    case 0x0A:
-      return "DSM-CC type A";
-    case 0x0B:
-      return "DSM-CC type B";
-    case 0x0C:
-      return "DSM-CC type C";
-    case 0x0D:
-      return "DSM-CC type D";
-    case 0x0E:
-      return "auxiliary";
-    case 0x0F:
-      return "AAC audio (ADTS)";
-    case 0x10:
-      return "MPEG-4 visual";
-    case 0x11:
-      return "AAC audio (LATM)";
-    case 0x15:
-      return "metadata in PES";
-    case 0x1B:
-      return "H.264 video";
-    case 0x24:
-      return "HEVC video";
-    case 0x81:
-      return "AC-3 audio";
-    case 0x86:
-      return "SCTE 35 splice information";
-    case 0x87:
-      return "E-AC-3 audio";
-    default:
-      return type >= 0x80 ? "user private" : nullptr;
-  }
-}
+// stream_type: ISO/IEC 13818-1 table 2-34, then the user-private values that ATSC and SCTE
+// assign and receivers meet.
+constexpr fields::Label kStreamTypes[] = {
+    {0x01, "MPEG-1 video"},
+    {0x02, "MPEG-2 video"},
+    {0x03, "MPEG-1 audio"},
+    {0x04, "MPEG-2 audio"},
+    {0x05, "private sections"},
+    {0x06, "PES private data"},
+    {0x07, "MHEG"},
+    {0x08, "DSM-CC"},
+    {0x09, "H.222.1"},
+    {0x0A, "DSM-CC type A"},
+    {0x0B, "DSM-CC type B"},
+    {0x0C, "DSM-CC type C"},
+    {0x0D, "DSM-CC type D"},
+    {0x0E, "auxiliary"},
+    {0x0F, "AAC audio (ADTS)"},
+    {0x10, "MPEG-4 visual"},
+    {0x11, "AAC audio (LATM)"},
+    {0x12, "MPEG-4 SL or FlexMux in PES"},
+    {0x13, "MPEG-4 SL or FlexMux in sections"},
+    {0x14, "DSM-CC synchronized download"},
+    {0x15, "metadata in PES"},
+    {0x16, "metadata in sections"},
+    {0x17, "metadata in a DSM-CC data carousel"},
+    {0x18, "metadata in a DSM-CC object carousel"},
+    {0x19, "metadata in DSM-CC synchronized download"},
+    {0x1A, "MPEG-2 IPMP"},
+    {0x1B, "H.264 video"},
+    {0x1C, "MPEG-4 audio without transport syntax"},
+    {0x1D, "MPEG-4 text"},
+    {0x1E, "auxiliary video (ISO/IEC 23002-3)"},
+    {0x1F, "SVC video sub-bitstream"},
+    {0x20, "MVC video sub-bitstream"},
+    {0x21, "JPEG 2000 video"},
+    {0x22, "MPEG-2 additional view video (stereoscopic 3D)"},
+    {0x23, "H.264 additional view video (stereoscopic 3D)"},
+    {0x24, "HEVC video"},
+    {0x25, "HEVC temporal video subset"},
+    {0x26, "MVCD video sub-bitstream"},
+    {0x27, "timeline and external media information"},
+    {0x28, "HEVC enhancement sub-partition, scalable (TemporalId 0)"},
+    {0x29, "HEVC temporal enhancement sub-partition, scalable"},
+    {0x2A, "HEVC enhancement sub-partition, multi-view (TemporalId 0)"},
+    {0x2B, "HEVC temporal enhancement sub-partition, multi-view"},
+    {0x2C, "green access units in sections"},
+    {0x2D, "MPEG-H 3D audio (MHAS), main stream"},
+    {0x2E, "MPEG-H 3D audio (MHAS), auxiliary stream"},
+    {0x2F, "quality access units in sections"},
+    {0x30, "media orchestration access units in sections"},
+    {0x31, "HEVC motion-constrained tile set sub-stream"},
+    {0x32, "JPEG XS video"},
+    {0x33, "VVC video"},
+    {0x34, "VVC temporal video subset"},
+    {0x35, "EVC video"},
+    {0x7F, "IPMP"},
+    {0x80, "DigiCipher II video"},
+    {0x81, "AC-3 audio"},
+    {0x82, "SCTE 27 subtitles"},
+    {0x86, "SCTE 35 splice information"},
+    {0x87, "E-AC-3 audio"},
+    {0x95, "ATSC data service table"},
+    {0xEA, "VC-1 video"},
+};
 
 // The descriptors of a PSI table (PMT, CAT). ETSI EN 300 468 claims the tags 0x40-0x7F and ATSC
 // leaves them alone, so they read as DVB in any stream (a stream may carry DVB SI and ATSC PSIP
@@ -212,6 +224,11 @@ void put_multiple_string(Json& j, const std::string& key, const uint8_t* data, s
 }
 
 }  // namespace
+
+const char* stream_type_label(uint8_t type) {
+  if (const char* label = fields::find(kStreamTypes, type)) return label;
+  return type >= 0x80 ? "user private" : nullptr;
+}
 
 const char* table_name(Table table) { return kTableNames[static_cast<size_t>(table)]; }
 

@@ -8,89 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "descriptors_json.h"
+
 namespace zddump {
 
 namespace {
-
-// EN 300 468 content_descriptor, the second nibble's names under each first nibble (the
-// second nibble 0 is the first nibble's general name, taken from the dump's label).
-struct ContentName {
-  uint8_t nibbles;
-  const char* name;
-};
-constexpr ContentName kContentNames[] = {
-    {0x11, "detective/thriller"},
-    {0x12, "adventure/western/war"},
-    {0x13, "science fiction/fantasy/horror"},
-    {0x14, "comedy"},
-    {0x15, "soap/melodrama/folklore"},
-    {0x16, "romance"},
-    {0x17, "serious/classical/religious/historical movie/drama"},
-    {0x18, "adult movie/drama"},
-    {0x21, "news/weather report"},
-    {0x22, "news magazine"},
-    {0x23, "documentary"},
-    {0x24, "discussion/interview/debate"},
-    {0x31, "game show/quiz/contest"},
-    {0x32, "variety show"},
-    {0x33, "talk show"},
-    {0x41, "special events (Olympic Games, World Cup, etc.)"},
-    {0x42, "sports magazines"},
-    {0x43, "football/soccer"},
-    {0x44, "tennis/squash"},
-    {0x45, "team sports (excluding football)"},
-    {0x46, "athletics"},
-    {0x47, "motor sport"},
-    {0x48, "water sport"},
-    {0x49, "winter sports"},
-    {0x4A, "equestrian"},
-    {0x4B, "martial sports"},
-    {0x51, "pre-school children's programmes"},
-    {0x52, "entertainment programmes for 6 to 14"},
-    {0x53, "entertainment programmes for 10 to 16"},
-    {0x54, "informational/educational/school programmes"},
-    {0x55, "cartoons/puppets"},
-    {0x61, "rock/pop"},
-    {0x62, "serious music/classical music"},
-    {0x63, "folk/traditional music"},
-    {0x64, "jazz"},
-    {0x65, "musical/opera"},
-    {0x66, "ballet"},
-    {0x71, "performing arts"},
-    {0x72, "fine arts"},
-    {0x73, "religion"},
-    {0x74, "popular culture/traditional arts"},
-    {0x75, "literature"},
-    {0x76, "film/cinema"},
-    {0x77, "experimental film/video"},
-    {0x78, "broadcasting/press"},
-    {0x79, "new media"},
-    {0x7A, "arts/culture magazines"},
-    {0x7B, "fashion"},
-    {0x81, "magazines/reports/documentary"},
-    {0x82, "economics/social advisory"},
-    {0x83, "remarkable people"},
-    {0x91, "nature/animals/environment"},
-    {0x92, "technology/natural sciences"},
-    {0x93, "medicine/physiology/psychology"},
-    {0x94, "foreign countries/expeditions"},
-    {0x95, "social/spiritual sciences"},
-    {0x96, "further education"},
-    {0x97, "languages"},
-    {0xA1, "tourism/travel"},
-    {0xA2, "handicraft"},
-    {0xA3, "motoring"},
-    {0xA4, "fitness and health"},
-    {0xA5, "cooking"},
-    {0xA6, "advertisement/shopping"},
-    {0xA7, "gardening"},
-    {0xB0, "original language"},
-    {0xB1, "black and white"},
-    {0xB2, "unpublished"},
-    {0xB3, "live broadcast"},
-    {0xB4, "plano-stereoscopic"},
-    {0xB5, "local or regional"},
-};
 
 // Days from 1970-01-01 to a proleptic Gregorian date.
 int64_t days_from_civil(int64_t y, unsigned m, unsigned d) {
@@ -281,7 +203,8 @@ void write_programme(Writer& w, const std::string& channel, const Json& event,
         const Json l1 = c.value("content_nibble_level_1", Json());
         const std::string category =
             content_name(static_cast<unsigned>(l1.value("value", uint64_t{0})),
-                         static_cast<unsigned>(c.value("content_nibble_level_2", uint64_t{0})),
+                         static_cast<unsigned>(
+                             c.value("content_nibble_level_2", Json()).value("value", uint64_t{0})),
                          l1.value("label", ""));
         if (!category.empty() &&
             std::find(categories.begin(), categories.end(), category) == categories.end())
@@ -355,11 +278,13 @@ std::string xmltv_time(const std::string& iso_utc, int64_t offset_seconds) {
 }
 
 std::string content_name(unsigned level_1, unsigned level_2, const std::string& level_1_label) {
-  // 0x0 is undefined, 0xC to 0xE reserved, 0xF the broadcaster's own.
+  // 0x0 is undefined, 0xC to 0xE reserved, 0xF the broadcaster's own. The second nibble's
+  // names are the dump's labels; its 0 is the first nibble's general name, and a second nibble
+  // without a name (reserved, user defined) falls back to that name too.
   if (level_1 < 0x1 || level_1 > 0xB) return {};
-  const auto nibbles = static_cast<uint8_t>(level_1 << 4 | (level_2 & 0xF));
-  for (const ContentName& c : kContentNames)
-    if (c.nibbles == nibbles) return c.name;
+  level_2 &= 0xF;
+  const char* name = content_nibble_level_2_label(level_1 << 4 | level_2);
+  if (name != nullptr && (level_2 != 0 || level_1 == 0xB) && level_2 != 0xF) return name;
   return level_1 == 0xB ? std::string() : level_1_label;
 }
 
