@@ -227,6 +227,9 @@ void fix_record(sectab_fta_content_management_dr_t& r, Input&) {
   fix_bools({&r.b_user_defined, &r.b_do_not_scramble, &r.b_do_not_apply_revocation});
 }
 void fix_record(sectab_service_availability_dr_t& r, Input&) { fix(r.b_availability_flag); }
+void fix_record(sectab_mosaic_dr_t& r, Input&) { fix(r.b_mosaic_entry_point); }
+void fix_record(sectab_telephone_dr_t& r, Input&) { fix(r.b_foreign_availability); }
+void fix_record(sectab_time_slice_fec_identifier_dr_t& r, Input&) { fix(r.b_time_slicing); }
 void fix_record(sectab_logical_channel_v2_dr_t& r, Input&) {
   for (auto& c : r.p_channels) fix(c.b_visible_service_flag);
 }

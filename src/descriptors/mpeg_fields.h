@@ -13,6 +13,12 @@ namespace zd::mpeg {
 // The bits of a one-bit field at position n (0 = least significant) when the flag is set.
 constexpr uint32_t flag(bool set, unsigned n) noexcept { return set ? (1u << n) : 0u; }
 
+// The entries an array holds: the bound of a record's counted array.
+template <class T, size_t N>
+constexpr size_t capacity(const T (&)[N]) noexcept {
+  return N;
+}
+
 // Copies what remains of the payload, at most the array's capacity, into the array; returns
 // the number of bytes kept.
 template <size_t N>

@@ -393,6 +393,81 @@ const Row kRows[] =
         {kDvb, 0x72, "FF 00 01 01 02", "service_availability_descriptor",
          R"j({"availability_flag":true,"cell_id":[1,258]})j"},
         {kDvb, 0x72, "80 00", "service_availability_descriptor", nullptr},
+        {kDvb, 0x51, "B9 17 F9 02 C0 C1 02 23 3A 10 01 00 65", "mosaic_descriptor",
+         R"j({"mosaic_entry_point":true,"number_of_horizontal_elementary_cells":3,
+         "number_of_vertical_elementary_cells":1,"logical_cells":[{"logical_cell_id":5,
+         "logical_cell_presentation_info":{"value":1,"label":"video"},"elementary_cell_id":[0,1],
+         "cell_linkage_info":{"value":2,"label":"service related"},"original_network_id":9018,
+         "transport_stream_id":4097,"service_id":101}]})j"},
+        {kDvb, 0x51, "B9 17 F9 00", "mosaic_descriptor", nullptr},
+        {kDvb, 0x57, "E5 CD A8 34 34 30 32 30 37 32 30 37 39 34 36 30 30 30 30",
+         "telephone_descriptor",
+         R"j({"foreign_availability":true,"connection_type":5,"country_prefix":"44",
+         "international_area_code":"020","operator_code":"7","national_area_code":"20",
+         "core_number":"79460000"})j"},
+        {kDvb, 0x57, "C0 80", "telephone_descriptor", nullptr},
+        {kDvb, 0x61, "4D AA", "short_smoothing_buffer_descriptor",
+         R"j({"sb_size":{"value":1,"label":"1536 bytes"},
+         "sb_leak_rate":{"value":13,"label":"1.0 Mbit/s"},"DVB_reserved":"aa"})j"},
+        {kDvb, 0x61, "", "short_smoothing_buffer_descriptor", nullptr},
+        {kDvb, 0x63, "C0 00 01 C0 00 02 C0 03", "partial_transport_stream_descriptor",
+         R"j({"peak_rate":1,"peak_rate_bps":400,"minimum_overall_smoothing_rate":{"value":2},
+         "minimum_overall_smoothing_rate_bps":800,"maximum_overall_smoothing_buffer":{"value":3}})j"},
+        {kDvb, 0x63, "C0 92 7C FF FF FF FF FF", "partial_transport_stream_descriptor",
+         R"j({"peak_rate":37500,"peak_rate_bps":15000000,
+         "minimum_overall_smoothing_rate":{"value":4194303,"label":"undefined"},
+         "maximum_overall_smoothing_buffer":{"value":16383,"label":"undefined"}})j"},
+        {kDvb, 0x63, "C0 00 01 C0 00 02 C0", "partial_transport_stream_descriptor", nullptr},
+        {kDvb, 0x64, "00 05 0A 02 7F 01 64 65 75 04 4E 65 77 73", "data_broadcast_descriptor",
+         R"j({"data_broadcast_id":{"value":5,"label":"multiprotocol encapsulation"},
+         "component_tag":10,"selector":"7f01","multiprotocol_encapsulation_info":{
+         "MAC_address_range":3,"MAC_IP_mapping_flag":true,
+         "alignment_indicator":{"value":1,"label":"32 bits"},"max_sections_per_datagram":1},
+         "language":"deu","text":{"text":"News","charset":"ISO 6937"}})j"},
+        {kDvb, 0x64,
+         "00 07 0B 17 BF 80 00 00 02 00 00 27 10 00 00 27 10 C0 01 00 65 6E 67 03 61 62 63 65 "
+         "6E 67 00",
+         "data_broadcast_descriptor",
+         R"j({"data_broadcast_id":{"value":7,"label":"object carousel"},"component_tag":11,
+         "selector":"bf800000020000271000002710c00100656e6703616263","object_carousel_info":{
+         "carousel_type_id":{"value":2,"label":"two layer carousel"},"transaction_id":2147483650,
+         "time_out_value_DSI":10000,"time_out_value_DII":10000,"leak_rate":256,
+         "object_names":[{"language":"eng","object_name":{"text":"abc","charset":"ISO 6937"}}]},
+         "language":"eng","text":{"text":"","charset":"ISO 6937"}})j"},
+        {kDvb, 0x64, "00 06 01 01 AA 65 6E 67 00", "data_broadcast_descriptor",
+         R"j({"data_broadcast_id":{"value":6,"label":"data carousel"},"component_tag":1,
+         "selector":"aa","language":"eng","text":{"text":"","charset":"ISO 6937"}})j"},
+        {kDvb, 0x64, "00 05 01 00 65 6E 67", "data_broadcast_descriptor", nullptr},
+        {kDvb, 0x6C, "00 01 20 00 F0 00 01 00 20 08 01 20 10 F0 10 00 80 04",
+         "cell_list_descriptor",
+         R"j({"cells":[{"cell_id":1,"cell_latitude":8192,"cell_longitude":-4096,
+         "cell_extent_of_latitude":16,"cell_extent_of_longitude":32,"subcells":[{
+         "cell_id_extension":1,"subcell_latitude":8208,"subcell_longitude":-4080,
+         "subcell_extent_of_latitude":8,"subcell_extent_of_longitude":4}]}]})j"},
+        {kDvb, 0x6C, "00 01 20 00 F0 00 01 00 20", "cell_list_descriptor", nullptr},
+        {kDvb, 0x6D, "00 01 03 04 18 40 05 01 03 10 4D 40", "cell_frequency_link_descriptor",
+         R"j({"cells":[{"cell_id":1,"frequency_hz":506000000,"subcells":[{
+         "cell_id_extension":1,"transposer_frequency_hz":514000000}]}]})j"},
+        {kDvb, 0x6D, "00 01 03 04 18 40", "cell_frequency_link_descriptor", nullptr},
+        {kDvb, 0x6E, "00 13 08 19 23 3A 10 01 00 66 05", "announcement_support_descriptor",
+         R"j({"announcement_support_indicator":{"value":19,
+         "set":["emergency alarm","road traffic flash","news flash"]},"announcements":[
+         {"announcement_type":{"value":0,"label":"emergency alarm"},"reference_type":{"value":0,
+         "label":"announcement is broadcast in the usual audio stream of the service"}},
+         {"announcement_type":{"value":1,"label":"road traffic flash"},"reference_type":{"value":1,
+         "label":"announcement is broadcast in a separate audio stream that is part of the service"},
+         "original_network_id":9018,"transport_stream_id":4097,"service_id":102,
+         "component_tag":5}]})j"},
+        {kDvb, 0x6E, "00 13 19 23", "announcement_support_descriptor", nullptr},
+        {kDvb, 0x74, "", "related_content_descriptor", "{}"},
+        {kDvb, 0x74, "00", "related_content_descriptor", nullptr},
+        {kDvb, 0x77, "BA 3F 50 AA BB", "time_slice_fec_identifier_descriptor",
+         R"j({"time_slicing":true,
+         "mpe_fec":{"value":1,"label":"MPE-FEC Reed-Solomon(255, 191, 64)"},
+         "frame_size":{"value":2,"label":"1536 kbit, 768 rows"},"max_burst_duration":63,
+         "max_average_rate":{"value":5,"label":"512 kbit/s"},"time_slice_fec_id":0,
+         "id_selector":"aabb"})j"},
+        {kDvb, 0x77, "BA 3F", "time_slice_fec_identifier_descriptor", nullptr},
         // ETSI TS 102 809, the AIT's own tag space
         {kAit, 0x15, "69 6E 64 65 78 2E 68 74 6D 6C", "simple_application_location_descriptor",
          R"j({"initial_path":"index.html"})j"},
@@ -495,10 +570,10 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
     EXPECT_EQ(covered, registered) << "tag 0x" << std::hex << tag << " has no decoded row";
   }
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
-  // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 27 tags
+  // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 37 tags
   // of today's codecs (0x7F one tag for the container and every extension tag); the private
   // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15.
-  EXPECT_EQ(codecs, 85);
+  EXPECT_EQ(codecs, 95);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {
@@ -631,22 +706,27 @@ TEST(DumpDescriptors, CodesAndLabels) {
 // A deterministic sweep: payloads of every length for every tag in every tag space, made of
 // random bytes with a bias to small values so that the length and count fields inside often
 // fit and the decoders accept them. Every object must serialise as strict UTF-8 JSON and
-// render as text, and every decoder must accept some of them.
+// render as text, and every decoder must accept some of them. Each tag space and tag draws
+// from a generator of its own, so that a codec added for one tag leaves the payloads of the
+// others as they were.
 TEST(DumpDescriptors, RandomPayloadsAlwaysGiveValidJson) {
-  std::mt19937 rng(20240611u);
+  std::mt19937 rng;
   auto next_byte = [&] {
     const uint32_t r = rng();
     return static_cast<uint8_t>((r & 0x100) ? (r & 0xFF) : (r & 0x07));
   };
   for (Context c : kContexts) {
     for (int tag = 0; tag < 256; ++tag) {
+      rng.seed(20240611u + 256u * static_cast<unsigned>(c) + static_cast<unsigned>(tag));
       const bool has_decoder = zddump::descriptor_has_decoder(static_cast<uint8_t>(tag), c);
       // Tags without a decoder only need a few payloads to show they stay raw.
       const int lengths = has_decoder ? 256 : 4;
       // The splice descriptors and the ATSC content advisory refuse any byte left over, so they
-      // take more tries.
+      // take more tries; the data broadcast descriptor's text must end it exactly after a
+      // counted selector, which takes more again.
       const bool exact = c == Context::splice || (c == Context::atsc && tag == 0x87);
-      const int per_length = !has_decoder ? 1 : exact ? 8 : 2;
+      const bool counted_to_end = c == Context::mpeg_dvb && tag == 0x64;
+      const int per_length = !has_decoder ? 1 : counted_to_end ? 32 : exact ? 8 : 2;
       int accepted = 0;
       for (int length = 0; length < lengths; ++length) {
         for (int k = 0; k < per_length; ++k) {

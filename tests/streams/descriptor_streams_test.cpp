@@ -302,6 +302,57 @@ bool content_advisory_rule(const Bytes& p) {
   return at == p.size();
 }
 
+// Mosaic: the grid byte, then logical cells of two bytes, their elementary cells behind a length
+// byte, a cell_linkage_info and the ids it announces, none running past the end.
+bool mosaic_rule(const Bytes& p) {
+  if (p.empty()) return false;
+  size_t at = 1;
+  while (at < p.size()) {
+    if (at + 3 > p.size()) return false;
+    at += 3u + p[at + 2];
+    if (at >= p.size()) return false;
+    const uint8_t linkage = p[at++];
+    at += linkage == 1 ? 2 : linkage == 4 ? 8 : (linkage == 2 || linkage == 3) ? 6 : 0;
+    if (at > p.size()) return false;
+  }
+  return true;
+}
+// Telephone: three bytes, then exactly the characters of the five lengths.
+bool telephone_rule(const Bytes& p) {
+  if (p.size() < 3) return false;
+  const size_t chars = ((p[1] >> 5) & 0x03) + ((p[1] >> 2) & 0x07) + (p[1] & 0x03) +
+                       ((p[2] >> 4) & 0x07) + (p[2] & 0x0F);
+  return p.size() == 3 + chars;
+}
+// Data broadcast: id, component_tag, the counted selector, a language code and the counted text,
+// which ends the descriptor.
+bool data_broadcast_rule(const Bytes& p) {
+  if (p.size() < 8 || 8u + p[3] > p.size()) return false;
+  return p.size() == 8u + p[3] + p[7 + p[3]];
+}
+// Cells of Cell bytes, a loop length, then whole subcells of Subcell bytes inside the descriptor.
+template <size_t Cell, size_t Subcell>
+bool cell_loops_rule(const Bytes& p) {
+  size_t at = 0;
+  while (at < p.size()) {
+    if (at + Cell + 1 > p.size()) return false;
+    const uint8_t loop = p[at + Cell];
+    at += Cell + 1u + loop;
+    if (loop % Subcell != 0 || at > p.size()) return false;
+  }
+  return true;
+}
+// Announcement support: the indicator, then entries of one byte, eight for reference types 1 to 3.
+bool announcement_support_rule(const Bytes& p) {
+  if (p.size() < 2) return false;
+  size_t at = 2;
+  while (at < p.size()) {
+    const unsigned reference_type = p[at] & 0x07;
+    at += reference_type >= 1 && reference_type <= 3 ? 8 : 1;
+  }
+  return at == p.size();
+}
+
 const LengthRule kRules[] = {
     {0x00, [](const Bytes& p) { return cuei(p) && p.size() == 8; }, ZEDERI9_IN_SPLICE},
     {0x01, dtmf_rule, ZEDERI9_IN_SPLICE},
@@ -389,6 +440,16 @@ const LengthRule kRules[] = {
     {0x68, any_length},
     {0x7E, exactly<1>},
     {0x72, (entries<1, 2, 0>)},
+    {0x51, mosaic_rule},
+    {0x57, telephone_rule},
+    {0x61, at_least<1>},
+    {0x63, exactly<8>},
+    {0x64, data_broadcast_rule},
+    {0x6C, (cell_loops_rule<9, 8>)},
+    {0x6D, (cell_loops_rule<6, 5>)},
+    {0x6E, announcement_support_rule},
+    {0x74, exactly<0>},
+    {0x77, at_least<3>},
     {0x87, logical_channel_v2_rule, ZEDERI9_IN_DVB_PRIVATE},
     {0x87, content_advisory_rule, ZEDERI9_IN_ATSC},
     {0x88, (entries<0, 4, 0>), ZEDERI9_IN_DVB_PRIVATE},

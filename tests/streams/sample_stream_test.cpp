@@ -583,6 +583,14 @@ TEST_F(SampleStream, SitDescribesTheRecording) {
   EXPECT_EQ(sit->i_extension, 0xFFFF);
   ASSERT_NE(sit->p_first_descriptor, nullptr);
   EXPECT_EQ(sit->p_first_descriptor->i_tag, 0x63);
+  // The partial transport stream descriptor: a peak rate of 15 Mbit/s, the smoothing rate and
+  // buffer undefined.
+  const sectab_partial_transport_stream_dr_t* rates =
+      sectab_DecodePartialTransportStreamDr(sit->p_first_descriptor);
+  ASSERT_NE(rates, nullptr);
+  EXPECT_EQ(rates->i_peak_rate * 400u, 15000000u);
+  EXPECT_EQ(rates->i_minimum_overall_smoothing_rate, 0x3FFFFFu);
+  EXPECT_EQ(rates->i_maximum_overall_smoothing_buffer, 0x3FFF);
   ASSERT_NE(sit->p_first_service, nullptr);
   EXPECT_EQ(sit->p_first_service->i_service_id, zdsample::kPrograms[0].number);
   EXPECT_EQ(sit->p_first_service->i_running_status, 4);

@@ -499,6 +499,49 @@ Json labelled(unsigned value, const std::string& label) {
   return enum_json(value, label.empty() ? nullptr : label.c_str());
 }
 
+// The selector bytes of a data broadcast descriptor whose data_broadcast_id has a standard
+// layout (ETSI EN 301 192): multiprotocol encapsulation info, and the data and object carousel
+// info with the object carousel's names. Null for another id or a selector shorter than its
+// fixed part; the raw selector is always shown beside it.
+Json multiprotocol_encapsulation_info(std::span<const uint8_t> s) {
+  if (s.size() < 2) return Json();
+  Json j;
+  j["MAC_address_range"] = s[0] >> 5;
+  j["MAC_IP_mapping_flag"] = (s[0] & 0x10) != 0;
+  j["alignment_indicator"] = enum_json((s[0] & 0x08) >> 3, (s[0] & 0x08) ? "32 bits" : "8 bits");
+  j["max_sections_per_datagram"] = s[1];
+  return j;
+}
+
+constexpr Label kCarouselType[] = {{1, "one layer carousel"}, {2, "two layer carousel"}};
+
+uint32_t be32(std::span<const uint8_t> s, size_t at) {
+  return uint32_t{s[at]} << 24 | uint32_t{s[at + 1]} << 16 | uint32_t{s[at + 2]} << 8 | s[at + 3];
+}
+
+Json carousel_info(std::span<const uint8_t> s, bool object_carousel) {
+  constexpr size_t kFixed = 16;
+  if (s.size() < kFixed) return Json();
+  Json j;
+  j["carousel_type_id"] = enumerated(s[0] >> 6, kCarouselType);
+  j["transaction_id"] = be32(s, 1);
+  j["time_out_value_DSI"] = be32(s, 5);
+  j["time_out_value_DII"] = be32(s, 9);
+  j["leak_rate"] = (uint32_t{s[13]} << 16 | uint32_t{s[14]} << 8 | s[15]) & 0x3FFFFF;
+  if (!object_carousel) return j;
+  Json names = Json::array();
+  for (size_t at = kFixed; at + 4 <= s.size();) {
+    const size_t length = std::min<size_t>(s[at + 3], s.size() - at - 4);
+    Json name;
+    name["language"] = latin1_text(s.data() + at, 3);
+    name["object_name"] = dvb_string_json(s.data() + at + 4, length);
+    names.push_back(std::move(name));
+    at += 4 + length;
+  }
+  j["object_names"] = std::move(names);
+  return j;
+}
+
 }  // namespace
 
 Json fields_of(const sectab_network_name_dr_t& r, const sectab_descriptor_t&) {
@@ -851,6 +894,28 @@ Json fields_of(const sectab_data_broadcast_id_dr_t& r, const sectab_descriptor_t
   Json f;
   f["data_broadcast_id"] = enumerated(r.i_data_broadcast_id, kDataBroadcastId);
   f["id_selector"] = hex_json(r.p_id_selector, r.i_id_selector_len);
+  return f;
+}
+
+Json fields_of(const sectab_data_broadcast_dr_t& r, const sectab_descriptor_t&) {
+  const std::span<const uint8_t> selector(
+      r.i_selector, std::min<size_t>(r.i_selector_length, std::size(r.i_selector)));
+  Json f;
+  f["data_broadcast_id"] = enumerated(r.i_data_broadcast_id, kDataBroadcastId);
+  f["component_tag"] = r.i_component_tag;
+  f["selector"] = hex_json(selector.data(), selector.size());
+  Json info;
+  if (r.i_data_broadcast_id == 0x0005) {
+    info = multiprotocol_encapsulation_info(selector);
+    if (!info.is_null()) f["multiprotocol_encapsulation_info"] = std::move(info);
+  } else if (r.i_data_broadcast_id == 0x0006 || r.i_data_broadcast_id == 0x0007) {
+    const bool object = r.i_data_broadcast_id == 0x0007;
+    info = carousel_info(selector, object);
+    if (!info.is_null())
+      f[object ? "object_carousel_info" : "data_carousel_info"] = std::move(info);
+  }
+  f["language"] = code3(r.i_iso_639_language_code);
+  f["text"] = dvb_string_json(r.i_text, std::min<size_t>(r.i_text_length, std::size(r.i_text)));
   return f;
 }
 

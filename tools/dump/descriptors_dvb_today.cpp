@@ -2,8 +2,9 @@
 // private data specifier, AC-3 and enhanced AC-3, DTS, application signalling, S2 delivery,
 // multilingual names, service move, scrambling, ECM repetition rate, ancillary and adaptation
 // field data, service identifier, TVA id, transport stream, DSNG, FTA content management,
-// service availability and the extension descriptor (0x7F) with the
-// codecs of its extension tags.
+// service availability, mosaic, telephone, short smoothing buffer, partial transport stream, cell
+// list, cell frequency link, announcement support, related content, time slice and FEC
+// identifier and the extension descriptor (0x7F) with the codecs of its extension tags.
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -272,7 +273,7 @@ Json fields_of(const sectab_ecm_repetition_rate_dr_t& r, const sectab_descriptor
 
 // A byte of flags, one per kind of data, shown with the names of its set bits.
 template <size_t N>
-Json identifier_flags(uint8_t value, const Label (&bits)[N]) {
+Json identifier_flags(unsigned value, const Label (&bits)[N]) {
   Json j;
   j["value"] = value;
   Json set = Json::array();
@@ -400,6 +401,251 @@ Json fields_of(const sectab_service_availability_dr_t& r, const sectab_descripto
   for (size_t i = 0; i < std::min<size_t>(r.i_cells_number, std::size(r.i_cell_ids)); ++i)
     cells.push_back(r.i_cell_ids[i]);
   f["cell_id"] = std::move(cells);
+  return f;
+}
+
+// --- Mosaic, telephone, smoothing, cells, announcements, time slicing --------------------------
+
+namespace {
+
+// logical_cell_presentation_info and cell_linkage_info (ETSI EN 300 468 tables 61 and 62).
+constexpr Label kMosaicPresentation[] = {
+    {0, "undefined"}, {1, "video"}, {2, "still picture"}, {3, "graphics/text"}};
+constexpr Label kMosaicLinkage[] = {{0, "undefined"},
+                                    {1, "bouquet related"},
+                                    {2, "service related"},
+                                    {3, "other mosaic related"},
+                                    {4, "event related"}};
+
+template <size_t N>
+std::string chars_json(const uint8_t (&chars)[N], unsigned length) {
+  return latin1_text(chars, std::min<size_t>(length, N));
+}
+
+// sb_leak_rate (ETSI EN 300 468 table 83), in Mbit/s; 0 and 61 to 63 are reserved.
+constexpr Label kSbLeakRate[] = {
+    {1, "0.0009 Mbit/s"}, {2, "0.0018 Mbit/s"}, {3, "0.0036 Mbit/s"},  {4, "0.0072 Mbit/s"},
+    {5, "0.0108 Mbit/s"}, {6, "0.0144 Mbit/s"}, {7, "0.0216 Mbit/s"},  {8, "0.0288 Mbit/s"},
+    {9, "0.075 Mbit/s"},  {10, "0.5 Mbit/s"},   {11, "0.5625 Mbit/s"}, {12, "0.8437 Mbit/s"},
+    {13, "1.0 Mbit/s"},   {14, "1.125 Mbit/s"}, {15, "1.5 Mbit/s"},    {16, "1.6875 Mbit/s"},
+    {17, "2.0 Mbit/s"},   {18, "2.25 Mbit/s"},  {19, "2.5 Mbit/s"},    {20, "3.0 Mbit/s"},
+    {21, "3.375 Mbit/s"}, {22, "3.5 Mbit/s"},   {23, "4.0 Mbit/s"},    {24, "4.5 Mbit/s"},
+    {25, "5.0 Mbit/s"},   {26, "5.5 Mbit/s"},   {27, "6.0 Mbit/s"},    {28, "6.5 Mbit/s"},
+    {29, "6.75 Mbit/s"},  {30, "7.0 Mbit/s"},   {31, "7.5 Mbit/s"},    {32, "8.0 Mbit/s"},
+    {33, "9 Mbit/s"},     {34, "10 Mbit/s"},    {35, "11 Mbit/s"},     {36, "12 Mbit/s"},
+    {37, "13 Mbit/s"},    {38, "13.5 Mbit/s"},  {39, "14 Mbit/s"},     {40, "15 Mbit/s"},
+    {41, "16 Mbit/s"},    {42, "17 Mbit/s"},    {43, "18 Mbit/s"},     {44, "20 Mbit/s"},
+    {45, "22 Mbit/s"},    {46, "24 Mbit/s"},    {47, "26 Mbit/s"},     {48, "27 Mbit/s"},
+    {49, "28 Mbit/s"},    {50, "30 Mbit/s"},    {51, "32 Mbit/s"},     {52, "34 Mbit/s"},
+    {53, "36 Mbit/s"},    {54, "38 Mbit/s"},    {55, "40 Mbit/s"},     {56, "44 Mbit/s"},
+    {57, "48 Mbit/s"},    {58, "54 Mbit/s"},    {59, "72 Mbit/s"},     {60, "108 Mbit/s"},
+};
+
+// A rate in units of 400 bit/s; the all-ones value, where the field allows it, is undefined.
+void rate_400(Json& f, const char* key, uint32_t value, bool may_be_undefined) {
+  const bool undefined = may_be_undefined && value == 0x3FFFFF;
+  if (may_be_undefined)
+    f[key] = enum_json(value, undefined ? "undefined" : nullptr);
+  else
+    f[key] = value;
+  if (!undefined) f[std::string(key) + "_bps"] = uint64_t{value} * 400;
+}
+
+// A cell's subcells: the run of the record's p_subcells the cell names, cut at those in use.
+template <class R, class Cell, class Show>
+Json subcells_json(const R& r, const Cell& c, Show show) {
+  Json subcells = Json::array();
+  const size_t end =
+      std::min<size_t>(size_t{c.i_first_subcell} + c.i_subcells_number,
+                       std::min<size_t>(r.i_subcells_number, std::size(r.p_subcells)));
+  for (size_t k = c.i_first_subcell; k < end; ++k) subcells.push_back(show(r.p_subcells[k]));
+  return subcells;
+}
+template <class R, class Show>
+Json cells_json(const R& r, Show show) {
+  Json cells = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_cells_number, std::size(r.p_cells)); ++i)
+    cells.push_back(show(r.p_cells[i]));
+  return cells;
+}
+
+// An area of the cell list: its corner (two's complement, in units of 90 and 180 degrees / 2^15)
+// and its extent.
+void area(Json& j, const char* prefix, int16_t latitude, int16_t longitude,
+          uint16_t extent_of_latitude, uint16_t extent_of_longitude) {
+  const std::string p = prefix;
+  j[p + "_latitude"] = latitude;
+  j[p + "_longitude"] = longitude;
+  j[p + "_extent_of_latitude"] = extent_of_latitude;
+  j[p + "_extent_of_longitude"] = extent_of_longitude;
+}
+
+// announcement_type and reference_type (ETSI EN 300 468 tables 7 and 8); the types are also the
+// bits of announcement_support_indicator.
+constexpr Label kAnnouncementType[] = {
+    {0, "emergency alarm"},    {1, "road traffic flash"}, {2, "public transport flash"},
+    {3, "warning message"},    {4, "news flash"},         {5, "weather flash"},
+    {6, "event announcement"}, {7, "personal call"},
+};
+constexpr Label kReferenceType[] = {
+    {0, "announcement is broadcast in the usual audio stream of the service"},
+    {1, "announcement is broadcast in a separate audio stream that is part of the service"},
+    {2,
+     "announcement is broadcast by means of a different service within the same transport "
+     "stream"},
+    {3,
+     "announcement is broadcast by means of a different service within a different transport "
+     "stream"},
+};
+
+// mpe_fec, frame_size and max_average_rate of time_slice_fec_id 0 (ETSI EN 301 192).
+constexpr Label kMpeFec[] = {{0, "no MPE-FEC"}, {1, "MPE-FEC Reed-Solomon(255, 191, 64)"}};
+constexpr Label kFrameSize[] = {{0, "512 kbit, 256 rows"},
+                                {1, "1024 kbit, 512 rows"},
+                                {2, "1536 kbit, 768 rows"},
+                                {3, "2048 kbit, 1024 rows"}};
+constexpr Label kMaxAverageRate[] = {
+    {0, "16 kbit/s"},   {1, "32 kbit/s"},   {2, "64 kbit/s"},
+    {3, "128 kbit/s"},  {4, "256 kbit/s"},  {5, "512 kbit/s"},
+    {6, "1024 kbit/s"}, {7, "2048 kbit/s"}, {15, "not defined"},
+};
+
+}  // namespace
+
+Json fields_of(const sectab_mosaic_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["mosaic_entry_point"] = r.b_mosaic_entry_point;
+  f["number_of_horizontal_elementary_cells"] = r.i_number_of_horizontal_elementary_cells;
+  f["number_of_vertical_elementary_cells"] = r.i_number_of_vertical_elementary_cells;
+  Json cells = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_cells_number, std::size(r.p_cells)); ++i) {
+    const sectab_mosaic_cell_t& c = r.p_cells[i];
+    Json cell;
+    cell["logical_cell_id"] = c.i_logical_cell_id;
+    cell["logical_cell_presentation_info"] =
+        enumerated(c.i_logical_cell_presentation_info, kMosaicPresentation);
+    Json ids = Json::array();
+    for (uint8_t id : pool_run(r.i_elementary_cell_ids, c.i_first_elementary_cell,
+                               std::min(c.i_elementary_cells_number, r.i_elementary_cells_number)))
+      ids.push_back(id);
+    cell["elementary_cell_id"] = std::move(ids);
+    cell["cell_linkage_info"] = enumerated(c.i_cell_linkage_info, kMosaicLinkage);
+    if (c.i_cell_linkage_info == 1) cell["bouquet_id"] = c.i_bouquet_id;
+    if (c.i_cell_linkage_info >= 2 && c.i_cell_linkage_info <= 4) {
+      cell["original_network_id"] = c.i_original_network_id;
+      cell["transport_stream_id"] = c.i_transport_stream_id;
+      cell["service_id"] = c.i_service_id;
+    }
+    if (c.i_cell_linkage_info == 4) cell["event_id"] = c.i_event_id;
+    cells.push_back(std::move(cell));
+  }
+  f["logical_cells"] = std::move(cells);
+  return f;
+}
+
+Json fields_of(const sectab_telephone_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["foreign_availability"] = r.b_foreign_availability;
+  f["connection_type"] = r.i_connection_type;
+  f["country_prefix"] = chars_json(r.i_country_prefix, r.i_country_prefix_length);
+  f["international_area_code"] =
+      chars_json(r.i_international_area_code, r.i_international_area_code_length);
+  f["operator_code"] = chars_json(r.i_operator_code, r.i_operator_code_length);
+  f["national_area_code"] = chars_json(r.i_national_area_code, r.i_national_area_code_length);
+  f["core_number"] = chars_json(r.i_core_number, r.i_core_number_length);
+  return f;
+}
+
+Json fields_of(const sectab_short_smoothing_buffer_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["sb_size"] = enum_json(r.i_sb_size, r.i_sb_size == 1 ? "1536 bytes" : nullptr);
+  f["sb_leak_rate"] = enumerated(r.i_sb_leak_rate, kSbLeakRate);
+  f["DVB_reserved"] = bytes_json(r.i_dvb_reserved, r.i_dvb_reserved_length);
+  return f;
+}
+
+Json fields_of(const sectab_partial_transport_stream_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  rate_400(f, "peak_rate", r.i_peak_rate, false);
+  rate_400(f, "minimum_overall_smoothing_rate", r.i_minimum_overall_smoothing_rate, true);
+  f["maximum_overall_smoothing_buffer"] =
+      enum_json(r.i_maximum_overall_smoothing_buffer,
+                r.i_maximum_overall_smoothing_buffer == 0x3FFF ? "undefined" : nullptr);
+  return f;
+}
+
+Json fields_of(const sectab_cell_list_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["cells"] = cells_json(r, [&r](const sectab_cell_list_cell_t& c) {
+    Json cell;
+    cell["cell_id"] = c.i_cell_id;
+    area(cell, "cell", c.i_cell_latitude, c.i_cell_longitude, c.i_cell_extent_of_latitude,
+         c.i_cell_extent_of_longitude);
+    cell["subcells"] = subcells_json(r, c, [](const sectab_cell_list_subcell_t& s) {
+      Json sub;
+      sub["cell_id_extension"] = s.i_cell_id_extension;
+      area(sub, "subcell", s.i_subcell_latitude, s.i_subcell_longitude,
+           s.i_subcell_extent_of_latitude, s.i_subcell_extent_of_longitude);
+      return sub;
+    });
+    return cell;
+  });
+  return f;
+}
+
+Json fields_of(const sectab_cell_frequency_link_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["cells"] = cells_json(r, [&r](const sectab_cell_frequency_link_cell_t& c) {
+    Json cell;
+    cell["cell_id"] = c.i_cell_id;
+    cell["frequency_hz"] = uint64_t{c.i_frequency} * 10;  // units of 10 Hz
+    cell["subcells"] = subcells_json(r, c, [](const sectab_cell_frequency_link_subcell_t& s) {
+      Json sub;
+      sub["cell_id_extension"] = s.i_cell_id_extension;
+      sub["transposer_frequency_hz"] = uint64_t{s.i_transposer_frequency} * 10;
+      return sub;
+    });
+    return cell;
+  });
+  return f;
+}
+
+Json fields_of(const sectab_announcement_support_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["announcement_support_indicator"] =
+      identifier_flags(r.i_announcement_support_indicator, kAnnouncementType);
+  Json list = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_announcements_number, std::size(r.p_announcements));
+       ++i) {
+    const sectab_announcement_t& a = r.p_announcements[i];
+    Json e;
+    e["announcement_type"] = enumerated(a.i_announcement_type, kAnnouncementType);
+    e["reference_type"] = enumerated(a.i_reference_type, kReferenceType);
+    if (a.i_reference_type >= 1 && a.i_reference_type <= 3) {
+      e["original_network_id"] = a.i_original_network_id;
+      e["transport_stream_id"] = a.i_transport_stream_id;
+      e["service_id"] = a.i_service_id;
+      e["component_tag"] = a.i_component_tag;
+    }
+    list.push_back(std::move(e));
+  }
+  f["announcements"] = std::move(list);
+  return f;
+}
+
+Json fields_of(const sectab_related_content_dr_t&, const sectab_descriptor_t&) {
+  return Json::object();  // the descriptor has no payload
+}
+
+Json fields_of(const sectab_time_slice_fec_identifier_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["time_slicing"] = r.b_time_slicing;
+  f["mpe_fec"] = enumerated(r.i_mpe_fec, kMpeFec);
+  f["frame_size"] = enumerated(r.i_frame_size, kFrameSize);
+  f["max_burst_duration"] = r.i_max_burst_duration;
+  f["max_average_rate"] = enumerated(r.i_max_average_rate, kMaxAverageRate);
+  f["time_slice_fec_id"] = r.i_time_slice_fec_id;
+  f["id_selector"] = bytes_json(r.i_id_selector, r.i_id_selector_length);
   return f;
 }
 
