@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
                    "Only the tables: no summary, no notices about the input, no progress line."));
   flags.push_back(app.add_flag(
       "--tr101290", options.tr101290,
-      "Measure the ETSI TR 101 290 indicators of the first and second priority; a report (or "
-      "JSON records) after the summary, exit status 1 when one of the first priority fired."));
+      "Measure the ETSI TR 101 290 indicators of the first and second priority and the SI "
+      "indicators of the third; a report (or JSON records) after the summary, exit status 1 "
+      "when one of the first priority fired."));
   app.add_option("--pid-timeout", options.tr.pid_timeout,
                  "TR 101 290 PID_error: seconds a PID the PMTs refer to may stay silent (5).")
       ->check(CLI::PositiveNumber)
