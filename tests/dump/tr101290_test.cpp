@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <random>
 
 #include "support/support.h"
 
@@ -724,6 +725,54 @@ TEST(Tr101290, NoIntervalWithoutTime) {
     EXPECT_EQ(reports, 0u);
     EXPECT_EQ(tr.count(Indicator::sync_byte_error).count, 1u);
   }
+}
+
+// Untrusted bytes: packets of a stream with every table and PCRs, each with random bytes
+// overwritten (the sync byte now and then), measured under the sanitizers in CI. The sync
+// indicator counts exactly the packets whose first byte is not 0x47.
+TEST(Tr101290, MeasuresArbitraryBytes) {
+  std::vector<Packet> base;
+  auto add = [&base](uint16_t pid, const Bytes& section) {
+    zdtest::Packetizer p;
+    p.pid = pid;
+    for (const Packet& packet : p.packetize(section)) base.push_back(packet);
+  };
+  add(0x0000, pat_section());
+  add(kPmtPid, pmt_section());
+  add(0x0001, cat_section());
+  for (const SiRow& row : kSiRows) add(row.pid, si_section(row.table_id, 7, 0, 1));
+  for (uint64_t k = 0; k < 8; ++k) {
+    Packet p = null_packet();
+    p[1] = static_cast<uint8_t>(0x40 | kVideoPid >> 8);
+    p[2] = static_cast<uint8_t>(kVideoPid);
+    p[3] = static_cast<uint8_t>(0x30 | k);
+    p[4] = 7;
+    p[5] = 0x10;
+    p[6] = static_cast<uint8_t>(k);
+    base.push_back(p);
+  }
+  std::mt19937 random(290);
+  Tr101290Options options;
+  options.interval = 0.5;
+  size_t intervals = 0;
+  Tr101290 tr(options,
+              [&](const zddump::IntervalSpan&, const zddump::IndicatorCounts&) { ++intervals; });
+  uint64_t unsynced = 0;
+  for (uint64_t index = 0; index < 40'000; ++index) {
+    Packet p = base[random() % base.size()];
+    for (int n = static_cast<int>(random() % 6); n > 0; --n)
+      p[random() % (index % 7 == 0 ? 188 : 187) + (index % 7 == 0 ? 0 : 1)] =
+          static_cast<uint8_t>(random());
+    if (p[0] != 0x47) ++unsynced;
+    tr.push(
+        p.data(), index,
+        index % 3 == 0 ? std::optional<double>(static_cast<double>(index) * 0.001) : std::nullopt);
+  }
+  tr.finish();
+  EXPECT_EQ(tr.count(Indicator::sync_byte_error).count, unsynced);
+  EXPECT_GT(unsynced, 0u);
+  EXPECT_GT(intervals, 0u);
+  EXPECT_EQ(tr.records().size(), zddump::kIndicatorCount);
 }
 
 }  // namespace

@@ -212,8 +212,10 @@ struct Tr101290::State {
   double seconds_per_packet = 0;
 
   std::vector<Continuity> continuity = std::vector<Continuity>(kPidCount);
-  // PCR checks on the PCR_PIDs of the PMTs.
-  std::vector<PcrTrack> pcr = std::vector<PcrTrack>(kPidCount);
+  // PCR checks on the PCR_PIDs of the PMTs: the track of each, made at its first PCR (its place
+  // in pcr, plus one; 0 before).
+  std::vector<PcrTrack> pcr;
+  std::vector<uint16_t> pcr_slot = std::vector<uint16_t>(kPidCount, 0);
   double pcr_accuracy_ticks;
   std::bitset<kPidCount> pcr_pids;
   std::bitset<kPidCount> es_pids;  // the elementary streams the PMTs refer to
@@ -559,7 +561,12 @@ void Tr101290::State::tick_clock(const Header& h) {
 // between two PCRs); judged when the next PCR comes, its occurrence the PCR's own packet. A
 // jump, a step back or the discontinuity_indicator starts the measurement again.
 void Tr101290::State::check_pcr(const Header& h) {
-  PcrTrack& track = pcr[h.pid];
+  uint16_t& slot = pcr_slot[h.pid];
+  if (slot == 0) {
+    pcr.emplace_back();
+    slot = static_cast<uint16_t>(pcr.size());
+  }
+  PcrTrack& track = pcr[slot - 1u];
   bool continuous = false;
   if (track.last && !h.discontinuity) {
     const uint64_t delta = (*h.pcr + kPcrWrap - *track.last) % kPcrWrap;
@@ -602,7 +609,9 @@ void Tr101290::State::roll_interval() {
     interval_end = *time + options.interval;
   } else if (time && *time >= interval_end) {
     close_interval();
-    const double passed = std::floor((*time - *interval_origin) / options.interval);
+    // The number of whole intervals since the first, kept within what an index holds.
+    const double passed =
+        std::min(std::floor((*time - *interval_origin) / options.interval), 0x1p62);
     interval_index = std::max(interval_index + 1, static_cast<uint64_t>(passed));
     interval_end = *interval_origin + static_cast<double>(interval_index + 1) * options.interval;
   }
