@@ -6,7 +6,7 @@
 // packet index), unless the caller gives an arrival time (live input). Sections are reassembled and
 // their CRC_32 checked by the library; only the few header fields the measurement needs (sync byte,
 // flags, continuity counter, PCR, PES PTS flag) are read from the packets. Memory is bounded by the
-// PID space, whatever the input's length.
+// PID space and the number of SI sections watched, whatever the input's length.
 #pragma once
 
 #include <array>
