@@ -48,6 +48,7 @@ notes = {
     "BM_PushEitScheduleCarouselNewVersions": ("x_copy_crc", "", "3: full decoding, target >= 1000 MB/s"),
     "Crc/Chosen/1024": ("x_bytewise", ">= 4", "1: CRC-32, 1 KB"),
     "Crc/Chosen/4096": ("x_bytewise", ">= 4", "1: CRC-32, 4 KB"),
+    "BM_Tr101290Core": ("x_decode", ">= 0.5", "TR 101 290 core against decoding alone"),
 }
 print("%-46s %13s %-17s %8s %14s %12s  %s" %
       ("benchmark (median)", "rate", "ratio", "target", "sections/s", "allocs/sect", "what"))

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "dump_test_support.h"
+#include "tr101290.h"
 
 namespace {
 
@@ -429,12 +430,82 @@ TEST(DumpCli, Tr101290ReportAndExitStatus) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("a first-priority TR 101 290 indicator fired"), std::string::npos) << r.err;
   const std::vector<std::string> out = lines(r.out);
-  ASSERT_GE(out.size(), 12u);
-  const zddump::Json cc = zddump::Json::parse(out[out.size() - 12 + 3]);
+  ASSERT_GE(out.size(), zddump::kIndicatorCount);
+  const zddump::Json cc = zddump::Json::parse(out[out.size() - zddump::kIndicatorCount + 3]);
   EXPECT_EQ(cc["indicator"], "Continuity_count_error");
   EXPECT_EQ(cc["count"], 1);
   EXPECT_EQ(cc["first"]["packet"], 3);
   EXPECT_EQ(cc["pids"], zddump::Json::array({0x101}));
   std::remove(clean.c_str());
   std::remove(broken.c_str());
+}
+
+// --interval: the report of each interval of stream time (here 30 PCRs 10 ms apart on the
+// PCR_PID, so three intervals of 0.1 s), then the whole input's; --si-max and --si-min values
+// and --interval without --tr101290 are usage errors.
+TEST(DumpCli, Tr101290PerInterval) {
+  const std::string path = temp_path("tr_interval.ts");
+  Bytes ts = small_stream();
+  for (uint64_t k = 0; k < 30; ++k) {
+    zdtest::Packet p;
+    p.fill(0xFF);
+    const uint64_t base = k * 900;  // 10 ms of 90 kHz
+    const uint8_t header[] = {0x47,
+                              0x01,
+                              0x01,
+                              0x20,
+                              183,
+                              0x10,
+                              static_cast<uint8_t>(base >> 25),
+                              static_cast<uint8_t>(base >> 17),
+                              static_cast<uint8_t>(base >> 9),
+                              static_cast<uint8_t>(base >> 1),
+                              static_cast<uint8_t>((base & 1) << 7 | 0x7E),
+                              0x00};
+    std::copy(std::begin(header), std::end(header), p.begin());
+    ts.insert(ts.end(), p.begin(), p.end());
+  }
+  write_file(path, ts);
+
+  Result r = run("--tr101290 --interval 0.1 --json '" + path + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<zddump::Json> whole;
+  std::map<uint64_t, size_t> per_interval;
+  for (const std::string& line : lines(r.out)) {
+    const zddump::Json j = zddump::Json::parse(line);
+    if (!j.contains("tr101290")) continue;
+    if (j.contains("interval"))
+      ++per_interval[j["interval"]["index"].get<uint64_t>()];
+    else
+      whole.push_back(j);
+  }
+  EXPECT_EQ(per_interval, (std::map<uint64_t, size_t>{{0, zddump::kIndicatorCount},
+                                                      {1, zddump::kIndicatorCount},
+                                                      {2, zddump::kIndicatorCount}}));
+  EXPECT_EQ(whole.size(), zddump::kIndicatorCount);
+
+  r = run("--tr101290 --interval 0.1 '" + path + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const size_t first = r.out.find("TR 101 290, interval 0 (0.000000 s to 0.100000 s)\n");
+  const size_t third = r.out.find("TR 101 290, interval 2 (0.200000 s to 0.300000 s)\n");
+  const size_t whole_text = r.out.find("TR 101 290\n");
+  EXPECT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(third, std::string::npos) << r.out;
+  EXPECT_NE(whole_text, std::string::npos) << r.out;
+  EXPECT_LT(first, third);
+  EXPECT_LT(third, whole_text);
+
+  r = run("--tr101290 --si-max SDT_actual=5 --si-min TDT=0 '" + path + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = run("--tr101290 --si-max SDT=5 '" + path + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("zederi9-dump: --si-max: 'SDT' is not an SI table (NIT_actual, ", 0), 0u)
+      << r.err;
+  r = run("--tr101290 --si-min TDT=-1 '" + path + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "zederi9-dump: --si-min: '-1' is not a number of seconds (0 or more)\n");
+  r = run("--interval 1 '" + path + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--tr101290"), std::string::npos) << r.err;
+  std::remove(path.c_str());
 }

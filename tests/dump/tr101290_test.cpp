@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <random>
 
 #include "support/support.h"
 
@@ -402,7 +403,7 @@ TEST(Tr101290, RecordsOnePerIndicator) {
   Feed f;
   f.packet(null_packet(0x00), std::nullopt);
   const zddump::Json records = f.tr.records();
-  ASSERT_EQ(records.size(), 12u);
+  ASSERT_EQ(records.size(), zddump::kIndicatorCount);
   EXPECT_EQ(records[1]["tr101290"], "1.2");
   EXPECT_EQ(records[1]["indicator"], "Sync_byte_error");
   EXPECT_EQ(records[1]["priority"], 1);
@@ -410,9 +411,368 @@ TEST(Tr101290, RecordsOnePerIndicator) {
   EXPECT_EQ(records[1]["first"]["packet"], 0);
   EXPECT_TRUE(records[1]["first"]["time"].is_null());
   EXPECT_EQ(records[1]["pids"], zddump::Json::array({0}));
-  EXPECT_EQ(records[11]["indicator"], "CAT_error");
-  EXPECT_TRUE(records[11]["first"].is_null());
+  EXPECT_EQ(records[12]["indicator"], "CAT_error");
+  EXPECT_TRUE(records[12]["first"].is_null());
+  EXPECT_FALSE(records[12].contains("si_table"));
+  EXPECT_EQ(records[17]["tr101290"], "3.2");
+  EXPECT_EQ(records[17]["indicator"], "SI_repetition_error");
+  EXPECT_EQ(records[17]["si_table"], "SDT_actual");
+  EXPECT_EQ(records[17]["priority"], 3);
+  EXPECT_FALSE(records[1].contains("interval"));
   EXPECT_NE(f.tr.report_text().find("1.2 Sync_byte_error"), std::string::npos);
+}
+
+// 2.4: the middle PCR of three against the line through the other two, PCRs every 10 packets
+// of 1 ms (exact ticks). Offsetting the middle one by x ticks and the next by y gives an error of
+// x - y / 2 ticks for the middle one (the threshold, 500 ns, is 13.5 ticks) and y - x / 2 for
+// the next.
+TEST(Tr101290, PcrAccuracyAgainstTheRateBetweenNeighbours) {
+  struct Case {
+    int64_t x, y;
+    double limit;  // seconds
+    uint64_t errors;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, 500e-9, 0},   {13, -1, 500e-9, 0}, {14, -1, 500e-9, 1}, {-13, 1, 500e-9, 0},
+      {-14, 1, 500e-9, 1}, {27, 0, 1000e-9, 0}, {28, 0, 1000e-9, 1},
+  };
+  for (const Case& c : cases) {
+    Tr101290Options options;
+    options.pcr_accuracy = c.limit;
+    Feed f(options);
+    f.psi(0.0);
+    const uint64_t start = 1'000'000'000, tick = 27'000;  // 1 ms
+    for (int64_t k = 0; k < 8; ++k) {
+      const int64_t offset = k == 3 ? c.x : k == 4 ? c.y : 0;
+      f.es(kVideoPid,
+           {.pcr = static_cast<uint64_t>(static_cast<int64_t>(start + k * tick) + offset)}, 0.0);
+      for (int n = 0; n < 9; ++n) f.packet(null_packet(), 0.0);
+    }
+    const zddump::IndicatorCount& accuracy = f.tr.count(Indicator::pcr_accuracy_error);
+    EXPECT_EQ(accuracy.count, c.errors) << c.x << " " << c.y;
+    if (c.errors) {
+      EXPECT_EQ(accuracy.first.packet, 2u + 30u);  // the PCR judged, after the PAT and PMT
+      EXPECT_EQ(accuracy.first.pid, kVideoPid);
+    }
+    EXPECT_EQ(f.count(Indicator::pcr_repetition_error), 0u);
+  }
+}
+
+// A jump flagged by the discontinuity_indicator starts the measurement again: the PCRs on each
+// side of it are not judged against each other, and the rate after it may differ.
+TEST(Tr101290, PcrAccuracyStartsAgainAtADiscontinuity) {
+  Feed f;
+  f.psi(0.0);
+  uint64_t pcr = 1'000'000'000;
+  for (int k = 0; k < 12; ++k) {
+    const bool jump = k == 6;
+    if (jump) pcr += 27'000'000;  // a second
+    f.es(kVideoPid, {.pcr = pcr, .pts = false, .discontinuity = jump}, 0.0);
+    // Before the jump 1 ms per 10 packets, after it 1 ms per 5.
+    for (int n = 0; n < (k < 6 ? 9 : 4); ++n) f.packet(null_packet(), 0.0);
+    pcr += 27'000;
+  }
+  EXPECT_EQ(f.count(Indicator::pcr_accuracy_error), 0u);
+  EXPECT_EQ(f.count(Indicator::pcr_discontinuity_indicator_error), 0u);
+}
+
+// The DVB SI tables, each on its PID: a section with the identifiers its repetition is kept by.
+struct SiRow {
+  zddump::SiTable table;
+  uint16_t pid;
+  uint8_t table_id;
+};
+const SiRow kSiRows[] = {
+    {zddump::SiTable::nit_actual, 0x0010, 0x40},
+    {zddump::SiTable::nit_other, 0x0010, 0x41},
+    {zddump::SiTable::bat, 0x0011, 0x4A},
+    {zddump::SiTable::sdt_actual, 0x0011, 0x42},
+    {zddump::SiTable::sdt_other, 0x0011, 0x46},
+    {zddump::SiTable::eit_pf_actual, 0x0012, 0x4E},
+    {zddump::SiTable::eit_pf_other, 0x0012, 0x4F},
+    {zddump::SiTable::eit_schedule_actual, 0x0012, 0x50},
+    {zddump::SiTable::eit_schedule_other, 0x0012, 0x6F},
+    {zddump::SiTable::tdt, 0x0014, 0x70},
+    {zddump::SiTable::tot, 0x0014, 0x73},
+};
+
+Bytes si_section(uint8_t table_id, uint16_t extension = 1, uint8_t number = 0,
+                 uint8_t last_number = 0, uint8_t version = 0) {
+  zdtest::SectionSpec s;
+  s.table_id = table_id;
+  if (table_id == 0x70 || table_id == 0x73) {
+    s.syntax = false;
+    s.payload = {0xF0, 0x00, 0x12, 0x00, 0x00};  // UTC_time
+    if (table_id == 0x73) s.payload.insert(s.payload.end(), {0xF0, 0x00});
+    return zdtest::build_section(s);
+  }
+  s.extension = extension;
+  s.number = number;
+  s.last_number = last_number;
+  s.version = version;
+  // transport_stream_id and original_network_id of an EIT; original_network_id of an SDT; the
+  // two loop lengths of a NIT or BAT.
+  s.payload = {0x00, 0x01, 0x00, 0x02, 0x00, table_id};
+  return zdtest::build_section(s);
+}
+
+uint64_t si_errors(const Feed& f) {
+  uint64_t n = 0;
+  for (size_t t = 0; t < zddump::kSiTableCount; ++t)
+    n += f.count(zddump::si_repetition_indicator(static_cast<zddump::SiTable>(t)));
+  return n;
+}
+
+// 3.2, every table: a section again after exactly its maximum, and just past it; again after
+// exactly the 25 ms minimum, and just within it.
+TEST(Tr101290, SiRepetitionAtAndPastEachInterval) {
+  for (const SiRow& row : kSiRows) {
+    const zddump::SiInterval limits = zddump::kSiIntervals[static_cast<size_t>(row.table)];
+    const Indicator indicator = zddump::si_repetition_indicator(row.table);
+    struct Gap {
+      double seconds;
+      uint64_t errors;
+    };
+    for (const Gap gap : {Gap{limits.max, 0}, Gap{limits.max + kJustPast, 1}, Gap{limits.min, 0},
+                          Gap{limits.min - kJustPast, 1}}) {
+      Feed f;
+      f.section(row.pid, si_section(row.table_id), 0.0);
+      f.packet(null_packet(), gap.seconds);
+      f.section(row.pid, si_section(row.table_id), gap.seconds);
+      const std::string where =
+          std::string(zddump::si_table_name(row.table)) + " after " + std::to_string(gap.seconds);
+      EXPECT_EQ(f.count(indicator), gap.errors) << where;
+      EXPECT_EQ(si_errors(f), gap.errors) << where;  // no other table's row
+      if (gap.errors) {
+        EXPECT_EQ(f.tr.count(indicator).first.pid, row.pid) << where;
+      }
+      EXPECT_EQ(f.count(Indicator::crc_error), 0u) << where;
+    }
+  }
+}
+
+// Each section of each sub-table is kept apart: the sections of a table and the sub-tables of
+// other services follow each other closely; a section that a new version no longer has is no
+// longer awaited.
+TEST(Tr101290, SiRepetitionIsKeptPerSection) {
+  Feed f;
+  // Both sections of the present/following EIT of services first to last, 1 ms apart.
+  auto services = [&f](uint16_t first, uint16_t last, double t) {
+    for (uint16_t service = first; service <= last; ++service)
+      for (uint8_t number = 0; number <= 1; ++number)
+        f.section(0x0012, si_section(0x4E, service, number, 1), t + 0.001 * number);
+  };
+  double t = 0;
+  for (; t < 3; t += 1.0) services(1, 3, t);
+  EXPECT_EQ(si_errors(f), 0u);
+  // Version 1 of service 1 has one section only: section 1 no longer comes, and is not missed.
+  for (; t < 8; t += 1.0) {
+    f.section(0x0012, si_section(0x4E, 1, 0, 0, 1), t);
+    services(2, 3, t);
+  }
+  EXPECT_EQ(si_errors(f), 0u);
+  // Service 3 stops: each of its sections is missed once.
+  for (; t < 12; t += 1.0) {
+    f.section(0x0012, si_section(0x4E, 1, 0, 0, 1), t);
+    services(2, 2, t);
+  }
+  EXPECT_EQ(f.count(Indicator::si_repetition_eit_pf_actual), 2u);
+  EXPECT_EQ(f.tr.count(Indicator::si_repetition_eit_pf_actual).first.pid, 0x0012u);
+}
+
+TEST(Tr101290, SiIntervalsAreSettable) {
+  Tr101290Options options;
+  std::string error;
+  ASSERT_TRUE(zddump::parse_si_interval("sdt_actual=5", false, options, error)) << error;
+  ASSERT_TRUE(zddump::parse_si_interval("TDT=0.5", true, options, error)) << error;
+  EXPECT_EQ(options.si[static_cast<size_t>(zddump::SiTable::sdt_actual)].max, 5.0);
+  EXPECT_EQ(options.si[static_cast<size_t>(zddump::SiTable::tdt)].min, 0.5);
+  EXPECT_EQ(options.si[static_cast<size_t>(zddump::SiTable::tdt)].max, 30.0);
+  struct Case {
+    double gap;
+    uint16_t pid;
+    uint8_t table_id;
+    uint64_t errors;
+  };
+  for (const Case& c : {Case{5.0, 0x0011, 0x42, 0}, Case{5.0 + kJustPast, 0x0011, 0x42, 1},
+                        Case{0.5, 0x0014, 0x70, 0}, Case{0.5 - kJustPast, 0x0014, 0x70, 1}}) {
+    Feed f(options);
+    f.section(c.pid, si_section(c.table_id), 0.0);
+    f.packet(null_packet(), c.gap);
+    f.section(c.pid, si_section(c.table_id), c.gap);
+    EXPECT_EQ(si_errors(f), c.errors) << c.gap;
+  }
+
+  struct Refused {
+    std::string text;
+    bool minimum;
+    std::string error;
+  };
+  for (const Refused& r : {
+           Refused{"SDT_actual", false, "'SDT_actual' is not TABLE=S"},
+           Refused{"SDT=2", false,
+                   "'SDT' is not an SI table (NIT_actual, NIT_other, BAT, SDT_actual, SDT_other, "
+                   "EIT_pf_actual, EIT_pf_other, EIT_schedule_actual, EIT_schedule_other, TDT, "
+                   "TOT)"},
+           Refused{"SDT_actual=0", false, "'0' is not a number of seconds above 0"},
+           Refused{"SDT_actual=-1", true, "'-1' is not a number of seconds (0 or more)"},
+           Refused{"SDT_actual=2s", false, "'2s' is not a number of seconds above 0"},
+           Refused{"SDT_actual=", true, "'' is not a number of seconds (0 or more)"},
+           Refused{"SDT_actual=inf", false, "'inf' is not a number of seconds above 0"},
+       }) {
+    Tr101290Options untouched;
+    EXPECT_FALSE(zddump::parse_si_interval(r.text, r.minimum, untouched, error)) << r.text;
+    EXPECT_EQ(error, r.error);
+    EXPECT_EQ(untouched.si[static_cast<size_t>(zddump::SiTable::sdt_actual)].max, 2.0);
+  }
+  EXPECT_TRUE(zddump::parse_si_interval("SDT_actual=0", true, options, error));
+}
+
+// 3.1, 3.5, 3.6: the table_ids that belong on PIDs 0x0010, 0x0011 and 0x0012, and those just
+// outside their ranges.
+TEST(Tr101290, SiTableOnTheWrongPid) {
+  struct Case {
+    uint16_t pid;
+    uint8_t table_id;
+    std::optional<Indicator> fired;
+  };
+  const std::vector<Case> cases = {
+      {0x0010, 0x40, std::nullopt},         {0x0010, 0x41, std::nullopt},
+      {0x0010, 0x72, std::nullopt},         {0x0010, 0x3F, Indicator::nit_error},
+      {0x0010, 0x42, Indicator::nit_error}, {0x0010, 0x4E, Indicator::nit_error},
+      {0x0011, 0x42, std::nullopt},         {0x0011, 0x46, std::nullopt},
+      {0x0011, 0x4A, std::nullopt},         {0x0011, 0x72, std::nullopt},
+      {0x0011, 0x41, Indicator::sdt_error}, {0x0011, 0x43, Indicator::sdt_error},
+      {0x0011, 0x4E, Indicator::sdt_error}, {0x0012, 0x4E, std::nullopt},
+      {0x0012, 0x5F, std::nullopt},         {0x0012, 0x6F, std::nullopt},
+      {0x0012, 0x72, std::nullopt},         {0x0012, 0x4D, Indicator::eit_error},
+      {0x0012, 0x70, Indicator::eit_error}, {0x0012, 0x42, Indicator::eit_error},
+  };
+  for (const Case& c : cases) {
+    Feed f;
+    zdtest::SectionSpec s;
+    s.table_id = c.table_id;
+    s.extension = 1;
+    s.payload = {0x00, 0x01, 0x00, 0x02, 0x00, 0x00};
+    f.section(c.pid, zdtest::build_section(s), 0.0);
+    for (const Indicator i : {Indicator::nit_error, Indicator::sdt_error, Indicator::eit_error}) {
+      const uint64_t expected = c.fired == i ? 1 : 0;
+      EXPECT_EQ(f.count(i), expected) << c.pid << " " << int{c.table_id};
+      if (expected) {
+        EXPECT_EQ(f.tr.count(i).first.pid, c.pid);
+      }
+    }
+    EXPECT_EQ(f.count(Indicator::crc_error), 0u);
+    EXPECT_FALSE(f.tr.first_priority_fired());
+  }
+}
+
+// --interval: a report for each interval of arrival time from the first, counting only what
+// fired within it; an interval without packets is not reported; the one open at the end comes
+// with finish(), once.
+TEST(Tr101290, ReportPerInterval) {
+  struct Report {
+    zddump::IntervalSpan span;
+    uint64_t sync_errors;
+  };
+  std::vector<Report> reports;
+  Tr101290Options options;
+  options.interval = 1.0;
+  Tr101290 tr(options, [&](const zddump::IntervalSpan& span, const zddump::IndicatorCounts& c) {
+    reports.push_back({span, c[static_cast<size_t>(Indicator::sync_byte_error)].count});
+  });
+  uint64_t index = 0;
+  for (const double t : {100.0, 100.5, 100.75, 101.0, 101.5, 103.25}) {
+    tr.push(null_packet(0x00).data(), index++, t);
+    tr.push(null_packet().data(), index++, t);
+  }
+  ASSERT_EQ(reports.size(), 2u);
+  tr.finish();
+  tr.finish();
+  ASSERT_EQ(reports.size(), 3u);
+  const std::vector<std::array<double, 4>> expected = {
+      {0, 100.0, 101.0, 3}, {1, 101.0, 102.0, 2}, {3, 103.0, 104.0, 1}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(static_cast<double>(reports[i].span.index), expected[i][0]);
+    EXPECT_EQ(reports[i].span.start, expected[i][1]);
+    EXPECT_EQ(reports[i].span.end, expected[i][2]);
+    EXPECT_EQ(static_cast<double>(reports[i].sync_errors), expected[i][3]);
+  }
+  EXPECT_EQ(tr.count(Indicator::sync_byte_error).count, 6u);
+
+  const zddump::IntervalSpan span{3, 103.0, 104.0};
+  const zddump::Json records = zddump::tr101290_records(tr.counts(), &span);
+  ASSERT_EQ(records.size(), zddump::kIndicatorCount);
+  EXPECT_EQ(records[0]["interval"],
+            zddump::Json::parse(R"({"index": 3, "start": 103.0, "end": 104.0})"));
+  EXPECT_EQ(
+      zddump::tr101290_text(tr.counts(), &span)
+          .rfind("TR 101 290, interval 3 (103.000000 s to 104.000000 s)\n  1.1 TS_sync_loss", 0),
+      0u);
+}
+
+// Without any time (no arrival time, no PCR) there are no intervals, only the whole report; no
+// interval is reported without --interval.
+TEST(Tr101290, NoIntervalWithoutTime) {
+  for (const double interval : {0.0, 1.0}) {
+    size_t reports = 0;
+    Tr101290Options options;
+    options.interval = interval;
+    Tr101290 tr(options,
+                [&](const zddump::IntervalSpan&, const zddump::IndicatorCounts&) { ++reports; });
+    tr.push(null_packet(0x00).data(), 0, interval == 0 ? std::optional<double>(5.0) : std::nullopt);
+    tr.finish();
+    EXPECT_EQ(reports, 0u);
+    EXPECT_EQ(tr.count(Indicator::sync_byte_error).count, 1u);
+  }
+}
+
+// Untrusted bytes: packets of a stream with every table and PCRs, each with random bytes
+// overwritten (the sync byte now and then), measured under the sanitizers in CI. The sync
+// indicator counts exactly the packets whose first byte is not 0x47.
+TEST(Tr101290, MeasuresArbitraryBytes) {
+  std::vector<Packet> base;
+  auto add = [&base](uint16_t pid, const Bytes& section) {
+    zdtest::Packetizer p;
+    p.pid = pid;
+    for (const Packet& packet : p.packetize(section)) base.push_back(packet);
+  };
+  add(0x0000, pat_section());
+  add(kPmtPid, pmt_section());
+  add(0x0001, cat_section());
+  for (const SiRow& row : kSiRows) add(row.pid, si_section(row.table_id, 7, 0, 1));
+  for (uint64_t k = 0; k < 8; ++k) {
+    Packet p = null_packet();
+    p[1] = static_cast<uint8_t>(0x40 | kVideoPid >> 8);
+    p[2] = static_cast<uint8_t>(kVideoPid);
+    p[3] = static_cast<uint8_t>(0x30 | k);
+    p[4] = 7;
+    p[5] = 0x10;
+    p[6] = static_cast<uint8_t>(k);
+    base.push_back(p);
+  }
+  std::mt19937 random(290);
+  Tr101290Options options;
+  options.interval = 0.5;
+  size_t intervals = 0;
+  Tr101290 tr(options,
+              [&](const zddump::IntervalSpan&, const zddump::IndicatorCounts&) { ++intervals; });
+  uint64_t unsynced = 0;
+  for (uint64_t index = 0; index < 40'000; ++index) {
+    Packet p = base[random() % base.size()];
+    for (int n = static_cast<int>(random() % 6); n > 0; --n)
+      p[random() % (index % 7 == 0 ? 188 : 187) + (index % 7 == 0 ? 0 : 1)] =
+          static_cast<uint8_t>(random());
+    if (p[0] != 0x47) ++unsynced;
+    tr.push(
+        p.data(), index,
+        index % 3 == 0 ? std::optional<double>(static_cast<double>(index) * 0.001) : std::nullopt);
+  }
+  tr.finish();
+  EXPECT_EQ(tr.count(Indicator::sync_byte_error).count, unsynced);
+  EXPECT_GT(unsynced, 0u);
+  EXPECT_GT(intervals, 0u);
+  EXPECT_EQ(tr.records().size(), zddump::kIndicatorCount);
 }
 
 }  // namespace

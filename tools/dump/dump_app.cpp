@@ -163,8 +163,21 @@ int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FI
   std::unique_ptr<Progress> progress;
   if (!options.quiet && size >= kLongInput && ::isatty(::fileno(err)))
     progress = std::make_unique<Progress>(err, name, size);
+  // The TR 101 290 report: of each interval as it ends, and of the whole input at the end.
+  auto tr_report = [&](const IndicatorCounts& counts, const IntervalSpan* interval) {
+    if (options.json) {
+      for (const Json& record : tr101290_records(counts, interval)) records(record);
+    } else {
+      const std::string text = tr101290_text(counts, interval);
+      std::fwrite(text.data(), 1, text.size(), out);
+    }
+  };
   std::unique_ptr<Tr101290> tr;
-  if (options.tr101290) tr = std::make_unique<Tr101290>(options.tr);
+  if (options.tr101290)
+    tr = std::make_unique<Tr101290>(
+        options.tr, [&](const IntervalSpan& interval, const IndicatorCounts& counts) {
+          tr_report(counts, &interval);
+        });
   while (const uint8_t* packet = reader.next()) {
     core.push(packet);
     if (tr) tr->push(packet, reader.packets() - 1);
@@ -172,6 +185,7 @@ int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FI
       progress->update(reader.bytes_read());
   }
   progress.reset();
+  if (tr) tr->finish();
 
   int status = kExitOk;
   if (input.read_errno() != 0) {
@@ -199,14 +213,7 @@ int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FI
       std::fwrite(text.data(), 1, text.size(), out);
     }
   }
-  if (tr) {
-    if (options.json) {
-      for (const Json& record : tr->records()) records(record);
-    } else {
-      const std::string text = tr->report_text();
-      std::fwrite(text.data(), 1, text.size(), out);
-    }
-  }
+  if (tr) tr_report(tr->counts(), nullptr);
   std::fflush(out);
   if (tr && tr->first_priority_fired() && status == kExitOk) {
     say(err, quoted(name) + ": a first-priority TR 101 290 indicator fired");

@@ -66,12 +66,33 @@ int main(int argc, char** argv) {
                    "Only the tables: no summary, no notices about the input, no progress line."));
   flags.push_back(app.add_flag(
       "--tr101290", options.tr101290,
-      "Measure the ETSI TR 101 290 indicators of the first and second priority; a report (or "
-      "JSON records) after the summary, exit status 1 when one of the first priority fired."));
+      "Measure the ETSI TR 101 290 indicators of the first and second priority and the SI "
+      "indicators of the third; a report (or JSON records) after the summary, exit status 1 "
+      "when one of the first priority fired."));
   app.add_option("--pid-timeout", options.tr.pid_timeout,
                  "TR 101 290 PID_error: seconds a PID the PMTs refer to may stay silent (5).")
       ->check(CLI::PositiveNumber)
       ->type_name("S");
+  app.add_option("--interval", options.tr.interval,
+                 "TR 101 290: also a report for each interval of S seconds (of stream time).")
+      ->check(CLI::PositiveNumber)
+      ->type_name("S")
+      ->needs("--tr101290");
+  std::vector<std::string> si_max, si_min;
+  app.add_option("--si-max", si_max,
+                 "TR 101 290 SI_repetition_error: the longest interval within which each section "
+                 "of a table must come again, TABLE=S (NIT_actual, NIT_other, BAT, SDT_actual, "
+                 "SDT_other, EIT_pf_actual, EIT_pf_other, EIT_schedule_actual, "
+                 "EIT_schedule_other, TDT, TOT); repeat for several tables.")
+      ->allow_extra_args(false)
+      ->type_name("TABLE=S")
+      ->needs("--tr101290");
+  app.add_option("--si-min", si_min,
+                 "TR 101 290 SI_repetition_error: the shortest interval before the same section "
+                 "of a table may come again, TABLE=S (0.025 for every table).")
+      ->allow_extra_args(false)
+      ->type_name("TABLE=S")
+      ->needs("--tr101290");
   CLI::Option* sample_flag = app.add_flag(
       "--sample", sample, "Show the embedded sample stream, whatever standard input is.");
   flags.push_back(sample_flag);
@@ -123,6 +144,15 @@ int main(int argc, char** argv) {
       options.core.pids.set(pid);
     }
   }
+  for (const bool minimum : {false, true})
+    for (const std::string& text : minimum ? si_min : si_max) {
+      std::string error;
+      if (!parse_si_interval(text, minimum, options.tr, error)) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, minimum ? "--si-min" : "--si-max",
+                     error.c_str());
+        return kExitInputError;
+      }
+    }
   if (!tables.empty()) {
     options.core.tables.reset();
     for (const std::string& name : tables)

@@ -1,10 +1,13 @@
 #include "tr101290.h"
 
+#include <strings.h>
 #include <zederi9/zederi9.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace zddump {
@@ -14,6 +17,10 @@ namespace {
 constexpr uint16_t kPatPid = 0x0000;
 constexpr uint16_t kCatPid = 0x0001;
 constexpr uint16_t kNullPid = 0x1FFF;
+constexpr uint16_t kNitPid = 0x0010;
+constexpr uint16_t kSdtPid = 0x0011;
+constexpr uint16_t kEitPid = 0x0012;
+constexpr uint16_t kTdtPid = 0x0014;
 constexpr size_t kPidCount = 8192;
 constexpr double kPcrHz = 27'000'000.0;
 constexpr uint64_t kPcrWrap = (uint64_t{1} << 33) * 300;  // the 42-bit PCR's modulus
@@ -21,12 +28,17 @@ constexpr uint64_t kPcrWrap = (uint64_t{1} << 33) * 300;  // the 42-bit PCR's mo
 // standard's hysteresis).
 constexpr int kSyncLostAfter = 2;
 constexpr int kSyncFoundAfter = 5;
+// The sections whose repetition is watched, at most (the stream cannot make the core grow
+// without bound; a large multiplex's full EIT schedule is some tens of thousands).
+constexpr size_t kMaxSiSections = size_t{1} << 17;
 
 struct IndicatorInfo {
   const char* number;
   const char* name;
   int priority;
+  const char* table = nullptr;
 };
+constexpr const char* kSiRepetition = "SI_repetition_error";
 constexpr std::array<IndicatorInfo, kIndicatorCount> kIndicators = {{
     {"1.1", "TS_sync_loss", 1},
     {"1.2", "Sync_byte_error", 1},
@@ -38,9 +50,28 @@ constexpr std::array<IndicatorInfo, kIndicatorCount> kIndicators = {{
     {"2.2", "CRC_error", 2},
     {"2.3", "PCR_repetition_error", 2},
     {"2.3", "PCR_discontinuity_indicator_error", 2},
+    {"2.4", "PCR_accuracy_error", 2},
     {"2.5", "PTS_error", 2},
     {"2.6", "CAT_error", 2},
+    {"3.1", "NIT_error", 3},
+    {"3.2", kSiRepetition, 3, "NIT_actual"},
+    {"3.2", kSiRepetition, 3, "NIT_other"},
+    {"3.2", kSiRepetition, 3, "BAT"},
+    {"3.2", kSiRepetition, 3, "SDT_actual"},
+    {"3.2", kSiRepetition, 3, "SDT_other"},
+    {"3.2", kSiRepetition, 3, "EIT_pf_actual"},
+    {"3.2", kSiRepetition, 3, "EIT_pf_other"},
+    {"3.2", kSiRepetition, 3, "EIT_schedule_actual"},
+    {"3.2", kSiRepetition, 3, "EIT_schedule_other"},
+    {"3.2", kSiRepetition, 3, "TDT"},
+    {"3.2", kSiRepetition, 3, "TOT"},
+    {"3.5", "SDT_error", 3},
+    {"3.6", "EIT_error", 3},
 }};
+static_assert(static_cast<size_t>(Indicator::eit_error) + 1 == kIndicatorCount);
+static_assert(static_cast<size_t>(Indicator::si_repetition_tot) -
+                  static_cast<size_t>(Indicator::si_repetition_nit_actual) + 1 ==
+              kSiTableCount);
 
 const IndicatorInfo& info(Indicator i) { return kIndicators[static_cast<size_t>(i)]; }
 
@@ -120,6 +151,7 @@ struct Watch {
   double limit;
   std::optional<double> last;  // none until the clock has a time
   bool fired = false;
+  bool active = true;  // false while the thing watched is known to be gone
 };
 
 struct Continuity {
@@ -128,13 +160,41 @@ struct Continuity {
   bool repeated = false;  // the last packet repeated the one before
 };
 
+// A PCR of a PCR_PID: its value and where it came (packet index, time).
+struct PcrMark {
+  uint64_t pcr = 0;
+  uint64_t packet = 0;
+  std::optional<double> time;
+};
+
+// The PCRs of a PCR_PID: the last one, for repetition and jumps (2.3), and the two before the
+// newest that the accuracy measurement still holds (2.4): each PCR is judged once the next one
+// has come, against the line through its neighbours.
+struct PcrTrack {
+  std::optional<uint64_t> last;
+  std::optional<PcrMark> before;   // the neighbour before the PCR awaiting judgement
+  std::optional<PcrMark> pending;  // the PCR awaiting judgement
+};
+
+// One section of an SI sub-table: its repetition watch and when it last came.
+struct SiSection {
+  uint8_t number;
+  int32_t watch;
+  std::optional<double> seen;
+};
+struct SiSubTable {
+  uint8_t version = 0;
+  uint8_t last_number = 0;
+  std::vector<SiSection> sections;
+};
+
 }  // namespace
 
 struct PsiPid;
 
 struct Tr101290::State {
   Tr101290Options options;
-  std::array<IndicatorCount, kIndicatorCount> counts{};
+  IndicatorCounts counts{};
   uint64_t index = 0;
   std::optional<double> time;
   Header header{};
@@ -152,8 +212,11 @@ struct Tr101290::State {
   double seconds_per_packet = 0;
 
   std::vector<Continuity> continuity = std::vector<Continuity>(kPidCount);
-  // PCR checks on the PCR_PIDs of the PMTs: the last PCR of each.
-  std::vector<std::optional<uint64_t>> last_pcr = std::vector<std::optional<uint64_t>>(kPidCount);
+  // PCR checks on the PCR_PIDs of the PMTs: the track of each, made at its first PCR (its place
+  // in pcr, plus one; 0 before).
+  std::vector<PcrTrack> pcr;
+  std::vector<uint16_t> pcr_slot = std::vector<uint16_t>(kPidCount, 0);
+  double pcr_accuracy_ticks;
   std::bitset<kPidCount> pcr_pids;
   std::bitset<kPidCount> es_pids;  // the elementary streams the PMTs refer to
   std::bitset<kPidCount> pmt_pids;
@@ -166,16 +229,34 @@ struct Tr101290::State {
 
   std::vector<std::unique_ptr<PsiPid>> psi = std::vector<std::unique_ptr<PsiPid>>(kPidCount);
 
-  explicit State(const Tr101290Options& o) : options(o) {}
+  // 3.2: the SI sub-tables by table_id and identifiers, and how many sections they watch.
+  std::unordered_map<uint64_t, SiSubTable> si;
+  size_t si_sections = 0;
+
+  // The report per interval: the counts of the interval open, which started at interval_origin
+  // + interval_index * options.interval.
+  IntervalSink on_interval;
+  IndicatorCounts interval_counts{};
+  std::optional<double> interval_origin;
+  uint64_t interval_index = 0;
+  double interval_end = 0;
+  bool interval_packets = false;  // a packet came in the interval open
+
+  State(const Tr101290Options& o, IntervalSink sink)
+      : options(o), pcr_accuracy_ticks(o.pcr_accuracy * kPcrHz), on_interval(std::move(sink)) {}
   ~State();
 
-  void fire(Indicator i, uint16_t pid) {
-    IndicatorCount& c = counts[static_cast<size_t>(i)];
-    const Occurrence o{index, time, pid};
-    if (c.count++ == 0) c.first = o;
-    c.last = o;
-    c.pids.set(pid & 0x1FFF);
+  void fire_at(Indicator i, const Occurrence& o) {
+    auto tally = [&](IndicatorCounts& all) {
+      IndicatorCount& c = all[static_cast<size_t>(i)];
+      if (c.count++ == 0) c.first = o;
+      c.last = o;
+      c.pids.set(o.pid & 0x1FFF);
+    };
+    tally(counts);
+    if (on_interval) tally(interval_counts);
   }
+  void fire(Indicator i, uint16_t pid) { fire_at(i, Occurrence{index, time, pid}); }
   int32_t watch(Indicator i, uint16_t pid, double limit) {
     watches.push_back(Watch{i, pid, limit, time, false});
     if (time) next_deadline = std::min(next_deadline, *time + limit);
@@ -185,8 +266,14 @@ struct Tr101290::State {
     if (w < 0) return;
     watches[static_cast<size_t>(w)].last = time;
     watches[static_cast<size_t>(w)].fired = false;
+    watches[static_cast<size_t>(w)].active = true;
   }
   void check_watches();
+  void roll_interval();
+  void close_interval();
+  void check_pcr(const Header& h);
+  void on_si(uint16_t pid, const sectab_psi_section_t& section);
+  void si_repetition(SiTable table, uint16_t pid, const sectab_psi_section_t& section);
   void tick_clock(const Header& h);
   void read_psi(uint16_t pid, const uint8_t* packet);
   void listen(uint16_t pid);
@@ -215,6 +302,77 @@ void gather(sectab_t* handle, sectab_psi_section_t* section) {
   auto* p = static_cast<PsiPid*>(handle->p_user_data);
   p->core->on_section(p->pid, section);
   sectab_DeletePSISections(section);
+}
+
+// The first n (at most 4) payload bytes of a section, big-endian; none when it has fewer.
+std::optional<uint32_t> leading_payload(const sectab_psi_section_t& section, size_t n) {
+  if (section.p_payload_start == nullptr ||
+      static_cast<size_t>(section.p_payload_end - section.p_payload_start) < n)
+    return std::nullopt;
+  uint32_t v = 0;
+  for (size_t i = 0; i < n; ++i) v = v << 8 | section.p_payload_start[i];
+  return v;
+}
+
+// The table_ids a DVB SI PID may carry (ETSI EN 300 468 5.1.3), the stuffing table (0x72) on
+// any of them; the PIDs without an indicator of their own take any.
+bool belongs_on(uint16_t pid, uint8_t table_id) {
+  if (table_id == 0x72) return true;
+  switch (pid) {
+    case kNitPid:
+      return table_id == 0x40 || table_id == 0x41;
+    case kSdtPid:
+      return table_id == 0x42 || table_id == 0x46 || table_id == 0x4A;
+    case kEitPid:
+      return table_id >= 0x4E && table_id <= 0x6F;
+    default:
+      return true;
+  }
+}
+
+// The SI table whose repetition a section counts for, on its own PID only.
+std::optional<SiTable> si_table_of(uint16_t pid, uint8_t table_id) {
+  switch (pid) {
+    case kNitPid:
+      if (table_id == 0x40) return SiTable::nit_actual;
+      if (table_id == 0x41) return SiTable::nit_other;
+      break;
+    case kSdtPid:
+      if (table_id == 0x42) return SiTable::sdt_actual;
+      if (table_id == 0x46) return SiTable::sdt_other;
+      if (table_id == 0x4A) return SiTable::bat;
+      break;
+    case kEitPid:
+      if (table_id == 0x4E) return SiTable::eit_pf_actual;
+      if (table_id == 0x4F) return SiTable::eit_pf_other;
+      if (table_id >= 0x50 && table_id <= 0x5F) return SiTable::eit_schedule_actual;
+      if (table_id >= 0x60 && table_id <= 0x6F) return SiTable::eit_schedule_other;
+      break;
+    case kTdtPid:
+      if (table_id == 0x70) return SiTable::tdt;
+      if (table_id == 0x73) return SiTable::tot;
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The identifiers of a sub-table that its payload begins with: original_network_id for the
+// SDT, transport_stream_id and original_network_id for the EIT (EN 300 468 5.2.3, 5.2.4).
+size_t payload_ids(SiTable table) {
+  switch (table) {
+    case SiTable::sdt_actual:
+    case SiTable::sdt_other:
+      return 2;
+    case SiTable::eit_pf_actual:
+    case SiTable::eit_pf_other:
+    case SiTable::eit_schedule_actual:
+    case SiTable::eit_schedule_other:
+      return 4;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace
@@ -270,19 +428,14 @@ void Tr101290::State::on_section(uint16_t pid, sectab_psi_section_t* section) {
     cat_seen = true;
     return;
   }
+  if (pid >= kNitPid && pid <= kTdtPid) on_si(pid, *section);
   if (pmt_pids[pid] && table_id == 0x02) {
     refresh(pid_watch[pid]);
     // The decoders take PCR_PID from the section that starts a table (its first two payload
     // bytes) and leave it to the caller of sectab_pmt_sections_decode; every PMT section
     // carries it.
-    const size_t payload =
-        section->p_payload_start == nullptr
-            ? 0
-            : static_cast<size_t>(section->p_payload_end - section->p_payload_start);
-    const uint16_t pcr_pid = section->p_payload_start != nullptr && payload >= 2
-                                 ? static_cast<uint16_t>((section->p_payload_start[0] & 0x1F) << 8 |
-                                                         section->p_payload_start[1])
-                                 : kNullPid;
+    const std::optional<uint32_t> first = leading_payload(*section, 2);
+    const uint16_t pcr_pid = first ? static_cast<uint16_t>(*first & 0x1FFF) : kNullPid;
     sectab_pmt_t pmt;
     sectab_pmt_init(&pmt, section->i_extension, section->i_version, section->b_current_next,
                     pcr_pid);
@@ -290,6 +443,54 @@ void Tr101290::State::on_section(uint16_t pid, sectab_psi_section_t* section) {
     if (section->b_current_next) on_pmt(pmt);
     sectab_pmt_empty(&pmt);
   }
+}
+
+// 3.1, 3.5, 3.6: a table on a DVB SI PID where it does not belong; 3.2: the repetition of the
+// current sections of each SI table.
+void Tr101290::State::on_si(uint16_t pid, const sectab_psi_section_t& section) {
+  if (!belongs_on(pid, section.i_table_id)) {
+    fire(pid == kNitPid   ? Indicator::nit_error
+         : pid == kSdtPid ? Indicator::sdt_error
+                          : Indicator::eit_error,
+         pid);
+    return;
+  }
+  const std::optional<SiTable> table = si_table_of(pid, section.i_table_id);
+  if (table && section.b_current_next) si_repetition(*table, pid, section);
+}
+
+// Each section of a sub-table (table_id, table_id_extension and the payload's identifiers,
+// section_number) is watched from its first arrival: it must come again within the table's
+// maximum, and not again within its minimum. A new version or last_section_number ends the
+// watch of the sections past the new last one.
+void Tr101290::State::si_repetition(SiTable table, uint16_t pid,
+                                    const sectab_psi_section_t& section) {
+  const uint64_t key = uint64_t{section.i_table_id} << 48 | uint64_t{section.i_extension} << 32 |
+                       leading_payload(section, payload_ids(table)).value_or(0);
+  const SiInterval& limits = options.si[static_cast<size_t>(table)];
+  const Indicator indicator = si_repetition_indicator(table);
+  auto found = si.find(key);
+  if (found == si.end()) {
+    if (si_sections >= kMaxSiSections) return;
+    found = si.emplace(key, SiSubTable{section.i_version, section.i_last_number, {}}).first;
+  }
+  SiSubTable& sub = found->second;
+  if (sub.version != section.i_version || sub.last_number != section.i_last_number) {
+    for (const SiSection& s : sub.sections)
+      if (s.number > section.i_last_number) watches[static_cast<size_t>(s.watch)].active = false;
+    sub.version = section.i_version;
+    sub.last_number = section.i_last_number;
+  }
+  for (SiSection& s : sub.sections) {
+    if (s.number != section.i_number) continue;
+    if (s.seen && time && *time - *s.seen < limits.min) fire(indicator, pid);
+    s.seen = time;
+    refresh(s.watch);
+    return;
+  }
+  if (si_sections >= kMaxSiSections) return;
+  ++si_sections;
+  sub.sections.push_back(SiSection{section.i_number, watch(indicator, pid, limits.max), time});
 }
 
 void Tr101290::State::on_pat(const sectab_pat_t& pat) {
@@ -319,6 +520,7 @@ void Tr101290::State::check_watches() {
   if (!time || *time <= next_deadline) return;
   double next = INFINITY;
   for (Watch& w : watches) {
+    if (!w.active) continue;
     if (!w.last) w.last = time;
     if (!w.fired && *time - *w.last > w.limit) {
       fire(w.indicator, w.pid);
@@ -353,11 +555,85 @@ void Tr101290::State::tick_clock(const Header& h) {
   if (clock_pid) time = clock_base + seconds_per_packet * static_cast<double>(index - clock_index);
 }
 
+// 2.3: the PCRs of each program's PCR_PID, their gaps and jumps. 2.4: each PCR against the one
+// expected at its packet on the line through the PCRs on either side, that is at the transport
+// rate measured between its neighbours (a file read at its own rate: the rate is constant
+// between two PCRs); judged when the next PCR comes, its occurrence the PCR's own packet. A
+// jump, a step back or the discontinuity_indicator starts the measurement again.
+void Tr101290::State::check_pcr(const Header& h) {
+  uint16_t& slot = pcr_slot[h.pid];
+  if (slot == 0) {
+    pcr.emplace_back();
+    slot = static_cast<uint16_t>(pcr.size());
+  }
+  PcrTrack& track = pcr[slot - 1u];
+  bool continuous = false;
+  if (track.last && !h.discontinuity) {
+    const uint64_t delta = (*h.pcr + kPcrWrap - *track.last) % kPcrWrap;
+    const double seconds = static_cast<double>(delta) / kPcrHz;
+    const bool backwards = delta > kPcrWrap / 2;
+    if (backwards || seconds > options.pcr_discontinuity)
+      fire(Indicator::pcr_discontinuity_indicator_error, h.pid);
+    if (!backwards && seconds > options.pcr_repetition)
+      fire(Indicator::pcr_repetition_error, h.pid);
+    continuous = !backwards && seconds <= options.pcr_discontinuity;
+  }
+  track.last = h.pcr;
+  const PcrMark next{*h.pcr, index, time};
+  if (!continuous) {
+    track.before.reset();
+    track.pending = next;
+    return;
+  }
+  if (track.before && track.pending && next.packet > track.before->packet) {
+    const PcrMark& before = *track.before;
+    const PcrMark& pending = *track.pending;
+    const uint64_t span = (next.pcr + kPcrWrap - before.pcr) % kPcrWrap;
+    const uint64_t part = (pending.pcr + kPcrWrap - before.pcr) % kPcrWrap;
+    const double expected = static_cast<double>(span) *
+                            static_cast<double>(pending.packet - before.packet) /
+                            static_cast<double>(next.packet - before.packet);
+    if (std::fabs(static_cast<double>(part) - expected) > pcr_accuracy_ticks)
+      fire_at(Indicator::pcr_accuracy_error, Occurrence{pending.packet, pending.time, h.pid});
+  }
+  track.before = track.pending;
+  track.pending = next;
+}
+
+// The report per interval: an interval ends at the first packet at or past its end (one
+// without any packet is not reported); packets before the first time count in the first.
+void Tr101290::State::roll_interval() {
+  if (!on_interval) return;
+  if (time && !interval_origin) {
+    interval_origin = *time;
+    interval_end = *time + options.interval;
+  } else if (time && *time >= interval_end) {
+    close_interval();
+    // The number of whole intervals since the first, kept within what an index holds.
+    const double passed =
+        std::min(std::floor((*time - *interval_origin) / options.interval), 0x1p62);
+    interval_index = std::max(interval_index + 1, static_cast<uint64_t>(passed));
+    interval_end = *interval_origin + static_cast<double>(interval_index + 1) * options.interval;
+  }
+  interval_packets = true;
+}
+
+void Tr101290::State::close_interval() {
+  if (interval_packets && interval_origin) {
+    const double start = *interval_origin + static_cast<double>(interval_index) * options.interval;
+    on_interval(IntervalSpan{interval_index, start, interval_end}, interval_counts);
+  }
+  interval_counts = {};
+  interval_packets = false;
+}
+
 void Tr101290::State::read_psi(uint16_t pid, const uint8_t* packet) {
   if (PsiPid* p = psi[pid].get()) sectab_packet_push(p->handle, packet);
 }
 
-Tr101290::Tr101290(const Tr101290Options& options) : state_(std::make_unique<State>(options)) {
+Tr101290::Tr101290(const Tr101290Options& options, IntervalSink on_interval)
+    : state_(std::make_unique<State>(
+          options, options.interval > 0 ? std::move(on_interval) : IntervalSink{})) {
   State& st = *state_;
   st.listen(kPatPid);
   st.listen(kCatPid);
@@ -375,6 +651,7 @@ void Tr101290::push(const uint8_t* packet, uint64_t index, std::optional<double>
 
   // 1.1 and 1.2: a packet without its sync byte is counted and otherwise not read.
   if (packet[0] != 0x47) {
+    st.roll_interval();
     st.good_run = 0;
     st.fire(Indicator::sync_byte_error, 0);
     if (st.in_sync && ++st.bad_run == kSyncLostAfter) {
@@ -389,6 +666,7 @@ void Tr101290::push(const uint8_t* packet, uint64_t index, std::optional<double>
 
   const Header h = read_header(packet);
   if (!arrival) st.tick_clock(h);
+  st.roll_interval();
   st.check_watches();
   // 2.1: the demodulator could not correct the packet; nothing else in it is trusted.
   if (h.transport_error) {
@@ -417,20 +695,7 @@ void Tr101290::push(const uint8_t* packet, uint64_t index, std::optional<double>
 
   st.refresh(st.es_pids[h.pid] ? st.pid_watch[h.pid] : -1);
 
-  // 2.3: PCRs of each program's PCR_PID.
-  if (h.pcr && st.pcr_pids[h.pid]) {
-    std::optional<uint64_t>& last = st.last_pcr[h.pid];
-    if (last && !h.discontinuity) {
-      const uint64_t delta = (*h.pcr + kPcrWrap - *last) % kPcrWrap;
-      const double seconds = static_cast<double>(delta) / kPcrHz;
-      const bool backwards = delta > kPcrWrap / 2;
-      if (backwards || seconds > st.options.pcr_discontinuity)
-        st.fire(Indicator::pcr_discontinuity_indicator_error, h.pid);
-      if (!backwards && seconds > st.options.pcr_repetition)
-        st.fire(Indicator::pcr_repetition_error, h.pid);
-    }
-    last = h.pcr;
-  }
+  if (h.pcr && st.pcr_pids[h.pid]) st.check_pcr(h);
 
   if (h.scrambling != 0) {
     // 1.3, 1.5: the PAT and the PMTs are never scrambled; 2.6: scrambled packets need a CAT.
@@ -452,9 +717,15 @@ void Tr101290::push(const uint8_t* packet, uint64_t index, std::optional<double>
   st.read_psi(h.pid, packet);
 }
 
+void Tr101290::finish() {
+  if (state_->on_interval) state_->close_interval();
+}
+
 const IndicatorCount& Tr101290::count(Indicator indicator) const {
   return state_->counts[static_cast<size_t>(indicator)];
 }
+
+const IndicatorCounts& Tr101290::counts() const { return state_->counts; }
 
 bool Tr101290::first_priority_fired() const {
   for (size_t i = 0; i < kIndicatorCount; ++i)
@@ -467,6 +738,46 @@ std::optional<double> Tr101290::now() const { return state_->time; }
 const char* indicator_number(Indicator i) { return info(i).number; }
 const char* indicator_name(Indicator i) { return info(i).name; }
 int indicator_priority(Indicator i) { return info(i).priority; }
+const char* indicator_table(Indicator i) { return info(i).table; }
+
+Indicator si_repetition_indicator(SiTable t) {
+  return static_cast<Indicator>(static_cast<size_t>(Indicator::si_repetition_nit_actual) +
+                                static_cast<size_t>(t));
+}
+const char* si_table_name(SiTable t) { return indicator_table(si_repetition_indicator(t)); }
+std::optional<SiTable> si_table_from_name(const std::string& name) {
+  for (size_t t = 0; t < kSiTableCount; ++t)
+    if (::strcasecmp(name.c_str(), si_table_name(static_cast<SiTable>(t))) == 0)
+      return static_cast<SiTable>(t);
+  return std::nullopt;
+}
+
+bool parse_si_interval(const std::string& text, bool minimum, Tr101290Options& options,
+                       std::string& error) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos) {
+    error = "'" + text + "' is not TABLE=S";
+    return false;
+  }
+  const std::string name = text.substr(0, eq), value = text.substr(eq + 1);
+  const std::optional<SiTable> table = si_table_from_name(name);
+  if (!table) {
+    error = "'" + name + "' is not an SI table (";
+    for (size_t t = 0; t < kSiTableCount; ++t)
+      error += std::string(t ? ", " : "") + si_table_name(static_cast<SiTable>(t));
+    error += ")";
+    return false;
+  }
+  char* end = nullptr;
+  const double seconds = value.empty() ? NAN : std::strtod(value.c_str(), &end);
+  if (!std::isfinite(seconds) || *end != '\0' || seconds < 0 || (!minimum && seconds == 0)) {
+    error = "'" + value + "' is not a number of seconds " + (minimum ? "(0 or more)" : "above 0");
+    return false;
+  }
+  SiInterval& interval = options.si[static_cast<size_t>(*table)];
+  (minimum ? interval.min : interval.max) = seconds;
+  return true;
+}
 
 namespace {
 
@@ -490,13 +801,14 @@ std::string occurrence_text(const Occurrence& o) {
 
 }  // namespace
 
-Json Tr101290::records() const {
+Json tr101290_records(const IndicatorCounts& counts, const IntervalSpan* interval) {
   Json out = Json::array();
   for (size_t i = 0; i < kIndicatorCount; ++i) {
-    const IndicatorCount& c = state_->counts[i];
+    const IndicatorCount& c = counts[i];
     Json r;
     r["tr101290"] = kIndicators[i].number;
     r["indicator"] = kIndicators[i].name;
+    if (kIndicators[i].table) r["si_table"] = kIndicators[i].table;
     r["priority"] = kIndicators[i].priority;
     r["count"] = c.count;
     r["first"] = c.count ? occurrence_json(c.first) : Json(nullptr);
@@ -505,17 +817,28 @@ Json Tr101290::records() const {
     for (size_t pid = 0; pid < kPidCount; ++pid)
       if (c.pids[pid]) pids.push_back(pid);
     r["pids"] = std::move(pids);
+    if (interval)
+      r["interval"] = {
+          {"index", interval->index}, {"start", interval->start}, {"end", interval->end}};
     out.push_back(std::move(r));
   }
   return out;
 }
 
-std::string Tr101290::report_text() const {
-  std::string out = "TR 101 290\n";
+std::string tr101290_text(const IndicatorCounts& counts, const IntervalSpan* interval) {
+  char line[160];
+  std::string out = "TR 101 290";
+  if (interval) {
+    std::snprintf(line, sizeof line, ", interval %llu (%.6f s to %.6f s)",
+                  static_cast<unsigned long long>(interval->index), interval->start, interval->end);
+    out += line;
+  }
+  out += "\n";
   for (size_t i = 0; i < kIndicatorCount; ++i) {
-    const IndicatorCount& c = state_->counts[i];
-    char line[128];
-    std::snprintf(line, sizeof line, "  %s %-34s %llu", kIndicators[i].number, kIndicators[i].name,
+    const IndicatorCount& c = counts[i];
+    std::string name = kIndicators[i].name;
+    if (kIndicators[i].table) name = name + " " + kIndicators[i].table;
+    std::snprintf(line, sizeof line, "  %s %-40s %llu", kIndicators[i].number, name.c_str(),
                   static_cast<unsigned long long>(c.count));
     out += line;
     if (c.count != 0) {
@@ -533,5 +856,8 @@ std::string Tr101290::report_text() const {
   }
   return out;
 }
+
+Json Tr101290::records() const { return tr101290_records(state_->counts); }
+std::string Tr101290::report_text() const { return tr101290_text(state_->counts); }
 
 }  // namespace zddump
