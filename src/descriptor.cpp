@@ -32,7 +32,7 @@ SECTAB_API sectab_descriptor_t* sectab_NewDescriptor(uint8_t i_tag, uint8_t i_le
   void* block = std::malloc(sizeof(sectab_descriptor_t) + (i_length ? i_length : 1u));
   if (block == nullptr) return nullptr;
   auto* d = static_cast<sectab_descriptor_t*>(block);
-  *d = {i_tag, i_length, payload_behind(d), nullptr, nullptr, nullptr};
+  *d = {i_tag, i_length, payload_behind(d), nullptr, nullptr, nullptr, nullptr};
   if (p_data != nullptr && i_length != 0) zd::copy_bytes(d->p_data, p_data, i_length);
   return d;
 }

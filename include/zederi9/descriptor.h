@@ -37,6 +37,11 @@ typedef struct sectab_descriptor_s {
   struct sectab_storage_s* p_storage; /**< the storage a decoded table carved the record from,
                                            shared with the table's other records; null for a
                                            record of its own allocation. Internal. */
+  const void* p_decoded_by;           /**< which codec cached p_decoded: a tag can have several
+                                           codecs (by standard, private_data_specifier or tag
+                                           space), and a codec hands out only a record of its
+                                           own; null for a record a program attached itself.
+                                           Internal. */
 } sectab_descriptor_t;
 
 /** A new descriptor with a payload of i_length bytes, copied from p_data unless null (the

@@ -81,8 +81,13 @@ concept DescriptorGenerator = DescriptorDecoder<C> &&
   {C::write(w, rec)};
 };
 
+// The mark a codec leaves beside the record it caches in a descriptor: one address per codec.
+template <class C>
+inline constexpr char kCodecMark = 0;
+
 // Decoding: the tag test, the cached record, the length rule, allocation, parsing, then the record
-// is attached to the descriptor.
+// is attached to the descriptor. A record another codec of the same tag cached there is another
+// type: it is never handed out as this codec's, and the descriptor is not decoded again over it.
 template <DescriptorDecoder C>
 typename C::Record* decode(sectab_descriptor_t* descriptor) noexcept {
   using Record = typename C::Record;
@@ -91,7 +96,11 @@ typename C::Record* decode(sectab_descriptor_t* descriptor) noexcept {
   } else if (!sectab_CanDecodeAsDescriptor(descriptor, C::kTag)) {
     return nullptr;
   }
-  if (sectab_IsDescriptorDecoded(descriptor)) return static_cast<Record*>(descriptor->p_decoded);
+  if (sectab_IsDescriptorDecoded(descriptor)) {
+    if (descriptor->p_decoded_by != nullptr && descriptor->p_decoded_by != &kCodecMark<C>)
+      return nullptr;
+    return static_cast<Record*>(descriptor->p_decoded);
+  }
   const Reader payload(descriptor->p_data, descriptor->i_length);
   if (!C::accepts(payload)) return nullptr;
   size_t size = sizeof(Record);
@@ -105,6 +114,7 @@ typename C::Record* decode(sectab_descriptor_t* descriptor) noexcept {
     return nullptr;
   }
   descriptor->p_decoded = record;
+  descriptor->p_decoded_by = &kCodecMark<C>;
   return record;
 }
 
@@ -135,6 +145,7 @@ sectab_descriptor_t* generate(typename C::Record* record, bool duplicate) noexce
       if (copy != nullptr) C::rebase_duplicate(*copy, *record);
     }
     descriptor->p_decoded = copy;
+    if (copy != nullptr) descriptor->p_decoded_by = &kCodecMark<C>;
   }
   return descriptor;
 }

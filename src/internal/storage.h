@@ -79,7 +79,7 @@ class Carver {
     auto* d = static_cast<sectab_descriptor_t*>(
         take(sizeof(sectab_descriptor_t) + (length ? length : 1u)));
     if (d == nullptr) return nullptr;
-    *d = {tag, length, reinterpret_cast<uint8_t*>(d + 1), nullptr, nullptr, block_};
+    *d = {tag, length, reinterpret_cast<uint8_t*>(d + 1), nullptr, nullptr, block_, nullptr};
     if (length != 0) copy_bytes(d->p_data, data, length);
     ++carved_;
     return d;
