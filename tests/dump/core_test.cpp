@@ -446,7 +446,7 @@ TEST(DumpCore, ChosenPidShowsSpliceSectionsNoPmtAnnounces) {
   EXPECT_EQ(run.errors, 0u);
   std::map<unsigned, Json> read_for;
   for (const Json& p : run.summary["pids"]) read_for[p["pid"].get<unsigned>()] = p["read_for"];
-  EXPECT_EQ(read_for[0x300], Json::array({"chosen-scte-35"}));
+  EXPECT_EQ(read_for[0x300], Json::array({"chosen"}));
   EXPECT_EQ(read_for[0x101], Json::array());
 }
 

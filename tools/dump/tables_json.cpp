@@ -42,6 +42,8 @@ Json header(Table table, const RecordContext& context, const T& t) {
   return header(table, context, t.i_table_id, t.i_extension, t.i_version, t.b_current_next);
 }
 
+}  // namespace
+
 // ISO/IEC 13818-1 table 2-34, with the ATSC and SCTE values a receiver meets.
 const char* stream_type_label(uint8_t type) {
   switch (type) {
@@ -95,6 +97,8 @@ const char* stream_type_label(uint8_t type) {
       return type >= 0x80 ? "user private" : nullptr;
   }
 }
+
+namespace {
 
 // The descriptors of a PSI table (PMT, CAT). ETSI EN 300 468 claims the tags 0x40-0x7F and ATSC
 // leaves them alone, so they read as DVB in any stream (a stream may carry DVB SI and ATSC PSIP

@@ -47,6 +47,9 @@ inline constexpr size_t kTableCount = 21;
 const char* table_name(Table table);
 std::optional<Table> table_from_name(std::string_view name);
 
+// The label of a PMT's stream_type, or null where the tool names none.
+const char* stream_type_label(uint8_t type);
+
 // What a record needs beyond the table itself.
 struct RecordContext {
   uint16_t pid = 0;
