@@ -430,7 +430,8 @@ std::string roles_text(const Json& roles) {
     if (r.contains("program_number")) it->programs.push_back(r["program_number"].get<unsigned>());
   }
   std::string out;
-  for (const Group& g : groups) {
+  for (Group& g : groups) {
+    std::sort(g.programs.begin(), g.programs.end());
     std::string text = role_text(g.role);
     if (g.role == PidRole::ecm || g.role == PidRole::emm)
       text += " of CA system " + hex4(g.what.get<unsigned>());
@@ -480,7 +481,10 @@ std::string services_text(const Json& services) {
       part("PMT PID " + hex4(s["pmt_pid"].get<unsigned>()));
     else
       part("not in the PAT");
-    if (s["pcr_pid"].is_number()) part("PCR PID " + hex4(s["pcr_pid"].get<unsigned>()));
+    if (s["pcr_pid"].is_number()) {
+      const unsigned pcr = s["pcr_pid"].get<unsigned>();
+      part(pcr == kNullPid ? "no PCR" : "PCR PID " + hex4(pcr));
+    }
     if (s["pmt_pid"].is_number() && !s["pmt_received"].get<bool>()) part("no PMT arrived intact");
     out += line + "\n";
     for (const Json& es : s["streams"]) {
