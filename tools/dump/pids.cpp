@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "descriptors_json.h"
 #include "tables_json.h"
 #include "text.h"
 
@@ -301,13 +302,16 @@ void StreamMap::on_sdt(const sectab_sdt_t& sdt) {
   services_.clear();
   for (sectab_sdt_service_t* s = sdt.p_first_service; s != nullptr; s = s->p_next) {
     Service& service = services_[s->i_service_id];
+    // The names as the SDT's record shows them: only those the descriptor really holds.
     for (sectab_descriptor_t* d = s->p_first_descriptor; d != nullptr; d = d->p_next) {
       if (d->i_tag != kServiceTag) continue;
-      const sectab_service_dr_t* r = sectab_DecodeServiceDr(d);
-      if (r == nullptr) continue;
-      service.type = r->i_service_type;
-      service.name = dvb_text(r->i_service_name, r->i_service_name_length);
-      service.provider = dvb_text(r->i_service_provider_name, r->i_service_provider_name_length);
+      const Json descriptor = descriptor_json(d, Context::mpeg_dvb);
+      if (!descriptor.value("decoded", false)) continue;
+      const Json& fields = descriptor["fields"];
+      service.type = fields["service_type"];
+      if (fields.contains("service_name")) service.name = fields["service_name"]["text"];
+      if (fields.contains("service_provider_name"))
+        service.provider = fields["service_provider_name"]["text"];
       break;
     }
   }
@@ -373,7 +377,7 @@ Json StreamMap::services_json() const {
     const Service& s = service == services_.end() ? none : service->second;
     j["service_name"] = s.name ? Json(*s.name) : Json(nullptr);
     j["provider_name"] = s.provider ? Json(*s.provider) : Json(nullptr);
-    j["service_type"] = s.type ? enum_json(*s.type, service_type_label(*s.type)) : Json(nullptr);
+    j["service_type"] = s.type;
     const std::optional<uint16_t> pmt_pid =
         in_pat ? std::optional<uint16_t>(pat_programs_.at(number)) : std::nullopt;
     j["pmt_pid"] = pmt_pid ? Json(*pmt_pid) : Json(nullptr);

@@ -118,7 +118,7 @@ class StreamMap {
   struct Service {
     std::optional<std::string> name;
     std::optional<std::string> provider;
-    std::optional<uint8_t> type;
+    Json type;  // the service_type enumeration, null without a service descriptor
   };
 
   void add_role(uint16_t pid, RoleEntry entry);
