@@ -671,7 +671,7 @@ Json DumpCore::summary_json() const {
   const Summary& sum = st.summary;
   Json j;
   j["packets"] = sum.packets;
-  // The stream's rate from its PCR clock; each PID's is its share of the packets of it.
+  // The stream's rate from its PCR clock; a PID's rate is its share of the packets times it.
   const std::optional<double> bitrate = st.map.bitrate();
   auto rate = [&](uint64_t packets) {
     if (!bitrate || sum.packets == 0) return Json(nullptr);
