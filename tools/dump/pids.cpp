@@ -302,18 +302,14 @@ void StreamMap::on_sdt(const sectab_sdt_t& sdt) {
   services_.clear();
   for (sectab_sdt_service_t* s = sdt.p_first_service; s != nullptr; s = s->p_next) {
     Service& service = services_[s->i_service_id];
-    // The names as the SDT's record shows them: only those the descriptor really holds.
-    for (sectab_descriptor_t* d = s->p_first_descriptor; d != nullptr; d = d->p_next) {
-      if (d->i_tag != kServiceTag) continue;
-      const Json descriptor = descriptor_json(d, Context::mpeg_dvb);
-      if (!descriptor.value("decoded", false)) continue;
-      const Json& fields = descriptor["fields"];
-      service.type = fields["service_type"];
-      if (fields.contains("service_name")) service.name = fields["service_name"]["text"];
-      if (fields.contains("service_provider_name"))
-        service.provider = fields["service_provider_name"]["text"];
-      break;
-    }
+    // The service descriptor's bytes, read when the summary is made: decoding a whole SDT's
+    // names at each delivery would cost more than the rest of the decoding.
+    for (sectab_descriptor_t* d = s->p_first_descriptor; d != nullptr; d = d->p_next)
+      if (d->i_tag == kServiceTag) {
+        service.descriptor.assign(d->p_data, d->p_data + d->i_length);
+        service.has_descriptor = true;
+        break;
+      }
   }
 }
 
@@ -372,12 +368,25 @@ Json StreamMap::services_json() const {
   for (const auto& [number, in_pat] : numbers) {
     Json j;
     j["program_number"] = number;
+    // The names as the SDT's record shows them: only those the descriptor really holds.
+    Json fields;
     const auto service = services_.find(number);
-    const Service none;
-    const Service& s = service == services_.end() ? none : service->second;
-    j["service_name"] = s.name ? Json(*s.name) : Json(nullptr);
-    j["provider_name"] = s.provider ? Json(*s.provider) : Json(nullptr);
-    j["service_type"] = s.type;
+    if (service != services_.end() && service->second.has_descriptor) {
+      const std::vector<uint8_t>& bytes = service->second.descriptor;
+      sectab_descriptor_t* d = sectab_NewDescriptor(kServiceTag, static_cast<uint8_t>(bytes.size()),
+                                                    bytes.empty() ? nullptr : bytes.data());
+      if (d != nullptr) {
+        const Json descriptor = descriptor_json(d, Context::mpeg_dvb);
+        if (descriptor.value("decoded", false)) fields = descriptor["fields"];
+        sectab_DeleteDescriptors(d);
+      }
+    }
+    auto text = [&fields](const char* key) {
+      return fields.contains(key) ? fields[key]["text"] : Json(nullptr);
+    };
+    j["service_name"] = text("service_name");
+    j["provider_name"] = text("service_provider_name");
+    j["service_type"] = fields.contains("service_type") ? fields["service_type"] : Json(nullptr);
     const std::optional<uint16_t> pmt_pid =
         in_pat ? std::optional<uint16_t>(pat_programs_.at(number)) : std::nullopt;
     j["pmt_pid"] = pmt_pid ? Json(*pmt_pid) : Json(nullptr);

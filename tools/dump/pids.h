@@ -116,9 +116,8 @@ class StreamMap {
     std::vector<Stream> streams;
   };
   struct Service {
-    std::optional<std::string> name;
-    std::optional<std::string> provider;
-    Json type;  // the service_type enumeration, null without a service descriptor
+    bool has_descriptor = false;
+    std::vector<uint8_t> descriptor;  // the payload of its service descriptor
   };
 
   void add_role(uint16_t pid, RoleEntry entry);
