@@ -185,7 +185,7 @@ const std::vector<uint8_t>& si_stream(int repeats) {
 
 enum class Output { none, records, json, text };
 
-void run_core(benchmark::State& state, Output output) {
+void run_core(benchmark::State& state, Output output, const zddump::CoreOptions& options = {}) {
   const std::vector<uint8_t>& stream = si_stream(static_cast<int>(state.range(0)));
   uint64_t tables = 0, bytes_out = 0;
   for (auto _ : state) {
@@ -196,7 +196,7 @@ void run_core(benchmark::State& state, Output output) {
       sink = [&](const zddump::Json& r) { bytes_out += zddump::render_json(r).size(); };
     else if (output == Output::text)
       sink = [&](const zddump::Json& r) { bytes_out += zddump::render_text(r).size(); };
-    zddump::DumpCore core({}, sink, nullptr);
+    zddump::DumpCore core(options, sink, nullptr);
     for (size_t i = 0; i + 188 <= stream.size(); i += 188) core.push(stream.data() + i);
     for (uint64_t n : core.summary().shown) tables += n;
     benchmark::DoNotOptimize(bytes_out);
@@ -216,9 +216,16 @@ void BM_DumpCoreDecode(benchmark::State& state) { run_core(state, Output::none);
 void BM_DumpCoreRecords(benchmark::State& state) { run_core(state, Output::records); }
 void BM_DumpCoreJson(benchmark::State& state) { run_core(state, Output::json); }
 void BM_DumpCoreText(benchmark::State& state) { run_core(state, Output::text); }
+// --all-pids: every PID read for every table of the list.
+void BM_DumpCoreAllPids(benchmark::State& state) {
+  zddump::CoreOptions options;
+  options.all_pids = true;
+  run_core(state, Output::none, options);
+}
 BENCHMARK(BM_DumpCoreDecode)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpCoreRecords)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpCoreJson)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpCoreText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DumpCoreAllPids)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -250,6 +250,7 @@ TEST(DumpCli, OptionsAndUsage) {
            Refused{"--json=1", "zederi9-dump: --json takes no value\n"},
            Refused{"--json=true", "zederi9-dump: --json takes no value\n"},
            Refused{"--verbose=2", "zederi9-dump: --verbose takes no value\n"},
+           Refused{"--all-pids=1", "zederi9-dump: --all-pids takes no value\n"},
        }) {
     r = run(row.args + " '" + path + "'");
     EXPECT_EQ(r.status, 2) << row.args;
@@ -507,5 +508,30 @@ TEST(DumpCli, Tr101290PerInterval) {
   r = run("--interval 1 '" + path + "'");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("--tr101290"), std::string::npos) << r.err;
+  std::remove(path.c_str());
+}
+
+// A splice information section on a PID nothing announces: shown with --all-pids or when --pid
+// chooses its PID; a chosen PID that gave no table is told in the summary.
+TEST(DumpCli, AllPidsAndChosenPidsNothingAnnounces) {
+  const std::string path = temp_path("unannounced.ts");
+  Bytes ts = small_stream();
+  zdtest::Packetizer splice;
+  splice.pid = 0x0300;
+  for (const zdtest::Packet& p : splice.packetize(zdtest::hex(
+           "fc302500000000000000fff01405000020017fefff2360dec9fe002932e000650101000033709971")))
+    ts.insert(ts.end(), p.begin(), p.end());
+  write_file(path, ts);
+  EXPECT_EQ(run("--quiet --table sis '" + path + "'").out, "");
+  const Result all = run("--quiet --all-pids --table sis '" + path + "'");
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out.rfind("SIS on PID 0x0300: table_id 0xfc", 0), 0u) << all.out;
+  const Result chosen = run("--quiet --pid 0x300 '" + path + "'");
+  EXPECT_EQ(chosen.out, all.out);
+  const Result nothing = run("--pid 0x101 '" + path + "'");
+  EXPECT_EQ(nothing.status, 0) << nothing.err;
+  EXPECT_NE(nothing.out.find("  notice: PID 0x0101 (chosen with --pid): no packets\n"),
+            std::string::npos)
+      << nothing.out;
   std::remove(path.c_str());
 }

@@ -1,6 +1,5 @@
 // The dump tool's decoding core: PID discovery, one record per table, each version once, the
 // counters of the summary.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,40 +15,12 @@ using zddump::Json;
 using zddump_test::CoreRun;
 using zddump_test::Mux;
 using zddump_test::packets_of;
+using zddump_test::pat_section;
+using zddump_test::pmt_section;
+using zddump_test::put16;
 using zddump_test::run_core;
 using zdtest::Bytes;
 using zdtest::SectionSpec;
-
-void put16(Bytes& b, unsigned v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
-
-Bytes pat_section(uint16_t ts_id, uint8_t version,
-                  const std::vector<std::pair<uint16_t, uint16_t>>& programs) {
-  Bytes payload;
-  for (auto [number, pid] : programs) {
-    put16(payload, number);
-    put16(payload, 0xE000u | pid);
-  }
-  return zdtest::build_section(
-      SectionSpec{.table_id = 0x00, .extension = ts_id, .version = version, .payload = payload});
-}
-
-// A PMT with one elementary stream per (stream_type, PID), without descriptors.
-Bytes pmt_section(uint16_t program, uint8_t version, uint16_t pcr_pid,
-                  const std::vector<std::pair<uint8_t, uint16_t>>& streams) {
-  Bytes payload;
-  put16(payload, 0xE000u | pcr_pid);
-  put16(payload, 0xF000u);
-  for (auto [type, pid] : streams) {
-    payload.push_back(type);
-    put16(payload, 0xE000u | pid);
-    put16(payload, 0xF000u);
-  }
-  return zdtest::build_section(
-      SectionSpec{.table_id = 0x02, .extension = program, .version = version, .payload = payload});
-}
 
 // A running status section: one entry (ETSI EN 300 468 5.2.7).
 Bytes rst_section(uint16_t event_id, uint8_t status) {
@@ -70,19 +41,6 @@ Bytes splice_section(const Bytes& capture) {
                capture.begin() + static_cast<long>(start + length));
 }
 
-std::vector<std::string> stream_files() {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(zdtest::streams_dir().c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n.size() > 3 && n.compare(n.size() - 3, 3, ".ts") == 0) names.push_back(n);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Every record survives the JSON Lines round trip and renders as text.
 void expect_records_render(const CoreRun& run) {
   for (const Json& r : run.records) {
@@ -99,13 +57,10 @@ void expect_records_render(const CoreRun& run) {
 // Each capture: no crash, every record parses back, and every PMT the PAT lists is shown when
 // its PID is in the capture.
 TEST(DumpCore, EveryCaptureDecodesWithConsistentResults) {
-  const std::vector<std::string> files = stream_files();
-  if (files.empty()) GTEST_SKIP() << "no captures in " << zdtest::streams_dir();
-  for (const std::string& name : files) {
+  const auto runs = zddump_test::capture_runs();
+  if (runs.empty()) GTEST_SKIP() << "no captures in " << zdtest::streams_dir();
+  for (const auto& [name, run] : runs) {
     SCOPED_TRACE(name);
-    Bytes ts;
-    ASSERT_TRUE(zdtest::read_file(zdtest::streams_dir() + "/" + name, ts));
-    const CoreRun run = run_core(packets_of(ts));
     expect_records_render(run);
     std::set<uint64_t> pids_seen;
     for (const Json& p : run.summary["pids"]) pids_seen.insert(p["pid"].get<uint64_t>());
@@ -446,7 +401,7 @@ TEST(DumpCore, ChosenPidShowsSpliceSectionsNoPmtAnnounces) {
   EXPECT_EQ(run.errors, 0u);
   std::map<unsigned, Json> read_for;
   for (const Json& p : run.summary["pids"]) read_for[p["pid"].get<unsigned>()] = p["read_for"];
-  EXPECT_EQ(read_for[0x300], Json::array({"chosen-scte-35"}));
+  EXPECT_EQ(read_for[0x300], Json::array({"chosen"}));
   EXPECT_EQ(read_for[0x101], Json::array());
 }
 

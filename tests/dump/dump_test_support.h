@@ -1,8 +1,10 @@
 // Shared by the dump tool's tests: runs the decoding core over packets and keeps its records.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +51,20 @@ inline CoreRun run_core(const std::vector<zdtest::Packet>& packets,
   return run;
 }
 
+// The names of the captures (*.ts) in the streams folder, sorted; none when it is absent.
+inline std::vector<std::string> stream_files() {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(zdtest::streams_dir().c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n.size() > 3 && n.compare(n.size() - 3, 3, ".ts") == 0) names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // A capture of whole 188-byte packets as packets.
 inline std::vector<zdtest::Packet> packets_of(const zdtest::Bytes& ts) {
   std::vector<zdtest::Packet> out;
@@ -59,6 +75,74 @@ inline std::vector<zdtest::Packet> packets_of(const zdtest::Bytes& ts) {
     out.push_back(p);
   }
   return out;
+}
+
+inline void put16(zdtest::Bytes& b, unsigned v) {
+  b.push_back(static_cast<uint8_t>(v >> 8));
+  b.push_back(static_cast<uint8_t>(v));
+}
+
+inline zdtest::Bytes pat_section(uint16_t ts_id, uint8_t version,
+                                 const std::vector<std::pair<uint16_t, uint16_t>>& programs) {
+  zdtest::Bytes payload;
+  for (auto [number, pid] : programs) {
+    put16(payload, number);
+    put16(payload, 0xE000u | pid);
+  }
+  return zdtest::build_section(zdtest::SectionSpec{
+      .table_id = 0x00, .extension = ts_id, .version = version, .payload = payload});
+}
+
+// One elementary stream of a PMT: stream_type, PID and its descriptors' bytes.
+struct EsSpec {
+  uint8_t type;
+  uint16_t pid;
+  zdtest::Bytes descriptors;
+};
+
+// A PMT with its program descriptors and streams.
+inline zdtest::Bytes pmt_section_with(uint16_t program, uint8_t version, uint16_t pcr_pid,
+                                      const zdtest::Bytes& program_descriptors,
+                                      const std::vector<EsSpec>& streams,
+                                      bool corrupt_crc = false) {
+  zdtest::Bytes payload;
+  put16(payload, 0xE000u | pcr_pid);
+  put16(payload, 0xF000u | static_cast<unsigned>(program_descriptors.size()));
+  payload.insert(payload.end(), program_descriptors.begin(), program_descriptors.end());
+  for (const EsSpec& es : streams) {
+    payload.push_back(es.type);
+    put16(payload, 0xE000u | es.pid);
+    put16(payload, 0xF000u | static_cast<unsigned>(es.descriptors.size()));
+    payload.insert(payload.end(), es.descriptors.begin(), es.descriptors.end());
+  }
+  return zdtest::build_section(zdtest::SectionSpec{.table_id = 0x02,
+                                                   .extension = program,
+                                                   .version = version,
+                                                   .payload = payload,
+                                                   .corrupt_crc = corrupt_crc});
+}
+
+// A PMT with one elementary stream per (stream_type, PID), without descriptors.
+inline zdtest::Bytes pmt_section(uint16_t program, uint8_t version, uint16_t pcr_pid,
+                                 const std::vector<std::pair<uint8_t, uint16_t>>& streams) {
+  std::vector<EsSpec> specs;
+  for (auto [type, pid] : streams) specs.push_back(EsSpec{type, pid, {}});
+  return pmt_section_with(program, version, pcr_pid, {}, specs);
+}
+
+// The decoding core run over each capture of the streams folder, in name order, with the
+// capture's name; empty when there is none.
+inline std::vector<std::pair<std::string, CoreRun>> capture_runs() {
+  std::vector<std::pair<std::string, CoreRun>> runs;
+  for (const std::string& name : stream_files()) {
+    zdtest::Bytes ts;
+    if (!zdtest::read_file(zdtest::streams_dir() + "/" + name, ts)) {
+      ADD_FAILURE() << "cannot read " << name;
+      continue;
+    }
+    runs.emplace_back(name, run_core(packets_of(ts)));
+  }
+  return runs;
 }
 
 // Sections cut into packets PID by PID, in the order given, each PID with its own continuity

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <zederi9/zederi9.hpp>
 
 #include "forward.h"
+#include "pids.h"
 
 namespace zddump {
 
@@ -31,15 +33,18 @@ enum Role : uint32_t {
   kRoleSit = ZEDERI9_ON_SIT_PID,           // PID 0x001F, selection information
   kRoleDit = ZEDERI9_ON_DIT_PID,           // PID 0x001E, discontinuity information
   kRoleAit = ZEDERI9_ON_AIT_STREAM,        // an application signalling stream of a PMT
-  // A PID chosen with --pid that no table announces, whose sections carry table_id 0xFC: a
-  // splice information section on a PID no PMT lists.
-  kRoleChosenScte35 = 1u << 11,
+  // A PID chosen with --pid that no table announces, read once a section of a table of the
+  // list starts on it; every table of the list is read there.
+  kRoleChosen = 1u << 11,
+  // Every PID but 0 and 1 with --all-pids: every table of the list is read there too.
+  kRoleAllPids = 1u << 12,
 };
 static_assert(kRoleAit == 1u << 10, "kRoleNames names the role bits in order");
-constexpr std::array<const char*, 12> kRoleNames = {
-    "pat",      "cat", "dvb-si", "pmt", "scte-35", "psip",
-    "atsc-eit", "ett", "sit",    "dit", "ait",     "chosen-scte-35"};
-constexpr uint8_t kSisTableId = 0xFC;
+constexpr std::array<const char*, 13> kRoleNames = {"pat",  "cat",      "dvb-si",  "pmt", "scte-35",
+                                                    "psip", "atsc-eit", "ett",     "sit", "dit",
+                                                    "ait",  "chosen",   "all-pids"};
+// The roles under which every table of the list is read.
+constexpr uint32_t kRoleEveryTable = kRoleChosen | kRoleAllPids;
 
 // The packets of a PID no table has announced yet, kept while they carry a table that another
 // table announces (a PMT before the PAT, splice information or an ATSC EIT before the PMT or
@@ -226,6 +231,9 @@ struct DumpCore::State {
   std::bitset<kPidCount> holding;
   std::vector<HeldPid> held;
   std::vector<uint16_t> to_release;
+  // The roles, rates and services the summary tells, and the PIDs a table was delivered on.
+  StreamMap map;
+  std::bitset<kPidCount> tables_on;
 
   State(const CoreOptions& o, RecordSink r, MessageSink m)
       : options(o), records(std::move(r)), messages(std::move(m)) {}
@@ -242,7 +250,8 @@ struct DumpCore::State {
   bool attach_side(PidState& s, uint8_t table_id, uint16_t extension, Attach attach,
                    DirectDetach detach);
   bool first_time(uint16_t pid, const Identity& id);
-  bool chosen_scte35(uint16_t pid, const uint8_t* packet) const;
+  bool read_unannounced(uint16_t pid, const uint8_t* packet) const;
+  bool mapped(const PidState& s, uint16_t program_number) const;
   void hold(uint16_t pid, const uint8_t* packet);
   void release_held();
 
@@ -256,6 +265,8 @@ struct DumpCore::State {
   void discover(PidState&, const sectab_pmt_t& pmt);
   void discover(PidState&, const sectab_atsc_mgt_t& mgt);
   void discover(PidState&, const sectab_atsc_stt_t& stt) { gps_utc_offset = stt.i_gps_utc_offset; }
+  void discover(PidState&, const sectab_cat_t& cat) { map.on_cat(cat); }
+  void discover(PidState&, const sectab_sdt_t& sdt) { map.on_sdt(sdt); }
 };
 
 struct PidState {
@@ -339,7 +350,10 @@ PidState* DumpCore::State::ensure(uint16_t pid) {
 void DumpCore::State::add_role(uint16_t pid, uint32_t role) {
   // PIDs 0 and 1 carry the PAT and the CAT only; nothing else is read from them.
   if (pid <= 0x0001 && role != kRolePat && role != kRoleCat) return;
-  if (PidState* s = ensure(pid)) s->roles |= role;
+  if (PidState* s = ensure(pid)) {
+    s->roles |= role;
+    if (options.all_pids && pid > 0x0001) s->roles |= kRoleAllPids;
+  }
   // Handed on once the table that announced the PID has been taken in whole (the PAT's
   // programs are known only after this call).
   if (pid < kNullPid && holding[pid]) to_release.push_back(pid);
@@ -357,6 +371,9 @@ int starting_table_id(const uint8_t* packet) {
   at += 1 + size_t{packet[at]};
   return at < 188 ? packet[at] : -1;
 }
+
+// True when the table list has a table that takes this table_id.
+bool known_table_id(uint8_t table_id);
 
 }  // namespace
 
@@ -432,8 +449,8 @@ bool DumpCore::State::attach_side(PidState& s, uint8_t table_id, uint16_t extens
 // information section a DVB SI PID too (some captures carry one on PID 0x13).
 template <class T>
 constexpr uint32_t read_for() {
-  uint32_t roles = zederi9::table_traits<T>::where;
-  if constexpr (std::is_same_v<T, sectab_sis_t>) roles |= kRoleDvbSi | kRoleChosenScte35;
+  uint32_t roles = zederi9::table_traits<T>::where | kRoleEveryTable;
+  if constexpr (std::is_same_v<T, sectab_sis_t>) roles |= kRoleDvbSi;
   return roles;
 }
 
@@ -460,8 +477,7 @@ std::optional<bool> DumpCore::State::attach_table(PidState& s, uint8_t table_id,
     return traits::attach_fn(s.handle, table_id, extension, callback, &s);
   } else if constexpr (std::is_invocable_v<decltype(traits::attach_fn), sectab_t*, uint16_t,
                                            typename traits::callback, void*>) {
-    if (std::find(s.programs.begin(), s.programs.end(), extension) == s.programs.end())
-      return false;
+    if ((s.roles & kRoleEveryTable) == 0 && !mapped(s, extension)) return false;
     return attach_side(
         s, table_id, extension,
         [&](sectab_t* side) { return traits::attach_fn(side, extension, callback, &s); },
@@ -499,13 +515,40 @@ bool DumpCore::State::first_time(uint16_t pid, const Identity& id) {
   return true;
 }
 
-// A PID that --pid chose and that nothing announces is read once a section with table_id 0xFC
-// starts on it: the first section of a packet that starts one (payload_unit_start_indicator,
-// after the adaptation field and the pointer_field). A PID carrying anything else (PES, other
-// tables) stays unread, as before.
-bool DumpCore::State::chosen_scte35(uint16_t pid, const uint8_t* packet) const {
-  if (options.pids.all() || !options.pids[pid] || pid <= 0x0001 || pid >= kNullPid) return false;
-  return starting_table_id(packet) == kSisTableId;
+namespace {
+
+bool known_table_id(uint8_t table_id) {
+#define ZEDERI9_TABLE(name, record, ...) \
+  if (takes_table_id<record>(table_id)) return true;
+#include <zederi9/tables.def>
+  return false;
+}
+
+// A packet that starts a section of a table of the list: payload_unit_start_indicator, not
+// scrambled, a payload that is no PES packet (whose start code 00 00 01 reads as a
+// pointer_field of 0 and table_id 0x00), and a known table_id after the pointer_field.
+bool starts_known_section(const uint8_t* packet) {
+  if ((packet[3] & 0xC0) != 0) return false;
+  const int table_id = starting_table_id(packet);
+  if (table_id < 0 || !known_table_id(static_cast<uint8_t>(table_id))) return false;
+  size_t at = 4;
+  if (packet[3] & 0x20) at += 1 + size_t{packet[4]};
+  return !(at + 3 <= 188 && packet[at] == 0x00 && packet[at + 1] == 0x00 && packet[at + 2] == 0x01);
+}
+
+}  // namespace
+
+// A PID that nothing announces is read, when --pid chose it or with --all-pids, once a packet
+// starts a section of a table of the list on it. A PID carrying anything else (PES, other
+// tables) stays unread.
+bool DumpCore::State::read_unannounced(uint16_t pid, const uint8_t* packet) const {
+  if (pid <= 0x0001 || pid >= kNullPid) return false;
+  if (!options.all_pids && (options.pids.all() || !options.pids[pid])) return false;
+  return starts_known_section(packet);
+}
+
+bool DumpCore::State::mapped(const PidState& s, uint16_t program_number) const {
+  return std::find(s.programs.begin(), s.programs.end(), program_number) != s.programs.end();
 }
 
 template <class T>
@@ -513,7 +556,10 @@ void DumpCore::State::deliver(PidState& s, T& table) {
   const Table kind = kind_of(table);
   const auto k = static_cast<size_t>(kind);
   ++summary.delivered[k];
-  discover(s, table);
+  tables_on.set(s.pid);
+  // A table tells about the stream where it belongs: not a PAT on another PID than 0 that
+  // --all-pids reads, nor the PMT of a program the PAT does not map to the PID.
+  if (s.roles & zederi9::table_traits<T>::where) discover(s, table);
   if (!options.tables[k] || !options.pids[s.pid]) return;
   if (!options.all && !first_time(s.pid, identity_of(table))) return;
   ++summary.shown[k];
@@ -528,6 +574,7 @@ void DumpCore::State::deliver(PidState& s, T& table) {
 }
 
 void DumpCore::State::discover(PidState&, const sectab_pat_t& pat) {
+  map.on_pat(pat);
   for (const sectab_pat_program_t* p = pat.p_first_program; p != nullptr; p = p->p_next) {
     if (p->i_number == 0)
       add_role(p->i_pid, kRoleDvbSi);
@@ -536,7 +583,9 @@ void DumpCore::State::discover(PidState&, const sectab_pat_t& pat) {
   }
 }
 
-void DumpCore::State::discover(PidState&, const sectab_pmt_t& pmt) {
+void DumpCore::State::discover(PidState& s, const sectab_pmt_t& pmt) {
+  if (!mapped(s, pmt.i_program_number)) return;
+  map.on_pmt(s.pid, pmt);
   for (const sectab_pmt_es_t* es = pmt.p_first_es; es != nullptr; es = es->p_next) {
     if (es->i_type == 0x86) add_role(es->i_pid, kRoleScte35);
     // Private sections (0x05) that an application_signalling descriptor (0x6F) marks as the
@@ -566,6 +615,9 @@ void DumpCore::State::discover(PidState&, const sectab_atsc_mgt_t& mgt) {
       add_role(t->i_table_type_pid, kRoleAtscEit);
     else if (type == 0x0004 || (type >= 0x0200 && type <= 0x027F))
       add_role(t->i_table_type_pid, kRoleAtscEtt);
+    else
+      continue;
+    map.on_psip_pid(t->i_table_type_pid);
   }
 }
 
@@ -584,6 +636,7 @@ DumpCore::~DumpCore() = default;
 void DumpCore::push(const uint8_t* packet) {
   State& st = *state_;
   ++st.summary.packets;
+  st.map.count_packet(packet);
   const uint16_t pid = static_cast<uint16_t>((packet[1] & 0x1F) << 8 | packet[2]);
   PidCounters& counters = st.summary.pids[pid];
   ++counters.packets;
@@ -594,7 +647,7 @@ void DumpCore::push(const uint8_t* packet) {
   }
   PidState* s = st.pids[pid].get();
   if (s == nullptr) {
-    if (!st.chosen_scte35(pid, packet)) {
+    if (!st.read_unannounced(pid, packet)) {
       // Most such packets carry elementary streams and go no further than this test: only
       // one that starts a section, or one of a PID already held, is looked at.
       if (((packet[1] & 0x40) != 0 || st.holding[pid]) && pid > 0x0001 && pid < kNullPid &&
@@ -602,7 +655,7 @@ void DumpCore::push(const uint8_t* packet) {
         st.hold(pid, packet);
       return;
     }
-    st.add_role(pid, kRoleChosenScte35);
+    st.add_role(pid, st.options.all_pids ? kRoleAllPids : kRoleChosen);
     if ((s = st.pids[pid].get()) == nullptr) return;
   }
   if (pid == kPsipBasePid) st.atsc = true;
@@ -620,8 +673,18 @@ Json DumpCore::summary_json() const {
   const Summary& sum = st.summary;
   Json j;
   j["packets"] = sum.packets;
+  // The stream's rate from its PCR clock; a PID's rate is its share of the packets times it.
+  const std::optional<double> bitrate = st.map.bitrate();
+  auto rate = [&](uint64_t packets) {
+    if (!bitrate || sum.packets == 0) return Json(nullptr);
+    return Json(
+        std::llround(*bitrate * static_cast<double>(packets) / static_cast<double>(sum.packets)));
+  };
+  j["bitrate"] = rate(sum.packets);
+  j["bitrate_pcr_pid"] = bitrate ? Json(*st.map.clock_pid()) : Json(nullptr);
   Json pids = Json::array();
   PidCounters total;
+  uint64_t scrambled = 0;
   for (size_t pid = 0; pid < kPidCount; ++pid) {
     const PidCounters& c = sum.pids[pid];
     total.continuity_errors += c.continuity_errors;
@@ -636,7 +699,11 @@ Json DumpCore::summary_json() const {
       for (size_t r = 0; r < kRoleNames.size(); ++r)
         if (st.pids[pid]->roles & (1u << r)) roles.push_back(kRoleNames[r]);
     p["read_for"] = std::move(roles);
+    p["roles"] = st.map.roles_json(static_cast<uint16_t>(pid));
     p["packets"] = c.packets;
+    p["bitrate"] = rate(c.packets);
+    p["scrambled_packets"] = st.map.scrambled(static_cast<uint16_t>(pid));
+    scrambled += st.map.scrambled(static_cast<uint16_t>(pid));
     p["continuity_errors"] = c.continuity_errors;
     p["duplicates"] = c.duplicates;
     p["crc_errors"] = c.crc_errors;
@@ -648,6 +715,7 @@ Json DumpCore::summary_json() const {
   j["duplicates"] = total.duplicates;
   j["crc_errors"] = total.crc_errors;
   j["transport_errors"] = total.transport_errors;
+  j["scrambled_packets"] = scrambled;
   Json dropped;
   for (size_t d = 0; d < kDropCount; ++d) dropped[drop_name(static_cast<Drop>(d))] = sum.dropped[d];
   j["sections_dropped"] = std::move(dropped);
@@ -666,6 +734,22 @@ Json DumpCore::summary_json() const {
     tables[table_name(static_cast<Table>(t))] = std::move(counts);
   }
   j["tables"] = std::move(tables);
+  j["services"] = st.map.services_json();
+  Json notices = Json::array();
+  for (const std::string& notice : st.map.notices(sum)) notices.push_back(notice);
+  // A PID chosen with --pid from which no table came: nothing on it was decodable.
+  if (!st.options.pids.all())
+    for (size_t pid = 0; pid < kPidCount; ++pid) {
+      if (!st.options.pids[pid] || st.tables_on[pid]) continue;
+      char where[48];
+      std::snprintf(where, sizeof where, "PID 0x%04zx (chosen with --pid): ", pid);
+      const uint64_t n = sum.pids[pid].packets;
+      notices.push_back(std::string(where) +
+                        (n == 0 ? "no packets"
+                                : "no table decoded from its " + std::to_string(n) + " packet" +
+                                      (n == 1 ? "" : "s")));
+    }
+  j["notices"] = std::move(notices);
   j["errors"] = sum.errors();
   return j;
 }

@@ -4,8 +4,10 @@
 // demultiplexer, with a decoder attached for every (table_id, table_id_extension) that appears;
 // SCTE 35 on every PID a PMT announces with stream_type 0x86; ATSC PSIP on the base PID 0x1FFB
 // (MGT, VCT, STT), then the ATSC EIT and ETT PIDs the MGT announces. The packets of a table
-// that comes before the table announcing its PID are kept, a bounded number, until then. Memory
-// stays bounded by what the stream announces, whatever its length.
+// that comes before the table announcing its PID are kept, a bounded number, until then. A PID
+// chosen with --pid that nothing announces, or any PID with --all-pids, is read from the first
+// packet that starts a section of a table of the list. Memory stays bounded by the PID space
+// and what the stream announces, whatever its length.
 #pragma once
 
 #include <bitset>
@@ -26,6 +28,9 @@ struct CoreOptions {
   // Which of the library's messages are handed on (its errors are always counted): 0 none
   // (the default), 1 its errors (-v), 2 its debug messages too (-vv).
   int verbosity = 0;
+  // Every PID read for every table of the list, wherever it appears (--all-pids): a PID that no
+  // table announces is read from its first packet that starts a section of a known table_id.
+  bool all_pids = false;
   // Which records are produced; decoding and discovery always cover every table and PID.
   std::bitset<kPidCount> pids = std::bitset<kPidCount>().set();
   std::bitset<kTableCount> tables = std::bitset<kTableCount>().set();
@@ -48,8 +53,10 @@ class DumpCore {
   void push(const uint8_t* packet);
 
   const Summary& summary() const;
-  // The counters as a JSON object: packets, per PID (with the role each PID was read for),
-  // continuity and CRC errors, sections dropped by kind, tables delivered and shown by type.
+  // The counters as a JSON object: packets and the bitrate, per PID (with what it was read
+  // for, its roles, packets, bitrate and scrambled packets), continuity and CRC errors,
+  // sections dropped by kind, tables delivered and shown by type, the services list and the
+  // notices (programs whose PMT never arrived, chosen PIDs that carried no table).
   Json summary_json() const;
 
   struct State;  // the decoders and counters; opaque outside dump_core.cpp

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
           ->type_name("TEXT");
   app.add_option("--pid", pids,
                  "Show only the tables of these PIDs (decimal or 0x hexadecimal; repeat the option "
-                 "or separate with commas).")
+                 "or separate with commas); a chosen PID that no table announces is read for "
+                 "every known table.")
       ->allow_extra_args(false)
       ->type_name("PID");
   app.add_option("--table", tables, "Show only these tables (repeat or separate with commas).")
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   flags.push_back(
       app.add_flag("--all", options.core.all, "Every delivery of a table, not each version once."));
+  flags.push_back(app.add_flag(
+      "--all-pids", options.core.all_pids,
+      "Read every PID for every known table, wherever it appears, not only the PIDs the tables "
+      "announce."));
   flags.push_back(app.add_flag("-v,--verbose", options.core.verbosity,
                                "The library's errors on standard error, each with its PID; -vv "
                                "adds its debug messages."));

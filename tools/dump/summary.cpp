@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "pids.h"
+
 namespace zddump {
 
 const char* drop_name(Drop drop) {
@@ -102,16 +104,30 @@ std::string render_summary_text(const Json& s) {
     out += "\n";
   }
   out += "  packets: " + std::to_string(u("packets")) + "\n";
+  if (s.contains("bitrate")) {
+    char pid[16];
+    if (s["bitrate"].is_number())
+      std::snprintf(pid, sizeof pid, "0x%04x", s["bitrate_pcr_pid"].get<unsigned>());
+    out += "  bitrate: " +
+           (s["bitrate"].is_number()
+                ? bitrate_text(s["bitrate"].get<double>()) + " (from the PCRs of PID " + pid + ")"
+                : std::string("unknown (no PCRs a regular interval apart)")) +
+           "\n";
+  }
   for (const Json& p : s.value("pids", Json::array())) {
     char pid[16];
     std::snprintf(pid, sizeof pid, "0x%04x", p["pid"].get<unsigned>());
     std::string roles;
     for (const Json& r : p["read_for"]) roles += (roles.empty() ? " " : ",") + r.get<std::string>();
-    out += std::string("  PID ") + pid + roles + ": " +
-           count_of(p["packets"].get<uint64_t>(), "packet");
+    out += std::string("  PID ") + pid + roles + ": ";
+    if (p.contains("roles")) out += roles_text(p["roles"]) + ", ";
+    out += count_of(p["packets"].get<uint64_t>(), "packet");
+    if (p.value("bitrate", Json()).is_number())
+      out += ", " + bitrate_text(p["bitrate"].get<double>());
     auto extra = [&](const char* key, const char* what) {
       if (p[key].get<uint64_t>() != 0) out += ", " + count_of(p[key].get<uint64_t>(), what);
     };
+    if (p.contains("scrambled_packets")) extra("scrambled_packets", "scrambled packet");
     extra("continuity_errors", "continuity error");
     extra("duplicates", "duplicate packet");
     extra("crc_errors", "CRC error");
@@ -122,6 +138,8 @@ std::string render_summary_text(const Json& s) {
          ", CRC errors: " + std::to_string(u("crc_errors")) +
          ", transport errors: " + std::to_string(u("transport_errors")) +
          ", duplicate packets: " + std::to_string(u("duplicates")) + "\n";
+  if (s.contains("scrambled_packets"))
+    out += "  scrambled packets: " + std::to_string(u("scrambled_packets")) + "\n";
   std::string dropped;
   for (auto it = s["sections_dropped"].begin(); it != s["sections_dropped"].end(); ++it)
     if (it.value().get<uint64_t>() != 0)
@@ -141,6 +159,9 @@ std::string render_summary_text(const Json& s) {
               it.value()["shown"].dump();
   }
   out += "  tables delivered/shown: " + (tables.empty() ? std::string("none") : tables) + "\n";
+  if (!s.value("services", Json::array()).empty()) out += services_text(s["services"]);
+  for (const Json& notice : s.value("notices", Json::array()))
+    out += "  notice: " + notice.get<std::string>() + "\n";
   out += "  errors: " + std::to_string(u("errors")) + "\n";
   return out;
 }
