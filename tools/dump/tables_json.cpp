@@ -108,8 +108,6 @@ constexpr fields::Label kStreamTypes[] = {
     {0xEA, "VC-1 video"},
 };
 
-namespace {
-
 // The descriptors of a PSI table (PMT, CAT). ETSI EN 300 468 claims the tags 0x40-0x7F and ATSC
 // leaves them alone, so they read as DVB in any stream (a stream may carry DVB SI and ATSC PSIP
 // at once); from 0x80 on, a tag means what the stream's own standard says.
