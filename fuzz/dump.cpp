@@ -7,8 +7,10 @@
 // every other. Otherwise the rest is the input, read as the tool reads it (tools/dump/ts_input.h:
 // packet size detection, resynchronisation, a truncated last packet) and pushed packet by packet
 // into the core, which discovers the PIDs as a receiver does and turns every table it delivers into
-// a JSON record. Every record, and the summary at the end, must render as valid JSON and as text of
-// valid UTF-8 without control characters other than line feeds.
+// a JSON record. The same packets go through the TR 101 290 measuring core, reporting every 0.1 s
+// of stream time. Every record, the summary at the end and every measurement report (each
+// interval's and the whole input's) must render as valid JSON and as text of valid UTF-8 without
+// control characters other than line feeds.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "fuzz_support.h"
 #include "render.h"
 #include "summary.h"
+#include "tr101290.h"
 #include "ts_input.h"
 
 namespace {
@@ -32,6 +35,15 @@ void check_record(const zddump::Json& record) {
   require(json.find('\n') == std::string::npos, "a JSON Lines record holds a line feed");
   require(zdfuzz::utf8_ok(zddump::render_text(record), true),
           "a record's text holds a control character or invalid UTF-8");
+}
+
+void check_measurement(const zddump::IndicatorCounts& counts,
+                       const zddump::IntervalSpan* interval) {
+  for (const zddump::Json& record : zddump::tr101290_records(counts, interval))
+    require(zddump::Json::accept(zddump::render_json(record)),
+            "a TR 101 290 record does not render as valid JSON");
+  require(zdfuzz::utf8_ok(zddump::tr101290_text(counts, interval), true),
+          "a TR 101 290 report holds a control character or invalid UTF-8");
 }
 
 }  // namespace
@@ -70,9 +82,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return take;
       },
       [](const std::string& notice) { require(!notice.empty(), "an empty notice"); });
+  zddump::Tr101290Options measuring;
+  measuring.interval = 0.1;
+  zddump::Tr101290 tr(measuring,
+                      [](const zddump::IntervalSpan& span, const zddump::IndicatorCounts& counts) {
+                        require(span.start < span.end, "an interval that ends before it starts");
+                        check_measurement(counts, &span);
+                      });
+  uint64_t index = 0;
   if (reader.packet_size() != 0) {
-    while (const uint8_t* packet = reader.next()) core.push(packet);
+    while (const uint8_t* packet = reader.next()) {
+      core.push(packet);
+      tr.push(packet, index++);
+    }
   }
+  tr.finish();
+  check_measurement(tr.counts(), nullptr);
   const zddump::Json summary = core.summary_json();
   require(zddump::Json::accept(zddump::render_json(summary)),
           "the summary does not render as valid JSON");
