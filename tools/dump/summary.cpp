@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "live_input.h"
+
 namespace zddump {
 
 const char* drop_name(Drop drop) {
@@ -101,6 +103,7 @@ std::string render_summary_text(const Json& s) {
     if (s.value("truncated", false)) out += ", truncated last packet";
     out += "\n";
   }
+  if (s.contains("live")) out += render_live_summary_text(s["live"]);
   out += "  packets: " + std::to_string(u("packets")) + "\n";
   for (const Json& p : s.value("pids", Json::array())) {
     char pid[16];
