@@ -94,6 +94,11 @@ class UdpSender {
     if (!socket_address(host, port, to_, to_size_)) return;
     fd_ = ::socket(to_.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) return;
+    // Sent from the loopback address, which a source-specific join names.
+    sockaddr_storage from;
+    socklen_t from_size = 0;
+    socket_address(to_.ss_family == AF_INET ? "127.0.0.1" : "::1", 0, from, from_size);
+    ::bind(fd_, reinterpret_cast<const sockaddr*>(&from), from_size);
     const int one = 1;
     const unsigned lo = ::if_nametoindex("lo");
     if (to_.ss_family == AF_INET) {
