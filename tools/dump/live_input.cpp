@@ -318,7 +318,8 @@ LiveReceiver::LiveReceiver(int fd, size_t slots)
       storage_(slots * kSlotSize),
       sizes_(slots),
       cut_(slots),
-      arrivals_(slots) {}
+      arrivals_(slots),
+      scratch_(kSlotSize) {}
 
 LiveReceiver::~LiveReceiver() {
   stop();
@@ -357,34 +358,38 @@ size_t LiveReceiver::receive_batch(size_t first, size_t count) {
   return static_cast<size_t>(n);
 }
 
-void LiveReceiver::run() {
+size_t LiveReceiver::receive(int timeout_ms) {
+  pollfd p{fd_, POLLIN, 0};
+  if (::poll(&p, 1, timeout_ms) <= 0) return 0;
   const size_t slots = sizes_.size();
-  std::vector<uint8_t> scratch(kSlotSize);
+  size_t taken = 0;
   while (!stopping_.load(std::memory_order_relaxed)) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0) continue;
-    while (!stopping_.load(std::memory_order_relaxed)) {
-      size_t tail = 0, room = 0;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        tail = (head_ + count_) % slots;
-        room = std::min(slots - count_, slots - tail);
-      }
-      if (room == 0) {
-        // The program fell behind: the datagram is taken from the socket and counted.
-        if (::recv(fd_, scratch.data(), scratch.size(), MSG_DONTWAIT) < 0) break;
-        overruns_.fetch_add(1, std::memory_order_relaxed);
-        continue;
-      }
-      const size_t n = receive_batch(tail, room);
-      if (n == 0) break;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        count_ += n;
-      }
-      ready_.notify_one();
+    size_t tail = 0, room = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      tail = (head_ + count_) % slots;
+      room = std::min(slots - count_, slots - tail);
     }
+    if (room == 0) {
+      // The program fell behind: the datagram is taken from the socket and counted.
+      if (::recv(fd_, scratch_.data(), scratch_.size(), MSG_DONTWAIT) < 0) break;
+      overruns_.fetch_add(1, std::memory_order_relaxed);
+      continue;
+    }
+    const size_t n = receive_batch(tail, room);
+    if (n == 0) break;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      count_ += n;
+    }
+    ready_.notify_one();
+    taken += n;
   }
+  return taken;
+}
+
+void LiveReceiver::run() {
+  while (!stopping_.load(std::memory_order_relaxed)) receive(50);
 }
 
 size_t LiveReceiver::take(double timeout, const std::function<void(const Datagram&)>& take) {

@@ -130,7 +130,10 @@ class LiveReceiver {
   LiveReceiver(const LiveReceiver&) = delete;
   LiveReceiver& operator=(const LiveReceiver&) = delete;
 
-  // Receives on the calling thread until stop(): run() in a thread, or called directly.
+  // Waits up to `timeout_ms` for the socket, then moves what it holds into the ring (a
+  // datagram the ring has no room for is counted as an overrun); returns how many it took.
+  size_t receive(int timeout_ms);
+  // receive() on the calling thread until stop().
   void run();
   void start();  // run() on a thread of its own
   void stop();   // ends run() and joins its thread
@@ -153,6 +156,7 @@ class LiveReceiver {
   std::vector<uint32_t> sizes_;
   std::vector<uint8_t> cut_;
   std::vector<double> arrivals_;
+  std::vector<uint8_t> scratch_;  // where an overrun's datagram goes
   std::mutex mutex_;
   std::condition_variable ready_;
   size_t head_ = 0;   // next slot the consumer takes (only the consumer moves it)
