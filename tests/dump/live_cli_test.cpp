@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"UdpMulticast", "udp://239.255.42.7", "239.255.42.7", "lo", "", false},
                     Case{"RtpSourceSpecificMulticast", "rtp://127.0.0.1@232.1.42.7", "232.1.42.7",
                          "127.0.0.1", "127.0.0.1", true},
-                    Case{"RtpMulticastIPv6", "rtp://[ff12::4207]", "ff12::4207", "lo", "", true}),
+                    Case{"RtpMulticastIPv6", "rtp://[ff15::4207]", "ff15::4207", "lo", "", true}),
     [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 // SIGINT and SIGTERM end the run cleanly: the summary and the TR 101 290 report are written and

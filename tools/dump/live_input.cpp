@@ -234,10 +234,10 @@ bool interface_index(const std::string& interface, unsigned& index, std::string&
 std::string errno_text() { return std::strerror(errno); }
 
 // Joins the group (from the source alone, when there is one) on the interface.
-bool join(int fd, const sockaddr* group, socklen_t group_size, const LiveUrl& url, unsigned ifindex,
-          std::string& error) {
+bool join(int fd, const sockaddr* group, socklen_t group_size, const LiveUrl& url,
+          const std::string& interface, unsigned ifindex, std::string& error) {
   const int level = group->sa_family == AF_INET6 ? IPPROTO_IPV6 : IPPROTO_IP;
-  const std::string where = "'" + url.group + "'" + (ifindex != 0 ? " on the interface" : "");
+  const std::string where = "'" + url.group + "'" + (ifindex != 0 ? " on '" + interface + "'" : "");
   if (url.source.empty()) {
     group_req req{};
     req.gr_interface = ifindex;
@@ -305,7 +305,7 @@ int open_live_socket(const LiveUrl& url, const std::string& interface, std::stri
     ::close(fd);
     return -1;
   }
-  if (multicast && !join(fd, addr, address->ai_addrlen, url, ifindex, error)) {
+  if (multicast && !join(fd, addr, address->ai_addrlen, url, interface, ifindex, error)) {
     ::close(fd);
     return -1;
   }
