@@ -72,7 +72,8 @@ void BM_LiveInput1Gbps(benchmark::State& state) {
   const double interval = kPacketsPerDatagram * 188 * 8 / kBitsPerSecond;
   const size_t to_send = static_cast<size_t>(kSecondsSent / interval);
   uint64_t lost = 0, overruns = 0, packets = 0, datagrams = 0;
-  double busy = 0;  // seconds spent taking, cutting and decoding the datagrams
+  double busy = 0;     // seconds spent taking, cutting and decoding the datagrams
+  double sending = 0;  // seconds the sender took: the rate really sent
   for (auto _ : state) {
     zddump::LiveUrl url;
     url.group = "127.0.0.1";
@@ -109,6 +110,7 @@ void BM_LiveInput1Gbps(benchmark::State& state) {
         out.send(
             zdlive_test::rtp_datagram(static_cast<uint16_t>(i), payloads[i % payloads.size()]));
       }
+      sending += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       sent = true;
     });
     // Until the sender is done and the socket stays empty for a while.
@@ -135,6 +137,8 @@ void BM_LiveInput1Gbps(benchmark::State& state) {
   state.counters["datagrams_sent"] = static_cast<double>(datagrams);
   state.counters["datagrams_lost"] = static_cast<double>(lost);
   state.counters["overruns"] = static_cast<double>(overruns);
+  state.counters["Mbit_per_s_sent"] =
+      static_cast<double>(datagrams) * kPacketsPerDatagram * 188 * 8 / sending / 1e6;
   // The rate the decoding side could keep up with, from the time it really took.
   state.counters["packets_per_s"] = busy > 0 ? static_cast<double>(packets) / busy : 0;
   state.counters["Mbit_per_s_capacity"] =

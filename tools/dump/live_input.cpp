@@ -520,8 +520,10 @@ class LiveFeed : public PacketFeed {
       say(err_, name_ + ": receiving " + until);
       std::fflush(err_);
     }
-    // Blocked before the receiver's thread starts, so that it inherits the mask.
-    StopSignals signals;
+    // Blocked before the receiver's thread starts, so that it inherits the mask, and until the
+    // feed ends, after the summary is written.
+    signals_ = std::make_unique<StopSignals>();
+    StopSignals& signals = *signals_;
     std::optional<double> arrival;
     DatagramSplitter splitter(url_.rtp, [&](const uint8_t* packet) { push(packet, arrival); });
     receiver_->start();
@@ -588,6 +590,7 @@ class LiveFeed : public PacketFeed {
   std::string name_;
   LiveUrl url_;
   std::FILE* err_ = stderr;
+  std::unique_ptr<StopSignals> signals_;
   std::unique_ptr<LiveReceiver> receiver_;
   LiveCounters counters_;
   double seconds_ = 0;
