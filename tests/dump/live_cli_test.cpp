@@ -284,19 +284,28 @@ TEST(LiveInputCli, SignalsEndTheRunWithSummaryAndReport) {
   }
 }
 
-// --duration ends the run by itself: with datagrams, as a complete run; with none, the summary
+// --duration ends the run by itself: with datagrams, as a complete run (with --progress, a
+// progress line a second on standard error, which is no terminal here); with none, the summary
 // is written and the exit status says that nothing came (2).
 TEST(LiveInputCli, DurationEndsTheRun) {
   const Bytes ts = test_stream();
-  Live live = start_live({"--json", "--duration", "0.5"}, "rtp://127.0.0.1", "127.0.0.1");
+  Live live =
+      start_live({"--json", "--progress", "--duration", "1.1"}, "rtp://127.0.0.1", "127.0.0.1");
   ASSERT_TRUE(live.dump);
-  EXPECT_NE(live.dump->err().find("receiving for 0.5 s"), std::string::npos);
+  EXPECT_NE(live.dump->err().find("receiving for 1.1 s"), std::string::npos);
   zdlive_test::UdpSender sender("127.0.0.1", live.port);
   send_stream(sender, ts, true, false);
   EXPECT_EQ(live.dump->wait(), 0) << live.dump->err();
   const Output got = parse_output(live.dump->out());
   EXPECT_EQ(got.summary["packets"], ts.size() / 188);
-  EXPECT_GE(got.summary["live"]["seconds"].get<double>(), 0.5);
+  EXPECT_GE(got.summary["live"]["seconds"].get<double>(), 1.1);
+  const std::string err = live.dump->err();
+  const std::string progress =
+      " Mbit/s, " + std::to_string(ts.size() / 188) + " packets, 0 errors\n";
+  EXPECT_NE(err.find("zederi9-dump: rtp://127.0.0.1:" + std::to_string(live.port) + ": "),
+            std::string::npos);
+  EXPECT_NE(err.find(progress), std::string::npos) << err;
+  EXPECT_EQ(err.find('\r'), std::string::npos);
 
   Live idle = start_live({"--duration", "0.2"}, "udp://127.0.0.1", "127.0.0.1");
   ASSERT_TRUE(idle.dump);
