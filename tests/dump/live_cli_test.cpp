@@ -227,6 +227,12 @@ TEST_P(LiveInput, TablesReceivedAreThoseOfTheFile) {
   ASSERT_TRUE(live.dump) << c.name;
   zdlive_test::UdpSender sender(c.host, live.port);
   ASSERT_TRUE(sender.ok());
+  if (!c.source.empty()) {
+    // From another address than the source joined: never received (it would count as a
+    // datagram that is no RTP packet).
+    zdlive_test::UdpSender stray(c.host, live.port, "127.0.0.2");
+    ASSERT_TRUE(stray.send(Bytes(100, 0x00)));
+  }
   send_stream(sender, ts, c.rtp, c.rtp);
   sleep_ms(100);
   const int status = live.dump->stop(SIGINT);
@@ -244,6 +250,7 @@ TEST_P(LiveInput, TablesReceivedAreThoseOfTheFile) {
   EXPECT_EQ(l["datagrams"], (ts.size() / 188 + 6) / 7);
   EXPECT_EQ(l["rtp_lost"], c.rtp ? 1 : 0);
   EXPECT_EQ(l["not_whole_packets"], 0);
+  EXPECT_EQ(l["rtp_invalid"], 0);
   EXPECT_EQ(l["overruns"], 0);
   EXPECT_EQ(s["errors"], c.rtp ? 1 : 0);
   EXPECT_EQ(status, c.rtp ? 1 : 0) << live.dump->err();

@@ -90,15 +90,19 @@ inline bool socket_address(const std::string& host, uint16_t port, sockaddr_stor
 // looped back to the host's own sockets.
 class UdpSender {
  public:
-  UdpSender(const std::string& host, uint16_t port) {
+  // Sent from the loopback address unless `from` says another (a source-specific join names
+  // its source).
+  UdpSender(const std::string& host, uint16_t port, const std::string& from = "") {
     if (!socket_address(host, port, to_, to_size_)) return;
     fd_ = ::socket(to_.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) return;
-    // Sent from the loopback address, which a source-specific join names.
-    sockaddr_storage from;
-    socklen_t from_size = 0;
-    socket_address(to_.ss_family == AF_INET ? "127.0.0.1" : "::1", 0, from, from_size);
-    ::bind(fd_, reinterpret_cast<const sockaddr*>(&from), from_size);
+    sockaddr_storage source;
+    socklen_t source_size = 0;
+    socket_address(!from.empty()              ? from
+                   : to_.ss_family == AF_INET ? "127.0.0.1"
+                                              : "::1",
+                   0, source, source_size);
+    ::bind(fd_, reinterpret_cast<const sockaddr*>(&source), source_size);
     const int one = 1;
     const unsigned lo = ::if_nametoindex("lo");
     if (to_.ss_family == AF_INET) {
