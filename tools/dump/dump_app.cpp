@@ -173,7 +173,7 @@ class FileFeed : public PacketFeed {
   int packet_size_ = 0;
 };
 
-// The record with `time` after its PID (or its cue).
+// The record with `time` after its PID (at its end in a record without one).
 Json with_time(const Json& record, double time) {
   Json out = Json::object();
   for (auto it = record.begin(); it != record.end(); ++it) {
