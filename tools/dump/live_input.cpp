@@ -513,6 +513,11 @@ class LiveFeed : public PacketFeed {
     const int err_fd = ::fileno(err_);
     const bool terminal = ::isatty(err_fd) != 0;
     const bool progress = !options_.quiet && (terminal || options_.live.progress);
+    // Caught from before the notice (a signal sent upon it ends the run cleanly), blocked before
+    // the receiver's thread starts (which inherits the mask), and until the feed ends, after the
+    // summary is written.
+    signals_ = std::make_unique<StopSignals>();
+    StopSignals& signals = *signals_;
     if (!options_.quiet) {
       const std::string until = options_.live.duration > 0
                                     ? "for " + render_json(Json(options_.live.duration)) + " s"
@@ -520,10 +525,6 @@ class LiveFeed : public PacketFeed {
       say(err_, name_ + ": receiving " + until);
       std::fflush(err_);
     }
-    // Blocked before the receiver's thread starts, so that it inherits the mask, and until the
-    // feed ends, after the summary is written.
-    signals_ = std::make_unique<StopSignals>();
-    StopSignals& signals = *signals_;
     std::optional<double> arrival;
     DatagramSplitter splitter(url_.rtp, [&](const uint8_t* packet) { push(packet, arrival); });
     receiver_->start();
