@@ -22,17 +22,8 @@ struct Result {
   std::string err;
 };
 
-// Files of this process only: several test runs (configurations, developers) may share /tmp.
-std::string temp_path(const std::string& name) {
-  return testing::TempDir() + "zd_dump_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using zddump_test::slurp;
+using zddump_test::temp_path;
 
 void write_file(const std::string& path, const Bytes& bytes) {
   std::ofstream f(path, std::ios::binary);

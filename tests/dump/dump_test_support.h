@@ -3,9 +3,12 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,18 @@
 namespace zddump_test {
 
 using zddump::Json;
+
+// Files of this process only: several test runs (configurations, developers) may share /tmp.
+inline std::string temp_path(const std::string& name) {
+  return testing::TempDir() + "zd_dump_" + std::to_string(::getpid()) + "_" + name;
+}
+
+inline std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 struct CoreRun {
   std::vector<Json> records;

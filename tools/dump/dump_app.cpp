@@ -78,10 +78,6 @@ class Input {
   uint64_t total_ = 0;
 };
 
-void say(std::FILE* err, const std::string& line) {
-  std::fprintf(err, "%s: %s\n", kProgram, line.c_str());
-}
-
 std::string quoted(const std::string& name) {
   return name == kSampleName ? name : "'" + name + "'";
 }
@@ -118,9 +114,90 @@ class Progress {
 // The guide on standard output leaves no room there for the tables and the summary.
 bool guide_alone(const AppOptions& options) { return options.xmltv == "-"; }
 
+// A file, a pipe or the sample stream, through the packet reader.
+class FileFeed : public PacketFeed {
+ public:
+  FileFeed(const AppOptions& options, Input& input)
+      : options_(options),
+        input_(input),
+        reader_([this](uint8_t* buf, size_t n) { return input_.read(buf, n); },
+                [this](const std::string& notice) {
+                  if (!options_.quiet) say(err_, input_.name() + ": " + notice);
+                }) {}
+
+  bool open(std::FILE* err) override {
+    err_ = err;
+    const std::string& name = input_.name();
+    if ((packet_size_ = reader_.packet_size()) != 0) return true;
+    if (input_.read_errno() != 0)
+      say(err, "cannot read " + quoted(name) + ": " + std::strerror(input_.read_errno()));
+    else if (input_.total() == 0)
+      say(err, quoted(name) + " is empty");
+    else
+      say(err, quoted(name) +
+                   " holds no transport stream (no sync bytes at 188, 192 or 204-byte "
+                   "spacing)");
+    return false;
+  }
+
+  int run(const Push& push, const DumpCore&) override {
+    const uint64_t size = input_.regular_size();
+    std::unique_ptr<Progress> progress;
+    if (!options_.quiet && size >= kLongInput && ::isatty(::fileno(err_)))
+      progress = std::make_unique<Progress>(err_, input_.name(), size);
+    while (const uint8_t* packet = reader_.next()) {
+      push(packet, std::nullopt);
+      if (progress && reader_.packets() % kProgressEveryPackets == 0)
+        progress->update(reader_.bytes_read());
+    }
+    progress.reset();
+    if (input_.read_errno() == 0) return kExitOk;
+    say(err_, "cannot read " + quoted(input_.name()) + ": " + std::strerror(input_.read_errno()));
+    return kExitInputError;
+  }
+
+  void summary_fields(Json& summary) const override {
+    summary["bytes"] = reader_.bytes_read();
+    summary["packet_size"] = packet_size_;
+    summary["sync_losses"] = reader_.sync_losses();
+    summary["truncated"] = reader_.truncated();
+  }
+
+  uint64_t errors() const override { return reader_.sync_losses() + (reader_.truncated() ? 1 : 0); }
+
+ private:
+  const AppOptions& options_;
+  Input& input_;
+  std::FILE* err_ = stderr;
+  PacketReader reader_;
+  int packet_size_ = 0;
+};
+
+// The record with `time` after its PID (at its end in a record without one).
+Json with_time(const Json& record, double time) {
+  Json out = Json::object();
+  for (auto it = record.begin(); it != record.end(); ++it) {
+    out[it.key()] = it.value();
+    if (it.key() == "pid") out["time"] = time;
+  }
+  if (!out.contains("time")) out["time"] = time;
+  return out;
+}
+
 int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FILE* out,
              std::FILE* err) {
-  const std::string& name = input.name();
+  FileFeed feed(options, input);
+  return dump_feed(options, input.name(), feed, guide, out, err);
+}
+
+}  // namespace
+
+void say(std::FILE* err, const std::string& line) {
+  std::fprintf(err, "%s: %s\n", kProgram, line.c_str());
+}
+
+int dump_feed(const AppOptions& options, const std::string& name, PacketFeed& feed,
+              XmltvGuide* guide, std::FILE* out, std::FILE* err) {
   auto write_record = [&](const Json& record) {
     const std::string text = options.json ? render_json(record) + "\n" : render_text(record) + "\n";
     std::fwrite(text.data(), 1, text.size(), out);
@@ -131,6 +208,8 @@ int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FI
     core_options.tables.set(static_cast<size_t>(Table::sdt));
     core_options.tables.set(static_cast<size_t>(Table::eit));
   }
+  // The arrival time of the packet being decoded, for live input.
+  std::optional<double> arrival;
   auto records = [&](const Json& record) {
     if (guide) {
       guide->add(record);
@@ -138,31 +217,12 @@ int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FI
       if (guide_alone(options) || (table && !options.core.tables.test(static_cast<size_t>(*table))))
         return;
     }
-    write_record(record);
+    write_record(arrival ? with_time(record, *arrival) : record);
   };
   auto messages = [&](const std::string& m) { say(err, name + ": " + m); };
   DumpCore core(core_options, records, messages);
-  PacketReader reader([&](uint8_t* buf, size_t n) { return input.read(buf, n); },
-                      [&](const std::string& notice) {
-                        if (!options.quiet) say(err, name + ": " + notice);
-                      });
+  if (!feed.open(err)) return kExitInputError;
 
-  if (reader.packet_size() == 0) {
-    if (input.read_errno() != 0)
-      say(err, "cannot read " + quoted(name) + ": " + std::strerror(input.read_errno()));
-    else if (input.total() == 0)
-      say(err, quoted(name) + " is empty");
-    else
-      say(err, quoted(name) +
-                   " holds no transport stream (no sync bytes at 188, 192 or 204-byte "
-                   "spacing)");
-    return kExitInputError;
-  }
-
-  const uint64_t size = input.regular_size();
-  std::unique_ptr<Progress> progress;
-  if (!options.quiet && size >= kLongInput && ::isatty(::fileno(err)))
-    progress = std::make_unique<Progress>(err, name, size);
   // The TR 101 290 report: of each interval as it ends, and of the whole input at the end.
   auto tr_report = [&](const IndicatorCounts& counts, const IntervalSpan* interval) {
     if (options.json) {
@@ -178,30 +238,23 @@ int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FI
         options.tr, [&](const IntervalSpan& interval, const IndicatorCounts& counts) {
           tr_report(counts, &interval);
         });
-  while (const uint8_t* packet = reader.next()) {
-    core.push(packet);
-    if (tr) tr->push(packet, reader.packets() - 1);
-    if (progress && reader.packets() % kProgressEveryPackets == 0)
-      progress->update(reader.bytes_read());
-  }
-  progress.reset();
+  uint64_t index = 0;
+  int status = feed.run(
+      [&](const uint8_t* packet, std::optional<double> time) {
+        arrival = time;
+        core.push(packet);
+        if (tr) tr->push(packet, index, time);
+        ++index;
+      },
+      core);
+  arrival.reset();
   if (tr) tr->finish();
-
-  int status = kExitOk;
-  if (input.read_errno() != 0) {
-    say(err, "cannot read " + quoted(name) + ": " + std::strerror(input.read_errno()));
-    status = kExitInputError;
-  }
 
   Json summary;
   summary["file"] = name;
-  summary["bytes"] = reader.bytes_read();
-  summary["packet_size"] = reader.packet_size();
-  summary["sync_losses"] = reader.sync_losses();
-  summary["truncated"] = reader.truncated();
+  feed.summary_fields(summary);
   summary.update(core.summary_json());
-  const uint64_t errors =
-      core.summary().errors() + reader.sync_losses() + (reader.truncated() ? 1 : 0);
+  const uint64_t errors = core.summary().errors() + feed.errors();
   summary["errors"] = errors;
   if (!options.quiet && !guide_alone(options)) {
     if (options.json) {
@@ -226,6 +279,8 @@ int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FI
   }
   return status;
 }
+
+namespace {
 
 // The guide of every input together, to standard output or the named file.
 int write_guide(const AppOptions& options, const XmltvGuide& guide, std::FILE* out,
@@ -308,6 +363,10 @@ int run_dump(const AppOptions& options, std::FILE* out, std::FILE* err) {
     return status;
   }
   for (const std::string& path : options.inputs) {
+    if (is_live_url(path)) {
+      worst(dump_live(options, path, guide.get(), out, err));
+      continue;
+    }
     if (path == "-") {
       Input in("-", STDIN_FILENO, false);
       worst(dump_one(options, in, guide.get(), out, err));

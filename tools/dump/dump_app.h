@@ -5,13 +5,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dump_core.h"
+#include "live_input.h"
 #include "tr101290.h"
 
 namespace zddump {
+
+class XmltvGuide;
 
 // The program's name in its messages.
 inline constexpr const char* kProgram = "zederi9-dump";
@@ -35,6 +40,8 @@ struct AppOptions {
   // an indicator of the first priority fired.
   bool tr101290 = false;
   Tr101290Options tr;
+  // udp:// and rtp:// inputs.
+  LiveOptions live;
   // The embedded sample stream, read when no input is named.
   const uint8_t* sample = nullptr;
   size_t sample_size = 0;
@@ -42,6 +49,39 @@ struct AppOptions {
 
 // The name under which the sample stream appears in summaries and messages.
 inline constexpr const char* kSampleName = "(sample stream)";
+
+// What an input gives a run of the decoding core: its packets, the first fields of its summary
+// and the errors it found itself. A file (or pipe) is one kind, live input another.
+class PacketFeed {
+ public:
+  virtual ~PacketFeed() = default;
+  // Gets the input ready; false when it cannot be read (said on `err`): exit status 2, no
+  // summary.
+  virtual bool open(std::FILE* err) = 0;
+  // Each packet, with its arrival time for live input (seconds from the start).
+  using Push = std::function<void(const uint8_t* packet, std::optional<double> arrival)>;
+  // Hands every packet to `push` until the input ends; `core` is there for a progress line.
+  // Returns kExitInputError when the input failed on the way (the summary is still written).
+  virtual int run(const Push& push, const DumpCore& core) = 0;
+  // The input's own summary fields, which come before the core's.
+  virtual void summary_fields(Json& summary) const = 0;
+  // The errors it found (loss of sync, lost datagrams, ...), counted with the core's.
+  virtual uint64_t errors() const = 0;
+};
+
+// One input through the decoding core (and the TR 101 290 measurement): its tables, summary and
+// report, and its exit status. A record completed by a packet that has an arrival time carries
+// it (`time`).
+int dump_feed(const AppOptions& options, const std::string& name, PacketFeed& feed,
+              XmltvGuide* guide, std::FILE* out, std::FILE* err);
+
+// A live input (udp://, rtp://) until it is interrupted (SIGINT, SIGTERM) or for
+// options.live.duration seconds (live_input.cpp).
+int dump_live(const AppOptions& options, const std::string& url, XmltvGuide* guide, std::FILE* out,
+              std::FILE* err);
+
+// Writes "zederi9-dump: LINE" on `err`.
+void say(std::FILE* err, const std::string& line);
 
 // Decodes every input in turn, or every cue when there are cues; returns the exit status (the
 // worst over the inputs or cues; a cue that is not a valid splice_info_section is an input

@@ -29,8 +29,9 @@ int main(int argc, char** argv) {
 
   CLI::Option* inputs = app.add_option(
       "input", options.inputs,
-      "Transport stream files, - for standard input. None: standard input when it is not a "
-      "terminal, else the embedded sample stream.");
+      "Transport stream files, - for standard input, or live input: udp://[SOURCE@]GROUP:PORT, "
+      "udp://:PORT, rtp://... (IPv6 literals in brackets). None: standard input when it is not "
+      "a terminal, else the embedded sample stream.");
   CLI::Option* cue =
       app.add_option("--cue", options.cues,
                      "Decode this SCTE 35 splice_info_section, given as base64 (as HLS and DASH "
@@ -98,6 +99,18 @@ int main(int argc, char** argv) {
       ->allow_extra_args(false)
       ->type_name("TABLE=S")
       ->needs("--tr101290");
+  app.add_option("--interface", options.live.interface,
+                 "Live input: the network interface (a name, or one of its addresses) on which "
+                 "the multicast group is joined.")
+      ->allow_extra_args(false)
+      ->type_name("IF");
+  app.add_option("--duration", options.live.duration,
+                 "Live input: stop after this many seconds (otherwise at SIGINT or SIGTERM).")
+      ->check(CLI::PositiveNumber)
+      ->type_name("S");
+  flags.push_back(app.add_flag("--progress", options.live.progress,
+                               "Live input: the progress line also when standard error is no "
+                               "terminal, one line a second."));
   CLI::Option* sample_flag = app.add_flag(
       "--sample", sample, "Show the embedded sample stream, whatever standard input is.");
   flags.push_back(sample_flag);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pids.h"
+#include "live_input.h"
 
 namespace zddump {
 
@@ -103,6 +104,7 @@ std::string render_summary_text(const Json& s) {
     if (s.value("truncated", false)) out += ", truncated last packet";
     out += "\n";
   }
+  if (s.contains("live")) out += render_live_summary_text(s["live"]);
   out += "  packets: " + std::to_string(u("packets")) + "\n";
   if (s.contains("bitrate")) {
     char pid[16];
