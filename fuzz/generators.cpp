@@ -236,6 +236,11 @@ void fix_record(sectab_hd_simulcast_lcn_dr_t& r, Input&) {
 void fix_record(sectab_ttml_subtitling_dr_t& r, Input&) {
   fix_bools({&r.b_essential_font_usage_flag, &r.b_qualifier_present_flag});
 }
+void fix_record(sectab_atsc_eac3_dr_t& r, Input&) {
+  fix_bools({&r.b_bsid_flag, &r.b_mainid_flag, &r.b_asvc_flag, &r.b_mixinfoexists,
+             &r.b_substream1_flag, &r.b_substream2_flag, &r.b_substream3_flag,
+             &r.b_full_service_flag, &r.b_language_flag, &r.b_language_flag_2});
+}
 
 struct FreeRecord {
   void operator()(void* p) const { std::free(p); }

@@ -317,6 +317,21 @@ const Row kRows[] =
          R"j({"long_channel_name":[{"language":"eng","text":"KBCD"}]})j"},
         {kAtsc, 0xA1, "E1 00 01 02 E1 01 65 6E 67", "service_location_descriptor",
          R"j({"pcr_pid":256,"elements":[{"stream_type":2,"elementary_pid":257,"language":"eng"}]})j"},
+        {kAtsc, 0xA2, "E1 FC 1E F0 28 02", "time_shifted_service_descriptor",
+         R"j({"services":[{"time_shift":30,"major_channel_number":10,"minor_channel_number":2}]})j"},
+        {kAtsc, 0xA2, "E1", "time_shifted_service_descriptor", nullptr},
+        {kAtsc, 0xA3, "01 65 6E 67 01 00 00 07 61 75 64 69 6F 2D 31", "component_name_descriptor",
+         R"j({"component_name_string":[{"language":"eng","text":"audio-1"}]})j"},
+        {kAtsc, 0xAA, "", "redistribution_control_descriptor", R"j({"rc_information":""})j"},
+        {kAtsc, 0xCC, "C0 C2 B0 65 6E 67", "E-AC-3_audio_stream_descriptor",
+         R"j({"bsid_flag":true,"mainid_flag":false,"asvc_flag":false,"mixinfoexists":false,
+         "substream1_flag":false,"substream2_flag":false,"substream3_flag":false,
+         "full_service_flag":true,"audio_service_type":{"value":0,"label":"complete main"},
+         "number_of_channels":{"value":2,"label":"2 channel (stereo)"},"language_flag":true,
+         "language_flag_2":false,"bsid":16,"language":"eng","additional_info":""})j"},
+        {kDvb, 0xCC, "C0 C2 30", "unknown_descriptor", nullptr},
+        {kAtsc, 0xAD, "41 54 53 43 01", "ATSC_private_information_descriptor",
+         R"j({"format_identifier":1096045379,"format_identifier_ascii":"ATSC","private_data":"01"})j"},
         // Refused by the codec: named, not decoded.
         {kDvb, 0x0A, "65 6E 67", "ISO_639_language_descriptor", nullptr},
         {kDvb, 0x41, "00 01 01 00", "service_list_descriptor", nullptr},
@@ -493,8 +508,9 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
   // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 27 tags
   // of today's codecs (0x7F one tag for the container and every extension tag); the private
-  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15.
-  EXPECT_EQ(codecs, 85);
+  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15; the ATSC 0xA2, 0xA3, 0xAA, 0xAD
+  // and 0xCC.
+  EXPECT_EQ(codecs, 90);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {

@@ -30,8 +30,9 @@ using zdtest::Packet;
 // Where a descriptor stands. The tags of ISO/IEC 13818-1 mean the same everywhere; 0x40-0x7F
 // are ETSI EN 300 468 descriptors in a DVB stream and mean nothing in an ATSC one; the
 // user-private tags take their meaning from the stream and the table: 0x83 is the logical channel
-// number of the European receiver specifications in a DVB NIT or BAT, 0x81, 0x86, 0xA0 and 0xA1
-// are ATSC A/52 and A/65 descriptors in an ATSC stream, 0x8A the SCTE 35 cue identifier in a PMT.
+// number of the European receiver specifications in a DVB NIT or BAT, 0x81, 0x86, 0x87, 0xA0 to
+// 0xA3, 0xAA, 0xAD and 0xCC are ATSC A/52 and A/65 descriptors in an ATSC stream, 0x8A the
+// SCTE 35 cue identifier in a PMT.
 // The descriptors of a splice information section are splice descriptors, a tag space of their
 // own for which the library has no codec.
 
@@ -302,6 +303,16 @@ bool content_advisory_rule(const Bytes& p) {
   return at == p.size();
 }
 
+// ATSC E-AC-3: three bytes, then a byte for mainid and for asvc, four for each substream (its
+// byte and its language) and three for each language, each when flagged.
+bool atsc_eac3_rule(const Bytes& p) {
+  if (p.size() < 3) return false;
+  size_t n = 3u + ((p[0] & 0x20) ? 1u : 0u) + ((p[0] & 0x10) ? 1u : 0u);
+  for (unsigned b = 0; b < 3; ++b) n += (p[0] >> b & 1u) * 4u;
+  n += ((p[2] & 0x80) ? 3u : 0u) + ((p[2] & 0x40) ? 3u : 0u);
+  return p.size() >= n;
+}
+
 const LengthRule kRules[] = {
     {0x00, [](const Bytes& p) { return cuei(p) && p.size() == 8; }, ZEDERI9_IN_SPLICE},
     {0x01, dtmf_rule, ZEDERI9_IN_SPLICE},
@@ -392,6 +403,11 @@ const LengthRule kRules[] = {
     {0x87, logical_channel_v2_rule, ZEDERI9_IN_DVB_PRIVATE},
     {0x87, content_advisory_rule, ZEDERI9_IN_ATSC},
     {0x88, (entries<0, 4, 0>), ZEDERI9_IN_DVB_PRIVATE},
+    {0xA2, [](const Bytes& p) { return !p.empty() && p.size() == 1u + 5u * (p[0] & 0x1Fu); }},
+    {0xA3, at_least<1>},
+    {0xAA, any_length},
+    {0xCC, atsc_eac3_rule},
+    {0xAD, at_least<4>},
     // The extension tags, by the length their codecs check first (the captures carry none of
     // them; what a codec refuses inside the selector its own tests hold).
     {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x00},
@@ -957,7 +973,8 @@ const Source kSources[] = {
      {},
      {},
      {0x30},
-     {"video_stream_descriptor", "AC-3_audio_stream_descriptor", "service_location_descriptor"}},
+     {"video_stream_descriptor", "AC-3_audio_stream_descriptor", "service_location_descriptor",
+      "component_name_descriptor"}},
     {"scte35-splice.ts", {}, {0x13}, {}, {}},
     {"sections/atsc-psip.bin",
      {},

@@ -65,6 +65,11 @@ std::span<const uint8_t> pool_run(const uint8_t (&pool)[N], size_t offset, size_
 
 inline std::string code3(const uint8_t (&code)[3]) { return latin1_text(code, 3); }
 
+// The AC-3 service type and number of channels that ETSI EN 300 468 annex D and ATSC A/52
+// annex G share (3 bits each), labelled.
+Json ac3_service_type_json(unsigned value);
+Json ac3_channels_json(unsigned value);
+
 // ---------------------------------------------------------------------------------------------
 // The fields of every decoded record.
 
