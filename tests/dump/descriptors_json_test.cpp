@@ -332,6 +332,38 @@ const Row kRows[] =
         {kDvb, 0xCC, "C0 C2 30", "unknown_descriptor", nullptr},
         {kAtsc, 0xAD, "41 54 53 43 01", "ATSC_private_information_descriptor",
          R"j({"format_identifier":1096045379,"format_identifier_ascii":"ATSC","private_data":"01"})j"},
+        // ISO/IEC 13818-1, the systems codecs added since.
+        {kAtsc, 0x10, "C0 27 10 C3 FF FF", "smoothing_buffer_descriptor",
+         R"j({"sb_leak_rate":10000,"sb_size":262143})j"},
+        {kDvb, 0x11, "FF", "STD_descriptor", R"j({"leak_valid_flag":true})j"},
+        {kDvb, 0x12, "80 0F", "IBP_descriptor",
+         R"j({"closed_gop_flag":true,"identical_gop_flag":false,"max_gop_length":15})j"},
+        {kDvb, 0x1B, "F5", "MPEG-4_video_descriptor",
+         R"j({"MPEG-4_visual_profile_and_level":245})j"},
+        {kDvb, 0x25, "00 10 11 01 BF 02 AA BB 00 07 00 09 00 0A", "metadata_pointer_descriptor",
+         R"j({"metadata_application_format":{"value":16,"label":"ISO 15706 (ISAN) in binary form"},
+         "metadata_format":{"value":17,"label":"ISO/IEC 15938-1 BiM"},"metadata_service_id":1,
+         "metadata_locator_record_flag":true,
+         "MPEG_carriage_flags":{"value":1,"label":"another transport stream"},
+         "metadata_locator_record":"aabb","program_number":7,"transport_stream_location":9,
+         "transport_stream_id":10,"private_data":""})j"},
+        {kDvb, 0x25, "00 10 11 01 1F 00", "metadata_pointer_descriptor", nullptr},
+        {kDvb, 0x26, "FF FF 41 42 43 44 10 01 8F 09", "metadata_descriptor",
+         R"j({"metadata_application_format":{"value":65535,
+           "label":"defined by metadata_application_format_identifier"},
+         "metadata_application_format_identifier":1094861636,
+         "metadata_application_format_identifier_ascii":"ABCD",
+         "metadata_format":{"value":16,"label":"ISO/IEC 15938-1 TeM"},"metadata_service_id":1,
+         "decoder_config_flags":{"value":4,"label":"in another metadata service of the programme"},
+         "DSM-CC_flag":false,"decoder_config_metadata_service_id":9,"private_data":""})j"},
+        {kDvb, 0x39, "02 00 9F 43 FF 72 FA FB", "VVC_video_descriptor",
+         R"j({"profile_idc":{"value":1,"label":"Main 10"},"tier_flag":false,"sub_profile_idc":[],
+         "progressive_source_flag":true,"interlaced_source_flag":false,
+         "non_packed_constraint_flag":false,"frame_only_constraint_flag":true,
+         "level_idc":{"value":67,"label":"4.1"},"temporal_layer_subset_flag":true,
+         "VVC_still_present_flag":true,"VVC_24hr_picture_present_flag":true,
+         "HDR_WCG_idc":{"value":1,"label":"WCG only"},"video_properties_tag":2,
+         "temporal_id_min":2,"temporal_id_max":3})j"},
         // Refused by the codec: named, not decoded.
         {kDvb, 0x0A, "65 6E 67", "ISO_639_language_descriptor", nullptr},
         {kDvb, 0x41, "00 01 01 00", "service_list_descriptor", nullptr},
@@ -509,8 +541,8 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
   // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 27 tags
   // of today's codecs (0x7F one tag for the container and every extension tag); the private
   // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15; the ATSC 0xA2, 0xA3, 0xAA, 0xAD
-  // and 0xCC.
-  EXPECT_EQ(codecs, 90);
+  // and 0xCC; the MPEG 0x10, 0x11, 0x12, 0x1B, 0x25, 0x26 and 0x39.
+  EXPECT_EQ(codecs, 97);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {
@@ -645,19 +677,22 @@ TEST(DumpDescriptors, CodesAndLabels) {
 // fit and the decoders accept them. Every object must serialise as strict UTF-8 JSON and
 // render as text, and every decoder must accept some of them.
 TEST(DumpDescriptors, RandomPayloadsAlwaysGiveValidJson) {
-  std::mt19937 rng(20240611u);
+  std::mt19937 rng;
   auto next_byte = [&] {
     const uint32_t r = rng();
     return static_cast<uint8_t>((r & 0x100) ? (r & 0xFF) : (r & 0x07));
   };
   for (Context c : kContexts) {
     for (int tag = 0; tag < 256; ++tag) {
+      // Each tag its own sequence of payloads, whatever codecs the tags before it have.
+      rng.seed(20240611u + 256u * static_cast<unsigned>(c) + static_cast<unsigned>(tag));
       const bool has_decoder = zddump::descriptor_has_decoder(static_cast<uint8_t>(tag), c);
       // Tags without a decoder only need a few payloads to show they stay raw.
       const int lengths = has_decoder ? 256 : 4;
-      // The splice descriptors and the ATSC content advisory refuse any byte left over, so they
-      // take more tries.
-      const bool exact = c == Context::splice || (c == Context::atsc && tag == 0x87);
+      // The splice descriptors, the ATSC content advisory and time-shifted service and the VVC
+      // video descriptor refuse any byte left over, so they take more tries.
+      const bool exact = c == Context::splice ||
+                         (c == Context::atsc && (tag == 0x87 || tag == 0xA2)) || tag == 0x39;
       const int per_length = !has_decoder ? 1 : exact ? 8 : 2;
       int accepted = 0;
       for (int length = 0; length < lengths; ++length) {

@@ -313,6 +313,46 @@ bool atsc_eac3_rule(const Bytes& p) {
   return p.size() >= n;
 }
 
+// The head of the metadata pointer and metadata descriptors: both formats, each with its
+// identifier when it calls for one, and metadata_service_id; its length, or 0 when cut.
+size_t metadata_head(const Bytes& p) {
+  if (p.size() < 3) return 0;
+  size_t at = 2u + ((p[0] == 0xFF && p[1] == 0xFF) ? 4u : 0u);
+  if (at >= p.size()) return 0;
+  at += 1u + (p[at] == 0xFF ? 4u : 0u);
+  return at < p.size() ? at + 1 : 0;
+}
+// A length byte at `at` and the bytes it counts, all inside; where they end, or 0.
+size_t counted(const Bytes& p, size_t at) {
+  return at < p.size() && at + 1u + p[at] <= p.size() ? at + 1u + p[at] : 0;
+}
+// Metadata pointer: the head, the flags, the locator record when flagged, program_number for
+// carriage 0 to 2 and four more bytes for carriage 1.
+bool metadata_pointer_rule(const Bytes& p) {
+  size_t at = metadata_head(p);
+  if (at == 0 || at >= p.size()) return false;
+  const uint8_t flags = p[at++];
+  if ((flags & 0x80) && (at = counted(p, at)) == 0) return false;
+  const unsigned carriage = (flags >> 5) & 0x03;
+  return p.size() >= at + (carriage <= 2 ? 2u : 0u) + (carriage == 1 ? 4u : 0u);
+}
+// Metadata: the head, the flags, the service identification record when flagged, then by
+// decoder_config_flags a counted run (1, 3, 5, 6) or a service id (4).
+bool metadata_rule(const Bytes& p) {
+  size_t at = metadata_head(p);
+  if (at == 0 || at >= p.size()) return false;
+  const uint8_t flags = p[at++];
+  if ((flags & 0x10) && (at = counted(p, at)) == 0) return false;
+  const unsigned config = flags >> 5;
+  if (config == 1 || config == 3 || config == 5 || config == 6) return counted(p, at) != 0;
+  return p.size() >= at + (config == 4 ? 1u : 0u);
+}
+// VVC video: six bytes and four per sub-profile, two more with temporal_layer_subset_flag.
+bool vvc_rule(const Bytes& p) {
+  if (p.size() < 2 || p.size() < 6u + 4u * p[1]) return false;
+  return p.size() == 6u + 4u * p[1] + ((p[4u + 4u * p[1]] & 0x80) ? 2u : 0u);
+}
+
 const LengthRule kRules[] = {
     {0x00, [](const Bytes& p) { return cuei(p) && p.size() == 8; }, ZEDERI9_IN_SPLICE},
     {0x01, dtmf_rule, ZEDERI9_IN_SPLICE},
@@ -408,6 +448,13 @@ const LengthRule kRules[] = {
     {0xAA, any_length},
     {0xCC, atsc_eac3_rule},
     {0xAD, at_least<4>},
+    {0x10, exactly<6>},
+    {0x11, exactly<1>},
+    {0x12, exactly<2>},
+    {0x1B, exactly<1>},
+    {0x25, metadata_pointer_rule},
+    {0x26, metadata_rule},
+    {0x39, vvc_rule},
     // The extension tags, by the length their codecs check first (the captures carry none of
     // them; what a codec refuses inside the selector its own tests hold).
     {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x00},
