@@ -248,6 +248,14 @@ void fix_record(sectab_vvc_video_dr_t& r, Input&) {
              &r.b_temporal_layer_subset_flag, &r.b_vvc_still_present_flag,
              &r.b_vvc_24hr_picture_present_flag});
 }
+void fix_record(sectab_hevc_timing_hrd_dr_t& r, Input&) {
+  fix_bools(
+      {&r.b_hrd_management_valid_flag, &r.b_picture_and_timing_info_present, &r.b_90khz_flag});
+}
+void fix_record(sectab_hevc_hierarchy_extension_dr_t& r, Input&) { fix(r.b_tref_present_flag); }
+void fix_record(sectab_mpegh_3d_audio_dr_t& r, Input&) {
+  fix_bools({&r.b_interactivity_enabled, &r.b_compatible_profile_sets_present});
+}
 void fix_record(sectab_atsc_eac3_dr_t& r, Input&) {
   fix_bools({&r.b_bsid_flag, &r.b_mainid_flag, &r.b_asvc_flag, &r.b_mixinfoexists,
              &r.b_substream1_flag, &r.b_substream2_flag, &r.b_substream3_flag,

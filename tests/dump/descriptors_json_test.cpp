@@ -364,6 +364,22 @@ const Row kRows[] =
          "VVC_still_present_flag":true,"VVC_24hr_picture_present_flag":true,
          "HDR_WCG_idc":{"value":1,"label":"WCG only"},"video_properties_tag":2,
          "temporal_id_min":2,"temporal_id_max":3})j"},
+        {kDvb, 0x3F, "02 01 02", "MPEG-2_extension_descriptor",
+         R"j({"extension_descriptor_tag":2,"extension_data":"0102"})j"},
+        {kAtsc, 0x3F, "03 FF FF 00 00 0E 10", "HEVC_timing_and_HRD_descriptor",
+         R"j({"hrd_management_valid_flag":true,"picture_and_timing_info_present":true,
+         "90kHz_flag":true,"num_units_in_tick":3600})j"},
+        {kDvb, 0x3F, "03 FF", "HEVC_timing_and_HRD_descriptor", nullptr},
+        {kDvb, 0x3F, "06 00 01 05 03 C1 0B 03", "HEVC_hierarchy_extension_descriptor",
+         R"j({"extension_dimension_bits":1,"hierarchy_layer_index":1,"temporal_id":2,
+         "nuh_layer_id":1,"tref_present_flag":true,"hierarchy_channel":2,
+         "hierarchy_ext_embedded_layer_index":[0]})j"},
+        {kDvb, 0x3F, "07 7F 00 10 BF 00 01 00 02", "green_extension_descriptor",
+         R"j({"constant_backlight_voltage_time_interval":[16],"max_variation":[1,2]})j"},
+        {kDvb, 0x3F, "08 0B FF C6 02 0C 0D", "MPEG-H_3dAudio_descriptor",
+         R"j({"mpegh3daProfileLevelIndication":11,"interactivityEnabled":true,
+         "compatibleProfileSetsPresent":true,"referenceChannelLayout":6,
+         "CompatibleSetIndication":"0c0d","reserved":""})j"},
         // Refused by the codec: named, not decoded.
         {kDvb, 0x0A, "65 6E 67", "ISO_639_language_descriptor", nullptr},
         {kDvb, 0x41, "00 01 01 00", "service_list_descriptor", nullptr},
@@ -541,8 +557,9 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
   // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 27 tags
   // of today's codecs (0x7F one tag for the container and every extension tag); the private
   // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15; the ATSC 0xA2, 0xA3, 0xAA, 0xAD
-  // and 0xCC; the MPEG 0x10, 0x11, 0x12, 0x1B, 0x25, 0x26 and 0x39.
-  EXPECT_EQ(codecs, 97);
+  // and 0xCC; the MPEG 0x10, 0x11, 0x12, 0x1B, 0x25, 0x26, 0x39 and 0x3F (one tag for the
+  // container and every extension tag).
+  EXPECT_EQ(codecs, 98);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {
@@ -593,6 +610,21 @@ TEST(DumpDescriptors, PrivateTagsTakeTheSpecifierInForce) {
             "HD_simulcast_logical_channel_descriptor");
   EXPECT_EQ(zddump::descriptor_name(0x88, Context::mpeg_dvb), "unknown_descriptor");
   EXPECT_EQ(zddump::descriptor_name(0x87, Context::atsc, 0x28), "content_advisory_descriptor");
+}
+
+// The MPEG-2 extension descriptor picks its codec by its extension tag as the DVB one does, in
+// either stream; 0x04 there has no codec and stays in the container.
+TEST(DumpDescriptors, Mpeg2ExtensionTagsPickTheirCodec) {
+  EXPECT_EQ(zddump::descriptor_name(0x3F, Context::atsc), "MPEG-2_extension_descriptor");
+  RawDescriptor green(0x3F, hex("07 3F 3F"));
+  EXPECT_EQ(zddump::descriptor_json(green.get(), Context::atsc)["name"],
+            "green_extension_descriptor");
+  RawDescriptor af(0x3F, hex("04 00 80 01"));
+  const Json j = zddump::descriptor_json(af.get(), Context::mpeg_dvb);
+  EXPECT_EQ(j["name"], "MPEG-2_extension_descriptor");
+  EXPECT_EQ(j["decoded"], true);
+  RawDescriptor empty(0x3F, Bytes{});
+  EXPECT_EQ(zddump::descriptor_json(empty.get(), Context::mpeg_dvb)["decoded"], false);
 }
 
 // An extension descriptor is named and decoded by the line of its extension tag, the

@@ -353,6 +353,25 @@ bool vvc_rule(const Bytes& p) {
   return p.size() == 6u + 4u * p[1] + ((p[4u + 4u * p[1]] & 0x80) ? 2u : 0u);
 }
 
+// The extension tags of 0x3F, on the payload after the extension tag.
+bool hevc_timing_rule(const Bytes& p) {
+  if (p.size() < 2) return false;
+  if (!(p[1] & 0x01)) return p.size() == 2;
+  return p.size() >= 3 && p.size() == ((p[2] & 0x80) ? 7u : 15u);
+}
+bool hevc_hierarchy_extension_rule(const Bytes& p) {
+  return p.size() >= 7 && p.size() == 7u + (p[5] & 0x3Fu);
+}
+bool green_extension_rule(const Bytes& p) {
+  if (p.size() < 2) return false;
+  const size_t variations = 2u + 2u * (p[1] >> 6);
+  return p.size() > variations && p.size() == variations + 1u + 2u * (p[variations] >> 6);
+}
+bool mpegh_3d_audio_rule(const Bytes& p) {
+  if (p.size() < 4) return false;
+  return !(p[2] & 0x40) || (p.size() >= 5 && p.size() >= 5u + p[4]);
+}
+
 const LengthRule kRules[] = {
     {0x00, [](const Bytes& p) { return cuei(p) && p.size() == 8; }, ZEDERI9_IN_SPLICE},
     {0x01, dtmf_rule, ZEDERI9_IN_SPLICE},
@@ -472,6 +491,14 @@ const LengthRule kRules[] = {
     {0x7F, selector<2>, ~ZEDERI9_IN_SPLICE, 0x17},
     {0x7F, selector<1>, ~ZEDERI9_IN_SPLICE, 0x19},
     {0x7F, selector<5>, ~ZEDERI9_IN_SPLICE, 0x20},
+    // The MPEG-2 extension descriptor and its extension tags: the HEVC timing part (1, 6 or 14
+    // bytes), the hierarchy extension (6 and one per embedded layer), the green extension (two
+    // counted runs of 16-bit values), MPEG-H 3D audio (3, and the announced compatible sets).
+    {0x3F, at_least<1>},
+    {0x3F, hevc_timing_rule, ~ZEDERI9_IN_SPLICE, 0x03},
+    {0x3F, hevc_hierarchy_extension_rule, ~ZEDERI9_IN_SPLICE, 0x06},
+    {0x3F, green_extension_rule, ~ZEDERI9_IN_SPLICE, 0x07},
+    {0x3F, mpegh_3d_audio_rule, ~ZEDERI9_IN_SPLICE, 0x08},
 };
 
 bool (*rule_for(uint8_t tag, unsigned spaces, int extension_tag = -1))(const Bytes&) {
@@ -519,10 +546,13 @@ TEST(DescriptorStreamCodecs, EveryDecodableTagHasALengthRule) {
   for (const Codec& c : kCodecs) EXPECT_NE(c.rule, nullptr) << c.name;
 }
 
-// The codec of a descriptor where it stands; an extension descriptor's, by its extension tag,
-// before the container's.
+// The codec of a descriptor where it stands; an extension descriptor's (0x7F of DVB, 0x3F of
+// MPEG: a tag with extension lines), by its extension tag, before the container's.
 const Codec* codec_for(const sectab_descriptor_t& d, unsigned spaces) {
-  const int extension_tag = d.i_tag == 0x7F && d.i_length > 0 ? d.p_data[0] : -1;
+  bool extension = false;
+  for (const Codec& c : kCodecs)
+    extension = extension || (c.tag == d.i_tag && c.extension_tag >= 0);
+  const int extension_tag = extension && d.i_length > 0 ? d.p_data[0] : -1;
   const Codec* any = nullptr;
   for (const Codec& c : kCodecs) {
     if (c.tag != d.i_tag || (c.spaces & spaces) == 0) continue;

@@ -70,7 +70,11 @@ Json fields_of(const sectab_avc_video_dr_t& r, const sectab_descriptor_t&) {
   return f;
 }
 
-Json fields_of(const sectab_avc_timing_hrd_dr_t& r, const sectab_descriptor_t&) {
+namespace {
+
+// The timing part that the AVC and HEVC timing and HRD descriptors share.
+template <class R>
+Json timing_fields(const R& r) {
   Json f;
   f["hrd_management_valid_flag"] = r.b_hrd_management_valid_flag;
   f["picture_and_timing_info_present"] = r.b_picture_and_timing_info_present;
@@ -82,6 +86,13 @@ Json fields_of(const sectab_avc_timing_hrd_dr_t& r, const sectab_descriptor_t&) 
     }
     f["num_units_in_tick"] = r.i_num_units_in_tick;
   }
+  return f;
+}
+
+}  // namespace
+
+Json fields_of(const sectab_avc_timing_hrd_dr_t& r, const sectab_descriptor_t&) {
+  Json f = timing_fields(r);
   f["fixed_frame_rate_flag"] = r.b_fixed_frame_rate_flag;
   f["temporal_poc_flag"] = r.b_temporal_poc_flag;
   f["picture_to_display_conversion_flag"] = r.b_picture_to_display_conversion_flag;
@@ -164,6 +175,10 @@ Json fields_of(const sectab_vvc_video_dr_t& r, const sectab_descriptor_t&) {
     f["temporal_id_max"] = r.i_temporal_id_max;
   }
   return f;
+}
+
+Json fields_of(const sectab_hevc_timing_hrd_dr_t& r, const sectab_descriptor_t&) {
+  return timing_fields(r);
 }
 
 }  // namespace zddump::fields

@@ -1,6 +1,8 @@
 // The fields of the ISO/IEC 13818-1 systems descriptors added with today's codecs: smoothing
-// buffer, STD, IBP, MPEG-4 video, metadata pointer and metadata (descriptor_fields.h).
+// buffer, STD, IBP, MPEG-4 video, metadata pointer and metadata; the MPEG-2 extension descriptor
+// and the extension tags beside the HEVC timing one (descriptor_fields.h).
 #include <algorithm>
+#include <iterator>
 
 #include "descriptor_fields.h"
 
@@ -130,6 +132,63 @@ Json fields_of(const sectab_metadata_dr_t& r, const sectab_descriptor_t&) {
       break;
   }
   f["private_data"] = bytes_json(r.i_private_data, r.i_private_data_length);
+  return f;
+}
+
+Json fields_of(const sectab_mpeg2_extension_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["extension_descriptor_tag"] = r.i_extension_descriptor_tag;
+  f["extension_data"] = bytes_json(r.i_extension_data, r.i_extension_data_length);
+  return f;
+}
+
+Json fields_of(const sectab_hevc_hierarchy_extension_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["extension_dimension_bits"] = r.i_extension_dimension_bits;
+  f["hierarchy_layer_index"] = r.i_hierarchy_layer_index;
+  f["temporal_id"] = r.i_temporal_id;
+  f["nuh_layer_id"] = r.i_nuh_layer_id;
+  f["tref_present_flag"] = r.b_tref_present_flag;
+  f["hierarchy_channel"] = r.i_hierarchy_channel;
+  Json layers = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_num_hierarchy_embedded_layers,
+                                          std::size(r.p_hierarchy_ext_embedded_layer_index));
+       ++i)
+    layers.push_back(r.p_hierarchy_ext_embedded_layer_index[i]);
+  f["hierarchy_ext_embedded_layer_index"] = std::move(layers);
+  return f;
+}
+
+namespace {
+
+template <size_t N>
+Json values_json(const uint16_t (&values)[N], size_t count) {
+  Json list = Json::array();
+  for (size_t i = 0; i < std::min(count, N); ++i) list.push_back(values[i]);
+  return list;
+}
+
+}  // namespace
+
+Json fields_of(const sectab_green_extension_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["constant_backlight_voltage_time_interval"] =
+      values_json(r.p_constant_backlight_voltage_time_interval,
+                  r.i_num_constant_backlight_voltage_time_intervals);
+  f["max_variation"] = values_json(r.p_max_variation, r.i_num_max_variations);
+  return f;
+}
+
+Json fields_of(const sectab_mpegh_3d_audio_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["mpegh3daProfileLevelIndication"] = r.i_mpegh_3da_profile_level_indication;
+  f["interactivityEnabled"] = r.b_interactivity_enabled;
+  f["compatibleProfileSetsPresent"] = r.b_compatible_profile_sets_present;
+  f["referenceChannelLayout"] = r.i_reference_channel_layout;
+  if (r.b_compatible_profile_sets_present)
+    f["CompatibleSetIndication"] =
+        bytes_json(r.p_compatible_set_indication, r.i_num_compatible_sets);
+  f["reserved"] = bytes_json(r.i_reserved, r.i_reserved_length);
   return f;
 }
 
