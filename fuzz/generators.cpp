@@ -249,8 +249,8 @@ void fix_record(sectab_vvc_video_dr_t& r, Input&) {
              &r.b_vvc_24hr_picture_present_flag});
 }
 void fix_record(sectab_hevc_timing_hrd_dr_t& r, Input&) {
-  fix_bools(
-      {&r.b_hrd_management_valid_flag, &r.b_picture_and_timing_info_present, &r.b_90khz_flag});
+  fix_bools({&r.b_hrd_management_valid_flag, &r.b_target_schedule_idx_not_present_flag,
+             &r.b_picture_and_timing_info_present, &r.b_90khz_flag});
 }
 void fix_record(sectab_hevc_hierarchy_extension_dr_t& r, Input&) { fix(r.b_tref_present_flag); }
 void fix_record(sectab_mpegh_3d_audio_dr_t& r, Input&) {

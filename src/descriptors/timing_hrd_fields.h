@@ -1,8 +1,9 @@
 // The timing part that the AVC timing and HRD descriptor (0x2A, ISO/IEC 13818-1 2.6.66) and the
 // HEVC timing and HRD descriptor (0x3F extension 0x03, 2.6.95) share: hrd_management_valid_flag,
-// six reserved bits and picture_and_timing_info_present; when that is set, 90kHz_flag and seven
-// reserved bits, N and K when the flag is clear, and num_units_in_tick. Written once; the AVC
-// descriptor adds a byte of three flags after it. Both records name the fields alike.
+// six middle bits and picture_and_timing_info_present; when that is set, 90kHz_flag and seven
+// reserved bits, N and K when the flag is clear, and num_units_in_tick. Written once; the middle
+// bits are reserved in the AVC descriptor and carry the target schedule in the HEVC one, and the
+// AVC descriptor adds a byte of three flags after the part. Both records name the fields alike.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +27,9 @@ bool accepts(Reader payload) noexcept {
   return payload.has(2) && payload.size() == length(true, bit(payload.peek(1), 7)) + Trailing;
 }
 
+// Returns the six middle bits of the first byte.
 template <class R>
-void read(Reader& in, R& r) noexcept {
+uint8_t read(Reader& in, R& r) noexcept {
   const uint8_t head = in.u8();
   r.b_hrd_management_valid_flag = bit(head, 7);
   r.b_picture_and_timing_info_present = bit(head, 0);
@@ -39,6 +41,7 @@ void read(Reader& in, R& r) noexcept {
     }
     r.i_num_units_in_tick = in.u32();
   }
+  return static_cast<uint8_t>((head >> 1) & 0x3F);
 }
 
 template <class R>
@@ -46,10 +49,10 @@ size_t length_of(const R& r) noexcept {
   return length(r.b_picture_and_timing_info_present, r.b_90khz_flag);
 }
 
-// Reserved bits are written as 1.
+// The six middle bits as given (all set: reserved bits written as 1), reserved bits as 1.
 template <class R>
-void write(Writer& out, const R& r) noexcept {
-  out.put8(mpeg::flag(r.b_hrd_management_valid_flag, 7) | 0x7Eu |
+void write(Writer& out, const R& r, unsigned middle = 0x3F) noexcept {
+  out.put8(mpeg::flag(r.b_hrd_management_valid_flag, 7) | (middle & 0x3Fu) << 1 |
            mpeg::flag(r.b_picture_and_timing_info_present, 0));
   if (r.b_picture_and_timing_info_present) {
     out.put8(mpeg::flag(r.b_90khz_flag, 7) | 0x7Fu);

@@ -54,19 +54,24 @@ struct HevcTimingHrd {
   static bool accepted(size_t length, uint8_t fill) { return length == (fill ? 6u : 1u); }
   static constexpr DecodeRow<Record> kDecodeRows[] = {
       {"03", false, {}},
-      {"03 FE", true, {true}},
-      {"03 7E", true, {}},
-      {"03 FF FF 00 00 0E 10", true, {true, true, true, 0, 0, 3600}},
-      {"03 7F 7F 00 00 00 01 00 00 00 02 00 00 0E 10", true, {false, true, false, 1, 2, 3600}},
-      {"03 FE 00", false, {}},              // a byte after the flags
-      {"03 FF FF 00 00 0E", false, {}},     // num_units_in_tick cut
-      {"03 7F 7F 00 00 00 01", false, {}},  // N and K cut
-      {"03 80", true, {true}, false},       // reserved bits written as 1
+      {"03 FE", true, {true, true}},
+      {"03 7E", true, {false, true}},
+      {"03 0A", true, {false, false, 5}},  // target schedule 5
+      {"03 FF FF 00 00 0E 10", true, {true, true, 0, true, true, 0, 0, 3600}},
+      {"03 7F 7F 00 00 00 01 00 00 00 02 00 00 0E 10",
+       true,
+       {false, true, 0, true, false, 1, 2, 3600}},
+      {"03 FE 00", false, {}},               // a byte after the flags
+      {"03 FF FF 00 00 0E", false, {}},      // num_units_in_tick cut
+      {"03 7F 7F 00 00 00 01", false, {}},   // N and K cut
+      {"03 C0", true, {true, true}, false},  // reserved bits written as 1
   };
   static constexpr GenerateRow<Record> kGenerateRows[] = {
-      {{true}, "03 FE"},
-      {{}, "03 7E"},
-      {{false, true, true, 0, 0, 1001}, "03 7F FF 00 00 03 E9"},
+      {{true, true}, "03 FE"},
+      {{}, "03 00"},
+      {{false, false, 31}, "03 3E"},
+      {{false, true, 0, true, true, 0, 0, 1001}, "03 7F FF 00 00 03 E9"},
+      {{false, false, 0x21}, "03 02", false},  // kept to its five bits
   };
 };
 

@@ -178,7 +178,10 @@ Json fields_of(const sectab_vvc_video_dr_t& r, const sectab_descriptor_t&) {
 }
 
 Json fields_of(const sectab_hevc_timing_hrd_dr_t& r, const sectab_descriptor_t&) {
-  return timing_fields(r);
+  Json f = timing_fields(r);
+  f["target_schedule_idx_not_present_flag"] = r.b_target_schedule_idx_not_present_flag;
+  if (!r.b_target_schedule_idx_not_present_flag) f["target_schedule_idx"] = r.i_target_schedule_idx;
+  return f;
 }
 
 }  // namespace zddump::fields
