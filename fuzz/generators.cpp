@@ -239,6 +239,31 @@ void fix_record(sectab_hd_simulcast_lcn_dr_t& r, Input&) {
 void fix_record(sectab_ttml_subtitling_dr_t& r, Input&) {
   fix_bools({&r.b_essential_font_usage_flag, &r.b_qualifier_present_flag});
 }
+void fix_record(sectab_std_dr_t& r, Input&) { fix(r.b_leak_valid_flag); }
+void fix_record(sectab_ibp_dr_t& r, Input&) {
+  fix_bools({&r.b_closed_gop_flag, &r.b_identical_gop_flag});
+}
+void fix_record(sectab_metadata_pointer_dr_t& r, Input&) { fix(r.b_metadata_locator_record_flag); }
+void fix_record(sectab_metadata_dr_t& r, Input&) { fix(r.b_dsm_cc_flag); }
+void fix_record(sectab_vvc_video_dr_t& r, Input&) {
+  fix_bools({&r.b_tier_flag, &r.b_progressive_source_flag, &r.b_interlaced_source_flag,
+             &r.b_non_packed_constraint_flag, &r.b_frame_only_constraint_flag,
+             &r.b_temporal_layer_subset_flag, &r.b_vvc_still_present_flag,
+             &r.b_vvc_24hr_picture_present_flag});
+}
+void fix_record(sectab_hevc_timing_hrd_dr_t& r, Input&) {
+  fix_bools({&r.b_hrd_management_valid_flag, &r.b_target_schedule_idx_not_present_flag,
+             &r.b_picture_and_timing_info_present, &r.b_90khz_flag});
+}
+void fix_record(sectab_hevc_hierarchy_extension_dr_t& r, Input&) { fix(r.b_tref_present_flag); }
+void fix_record(sectab_mpegh_3d_audio_dr_t& r, Input&) {
+  fix_bools({&r.b_interactivity_enabled, &r.b_compatible_profile_sets_present});
+}
+void fix_record(sectab_atsc_eac3_dr_t& r, Input&) {
+  fix_bools({&r.b_bsid_flag, &r.b_mainid_flag, &r.b_asvc_flag, &r.b_mixinfoexists,
+             &r.b_substream1_flag, &r.b_substream2_flag, &r.b_substream3_flag,
+             &r.b_full_service_flag, &r.b_language_flag, &r.b_language_flag_2});
+}
 
 struct FreeRecord {
   void operator()(void* p) const { std::free(p); }

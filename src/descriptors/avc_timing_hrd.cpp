@@ -3,7 +3,7 @@
 // num_units_in_tick, then three flags.
 #include <zederi9/descriptors/avc_timing_hrd.h>
 
-#include "descriptors/mpeg_fields.h"
+#include "descriptors/timing_hrd_fields.h"
 
 namespace {
 
@@ -13,29 +13,10 @@ struct AvcTimingHrd {
   static constexpr uint8_t kTag = 0x2A;
   using Record = sectab_avc_timing_hrd_dr_t;
 
-  // The payload length from the two flags that shape it.
-  static constexpr size_t layout_length(bool timing_info, bool base_90khz) noexcept {
-    if (!timing_info) return 2;
-    return base_90khz ? 7 : 15;
-  }
-  static bool accepts(zd::Reader payload) noexcept {
-    if (!payload.has(2)) return false;
-    const bool timing_info = zd::bit(payload.peek(0), 0);
-    const bool base_90khz = zd::bit(payload.peek(1), 7);
-    return payload.size() == layout_length(timing_info, base_90khz);
-  }
+  // The timing part, then the byte of three flags.
+  static bool accepts(zd::Reader payload) noexcept { return zd::timing_hrd::accepts<1>(payload); }
   static bool parse(zd::Reader& in, Record& r) noexcept {
-    const uint8_t head = in.u8();
-    r.b_hrd_management_valid_flag = zd::bit(head, 7);
-    r.b_picture_and_timing_info_present = zd::bit(head, 0);
-    if (r.b_picture_and_timing_info_present) {
-      r.b_90khz_flag = zd::bit(in.u8(), 7);
-      if (!r.b_90khz_flag) {
-        r.i_n = in.u32();
-        r.i_k = in.u32();
-      }
-      r.i_num_units_in_tick = in.u32();
-    }
+    zd::timing_hrd::read(in, r);
     const uint8_t flags = in.u8();
     r.b_fixed_frame_rate_flag = zd::bit(flags, 7);
     r.b_temporal_poc_flag = zd::bit(flags, 6);
@@ -43,19 +24,10 @@ struct AvcTimingHrd {
     return !in.failed();
   }
   static int length(const Record& r) noexcept {
-    return static_cast<int>(layout_length(r.b_picture_and_timing_info_present, r.b_90khz_flag));
+    return static_cast<int>(zd::timing_hrd::length_of(r) + 1);
   }
   static void write(zd::Writer& out, const Record& r) noexcept {
-    out.put8(flag(r.b_hrd_management_valid_flag, 7) | 0x7Eu |
-             flag(r.b_picture_and_timing_info_present, 0));
-    if (r.b_picture_and_timing_info_present) {
-      out.put8(flag(r.b_90khz_flag, 7) | 0x7Fu);
-      if (!r.b_90khz_flag) {
-        out.put32(r.i_n);
-        out.put32(r.i_k);
-      }
-      out.put32(r.i_num_units_in_tick);
-    }
+    zd::timing_hrd::write(out, r);
     out.put8(flag(r.b_fixed_frame_rate_flag, 7) | flag(r.b_temporal_poc_flag, 6) |
              flag(r.b_picture_to_display_conversion_flag, 5) | 0x1Fu);
   }

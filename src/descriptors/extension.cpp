@@ -3,36 +3,14 @@
 #include <zederi9/descriptors/extension.h>
 
 #include "descriptors/extension_tags.h"
-#include "descriptors/mpeg_fields.h"
 
 namespace {
 
-struct Extension {
-  static constexpr uint8_t kTag = zd::extension::kTag;
-  using Record = sectab_extension_dr_t;
+using Record = sectab_extension_dr_t;
 
-  // The extension tags with a codec of their own are that codec's alone.
-  static bool claims(const sectab_descriptor_t& d) noexcept {
-    uint8_t extension_tag = 0;
-    if (!zd::extension::extension_tag_of(d, extension_tag)) return d.i_tag == kTag;
-    return !zd::extension::has_codec(extension_tag);
-  }
-  static bool accepts(zd::Reader payload) noexcept { return payload.size() >= 1; }
-  static bool parse(zd::Reader& in, Record& r) noexcept {
-    r.i_descriptor_tag_extension = in.u8();
-    r.i_selector_length = zd::mpeg::take_rest(in, r.i_selector);
-    return !in.failed();
-  }
-  static int length(const Record& r) noexcept {
-    if (zd::extension::has_codec(r.i_descriptor_tag_extension)) return -1;
-    if (r.i_selector_length > sizeof r.i_selector) return -1;
-    return 1 + r.i_selector_length;
-  }
-  static void write(zd::Writer& out, const Record& r) noexcept {
-    out.put8(r.i_descriptor_tag_extension);
-    out.put_bytes(r.i_selector, r.i_selector_length);
-  }
-};
+using Extension =
+    zd::extension::Container<zd::extension::Dvb, Record, &Record::i_descriptor_tag_extension,
+                             &Record::i_selector_length, &Record::i_selector>;
 
 }  // namespace
 

@@ -48,24 +48,25 @@ void clamp_to_capacity(uint8_t& count, const T (&)[N]) noexcept {
 }
 
 // A 32-bit identifier, then additional bytes to the end of the descriptor: the registration
-// (format_identifier) and copyright (copyright_identifier) descriptors. At least four bytes;
-// at most 251 additional bytes are kept, and a longer additional length is clamped to 251.
-template <class R, uint32_t R::*kIdentifier>
+// (format_identifier) and copyright (copyright_identifier) descriptors, whose records name the
+// bytes i_additional_length and i_additional_info, and the ATSC private information descriptor
+// (format_identifier, private data). At least four bytes; at most 251 additional bytes are kept,
+// and a longer additional length is clamped to 251.
+template <class R, uint32_t R::*kIdentifier, uint8_t R::*kLength = &R::i_additional_length,
+          auto kBytes = &R::i_additional_info>
 struct IdentifierAndBytes {
   using Record = R;
   static bool accepts(Reader payload) noexcept { return payload.size() >= 4; }
   static bool parse(Reader& in, Record& record) noexcept {
     record.*kIdentifier = in.u32();
-    record.i_additional_length = take_rest(in, record.i_additional_info);
+    record.*kLength = take_rest(in, record.*kBytes);
     return !in.failed();
   }
-  static void clamp(Record& record) noexcept {
-    clamp_to_capacity(record.i_additional_length, record.i_additional_info);
-  }
-  static int length(const Record& record) noexcept { return 4 + record.i_additional_length; }
+  static void clamp(Record& record) noexcept { clamp_to_capacity(record.*kLength, record.*kBytes); }
+  static int length(const Record& record) noexcept { return 4 + record.*kLength; }
   static void write(Writer& out, const Record& record) noexcept {
     out.put32(record.*kIdentifier);
-    out.put_bytes(record.i_additional_info, record.i_additional_length);
+    out.put_bytes(record.*kBytes, record.*kLength);
   }
 };
 

@@ -128,11 +128,14 @@ class CppDescriptorGenerators : public testing::Test {};
 TYPED_TEST_SUITE(CppDescriptorGenerators, GeneratedRecords);
 
 // A zero-filled record, but for the extension container: its extension tag 0 belongs to the
-// image icon codec, so it takes 0x01, a tag without a codec of its own.
+// image icon codec, so it takes 0x01, a tag without a codec of its own; and for the component
+// name, whose multiple string structure has at least its count byte.
 template <class Dr>
 Dr some_record() {
   Dr record{};
   if constexpr (std::is_same_v<Dr, sectab_extension_dr_t>) record.i_descriptor_tag_extension = 0x01;
+  if constexpr (std::is_same_v<Dr, sectab_component_name_dr_t>)
+    record.i_component_name_string_length = 1;
   return record;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "descriptors/codec_suite.h"
+#include "descriptors/extension_rules.h"
 
 // Rows name only the fields they set; every other field is zero on purpose.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -17,12 +18,7 @@ using zdtest::DescriptorPtr;
 using zdtest::codecs::DecodeRow;
 using zdtest::codecs::GenerateRow;
 
-// Every extension codec: a valid payload (its extension tag first) and its decoder.
-struct ExtensionCodec {
-  const char* name;
-  const char* valid;
-  void* (*decode)(sectab_descriptor_t*);
-};
+using zdtest::extension::ExtensionCodec;
 const std::vector<ExtensionCodec>& extension_codecs() {
   static const std::vector<ExtensionCodec> codecs = {
       {"T2 delivery system", "04 00 80 01",
@@ -459,40 +455,14 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Extension, Codec, ExtensionCodecs, CodecName);
 
 namespace {
 
-// Each extension codec refuses its payload under every other extension tag, and the container
-// refuses it under its own.
 TEST(ExtensionTags, EachCodecTakesOnlyItsOwnExtensionTag) {
-  for (const ExtensionCodec& c : extension_codecs()) {
-    SCOPED_TRACE(c.name);
-    const zdtest::Bytes valid = zdtest::hex(c.valid);
-    for (unsigned tag = 0; tag <= 0xFF; ++tag) {
-      zdtest::Bytes bytes = valid;
-      bytes[0] = static_cast<uint8_t>(tag);
-      DescriptorPtr d = zdtest::descriptor(0x7F, bytes);
-      EXPECT_EQ(c.decode(d.get()) != nullptr, tag == valid[0]) << "extension tag " << tag;
-    }
-    DescriptorPtr own = zdtest::descriptor(0x7F, valid);
-    EXPECT_EQ(sectab_DecodeExtensionDr(own.get()), nullptr);
-    EXPECT_EQ(own->p_decoded, nullptr);
-    DescriptorPtr empty = zdtest::descriptor(0x7F, zdtest::Bytes{});
-    EXPECT_EQ(c.decode(empty.get()), nullptr);
-  }
+  zdtest::extension::expect_each_codec_takes_only_its_own_extension_tag(0x7F, extension_codecs(),
+                                                                        &sectab_DecodeExtensionDr);
 }
 
-// A descriptor decoded by the container is not handed to an extension codec as its record, and
-// the other way round.
 TEST(ExtensionTags, NoDescriptorCachesAnotherCodecsRecord) {
-  for (const ExtensionCodec& c : extension_codecs()) {
-    SCOPED_TRACE(c.name);
-    DescriptorPtr d = zdtest::descriptor(0x7F, c.valid);
-    void* own = c.decode(d.get());
-    ASSERT_NE(own, nullptr);
-    EXPECT_EQ(sectab_DecodeExtensionDr(d.get()), nullptr);
-    EXPECT_EQ(c.decode(d.get()), own);
-    DescriptorPtr other = zdtest::descriptor(0x7F, "05 01 02");
-    ASSERT_NE(sectab_DecodeExtensionDr(other.get()), nullptr);
-    EXPECT_EQ(c.decode(other.get()), nullptr);
-  }
+  zdtest::extension::expect_no_descriptor_caches_another_codecs_record(
+      0x7F, extension_codecs(), &sectab_DecodeExtensionDr, "05 01 02");
 }
 
 }  // namespace

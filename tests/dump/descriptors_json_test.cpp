@@ -321,6 +321,72 @@ const Row kRows[] =
         {kAtsc, 0xA1, "E1 00 01 02 E1 01 65 6E 67", "service_location_descriptor",
          R"j({"pcr_pid":256,"elements":[{"stream_type":{"value":2,"label":"MPEG-2 video"},
          "elementary_pid":257,"language":"eng"}]})j"},
+        {kAtsc, 0xA2, "E1 FC 1E F0 28 02", "time_shifted_service_descriptor",
+         R"j({"services":[{"time_shift":30,"major_channel_number":10,"minor_channel_number":2}]})j"},
+        {kAtsc, 0xA2, "E1", "time_shifted_service_descriptor", nullptr},
+        {kAtsc, 0xA3, "01 65 6E 67 01 00 00 07 61 75 64 69 6F 2D 31", "component_name_descriptor",
+         R"j({"component_name_string":[{"language":"eng","text":"audio-1"}]})j"},
+        {kAtsc, 0xAA, "", "redistribution_control_descriptor", R"j({"rc_information":""})j"},
+        {kAtsc, 0xCC, "C0 C2 B0 65 6E 67", "E-AC-3_audio_stream_descriptor",
+         R"j({"bsid_flag":true,"mainid_flag":false,"asvc_flag":false,"mixinfoexists":false,
+         "substream1_flag":false,"substream2_flag":false,"substream3_flag":false,
+         "full_service_flag":true,"audio_service_type":{"value":0,"label":"complete main"},
+         "number_of_channels":{"value":2,"label":"2 channel (stereo)"},"language_flag":true,
+         "language_flag_2":false,"bsid":16,"language":"eng","additional_info":""})j"},
+        {kDvb, 0xCC, "C0 C2 30", "unknown_descriptor", nullptr},
+        {kAtsc, 0xAD, "41 54 53 43 01", "ATSC_private_information_descriptor",
+         R"j({"format_identifier":1096045379,"format_identifier_ascii":"ATSC","private_data":"01"})j"},
+        // ISO/IEC 13818-1, the systems codecs added since.
+        {kAtsc, 0x10, "C0 27 10 C3 FF FF", "smoothing_buffer_descriptor",
+         R"j({"sb_leak_rate":10000,"sb_size":262143})j"},
+        {kDvb, 0x11, "FF", "STD_descriptor", R"j({"leak_valid_flag":true})j"},
+        {kDvb, 0x12, "80 0F", "IBP_descriptor",
+         R"j({"closed_gop_flag":true,"identical_gop_flag":false,"max_gop_length":15})j"},
+        {kDvb, 0x1B, "F5", "MPEG-4_video_descriptor",
+         R"j({"MPEG-4_visual_profile_and_level":245})j"},
+        {kDvb, 0x25, "00 10 11 01 BF 02 AA BB 00 07 00 09 00 0A", "metadata_pointer_descriptor",
+         R"j({"metadata_application_format":{"value":16,"label":"ISO 15706 (ISAN) in binary form"},
+         "metadata_format":{"value":17,"label":"ISO/IEC 15938-1 BiM"},"metadata_service_id":1,
+         "metadata_locator_record_flag":true,
+         "MPEG_carriage_flags":{"value":1,"label":"another transport stream"},
+         "metadata_locator_record":"aabb","program_number":7,"transport_stream_location":9,
+         "transport_stream_id":10,"private_data":""})j"},
+        {kDvb, 0x25, "00 10 11 01 1F 00", "metadata_pointer_descriptor", nullptr},
+        {kDvb, 0x26, "FF FF 41 42 43 44 10 01 8F 09", "metadata_descriptor",
+         R"j({"metadata_application_format":{"value":65535,
+           "label":"defined by metadata_application_format_identifier"},
+         "metadata_application_format_identifier":1094861636,
+         "metadata_application_format_identifier_ascii":"ABCD",
+         "metadata_format":{"value":16,"label":"ISO/IEC 15938-1 TeM"},"metadata_service_id":1,
+         "decoder_config_flags":{"value":4,"label":"in another metadata service of the programme"},
+         "DSM-CC_flag":false,"decoder_config_metadata_service_id":9,"private_data":""})j"},
+        {kDvb, 0x39, "02 00 9F 43 FF 72 FA FB", "VVC_video_descriptor",
+         R"j({"profile_idc":{"value":1,"label":"Main 10"},"tier_flag":false,"sub_profile_idc":[],
+         "progressive_source_flag":true,"interlaced_source_flag":false,
+         "non_packed_constraint_flag":false,"frame_only_constraint_flag":true,
+         "level_idc":{"value":67,"label":"4.1"},"temporal_layer_subset_flag":true,
+         "VVC_still_present_flag":true,"VVC_24hr_picture_present_flag":true,
+         "HDR_WCG_idc":{"value":1,"label":"WCG only"},"video_properties_tag":2,
+         "temporal_id_min":2,"temporal_id_max":3})j"},
+        {kDvb, 0x3F, "02 01 02", "MPEG-2_extension_descriptor",
+         R"j({"extension_descriptor_tag":2,"extension_data":"0102"})j"},
+        {kAtsc, 0x3F, "03 FF FF 00 00 0E 10", "HEVC_timing_and_HRD_descriptor",
+         R"j({"hrd_management_valid_flag":true,"target_schedule_idx_not_present_flag":true,
+         "picture_and_timing_info_present":true,"90kHz_flag":true,"num_units_in_tick":3600})j"},
+        {kDvb, 0x3F, "03 0A", "HEVC_timing_and_HRD_descriptor",
+         R"j({"hrd_management_valid_flag":false,"target_schedule_idx_not_present_flag":false,
+         "target_schedule_idx":5,"picture_and_timing_info_present":false})j"},
+        {kDvb, 0x3F, "03 FF", "HEVC_timing_and_HRD_descriptor", nullptr},
+        {kDvb, 0x3F, "06 00 01 05 03 C1 0B 03", "HEVC_hierarchy_extension_descriptor",
+         R"j({"extension_dimension_bits":1,"hierarchy_layer_index":1,"temporal_id":2,
+         "nuh_layer_id":1,"tref_present_flag":true,"hierarchy_channel":2,
+         "hierarchy_ext_embedded_layer_index":[0]})j"},
+        {kDvb, 0x3F, "07 7F 00 10 BF 00 01 00 02", "green_extension_descriptor",
+         R"j({"constant_backlight_voltage_time_interval":[16],"max_variation":[1,2]})j"},
+        {kDvb, 0x3F, "08 0B FF C6 02 0C 0D", "MPEG-H_3dAudio_descriptor",
+         R"j({"mpegh3daProfileLevelIndication":11,"interactivityEnabled":true,
+         "compatibleProfileSetsPresent":true,"referenceChannelLayout":6,
+         "CompatibleSetIndication":"0c0d","reserved":""})j"},
         // Refused by the codec: named, not decoded.
         {kDvb, 0x0A, "65 6E 67", "ISO_639_language_descriptor", nullptr},
         {kDvb, 0x41, "00 01 01 00", "service_list_descriptor", nullptr},
@@ -572,8 +638,11 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
   // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 37 tags
   // of today's codecs (0x7F one tag for the container and every extension tag); the private
-  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15.
-  EXPECT_EQ(codecs, 95);
+  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15; the DVB 0x51, 0x57, 0x61, 0x63,
+  // 0x64, 0x6C, 0x6D, 0x6E, 0x74 and 0x77; the ATSC 0xA2, 0xA3, 0xAA, 0xAD and 0xCC; the MPEG
+  // 0x10, 0x11, 0x12, 0x1B, 0x25, 0x26, 0x39 and 0x3F (one tag for the container and every
+  // extension tag).
+  EXPECT_EQ(codecs, 108);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {
@@ -624,6 +693,21 @@ TEST(DumpDescriptors, PrivateTagsTakeTheSpecifierInForce) {
             "HD_simulcast_logical_channel_descriptor");
   EXPECT_EQ(zddump::descriptor_name(0x88, Context::mpeg_dvb), "unknown_descriptor");
   EXPECT_EQ(zddump::descriptor_name(0x87, Context::atsc, 0x28), "content_advisory_descriptor");
+}
+
+// The MPEG-2 extension descriptor picks its codec by its extension tag as the DVB one does, in
+// either stream; 0x04 there has no codec and stays in the container.
+TEST(DumpDescriptors, Mpeg2ExtensionTagsPickTheirCodec) {
+  EXPECT_EQ(zddump::descriptor_name(0x3F, Context::atsc), "MPEG-2_extension_descriptor");
+  RawDescriptor green(0x3F, hex("07 3F 3F"));
+  EXPECT_EQ(zddump::descriptor_json(green.get(), Context::atsc)["name"],
+            "green_extension_descriptor");
+  RawDescriptor af(0x3F, hex("04 00 80 01"));
+  const Json j = zddump::descriptor_json(af.get(), Context::mpeg_dvb);
+  EXPECT_EQ(j["name"], "MPEG-2_extension_descriptor");
+  EXPECT_EQ(j["decoded"], true);
+  RawDescriptor empty(0x3F, Bytes{});
+  EXPECT_EQ(zddump::descriptor_json(empty.get(), Context::mpeg_dvb)["decoded"], false);
 }
 
 // An extension descriptor is named and decoded by the line of its extension tag, the
@@ -717,14 +801,16 @@ TEST(DumpDescriptors, RandomPayloadsAlwaysGiveValidJson) {
   };
   for (Context c : kContexts) {
     for (int tag = 0; tag < 256; ++tag) {
+      // Each tag its own sequence of payloads, whatever codecs the tags before it have.
       rng.seed(20240611u + 256u * static_cast<unsigned>(c) + static_cast<unsigned>(tag));
       const bool has_decoder = zddump::descriptor_has_decoder(static_cast<uint8_t>(tag), c);
       // Tags without a decoder only need a few payloads to show they stay raw.
       const int lengths = has_decoder ? 256 : 4;
-      // The splice descriptors and the ATSC content advisory refuse any byte left over, so they
-      // take more tries; the data broadcast descriptor's text must end it exactly after a
-      // counted selector, which takes more again.
-      const bool exact = c == Context::splice || (c == Context::atsc && tag == 0x87);
+      // The splice descriptors, the ATSC content advisory and time-shifted service and the VVC
+      // video descriptor refuse any byte left over, so they take more tries; the data broadcast
+      // descriptor's text must end it exactly after a counted selector, which takes more again.
+      const bool exact = c == Context::splice ||
+                         (c == Context::atsc && (tag == 0x87 || tag == 0xA2)) || tag == 0x39;
       const bool counted_to_end = c == Context::mpeg_dvb && tag == 0x64;
       const int per_length = !has_decoder ? 1 : counted_to_end ? 32 : exact ? 8 : 2;
       int accepted = 0;

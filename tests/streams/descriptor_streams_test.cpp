@@ -30,8 +30,9 @@ using zdtest::Packet;
 // Where a descriptor stands. The tags of ISO/IEC 13818-1 mean the same everywhere; 0x40-0x7F
 // are ETSI EN 300 468 descriptors in a DVB stream and mean nothing in an ATSC one; the
 // user-private tags take their meaning from the stream and the table: 0x83 is the logical channel
-// number of the European receiver specifications in a DVB NIT or BAT, 0x81, 0x86, 0xA0 and 0xA1
-// are ATSC A/52 and A/65 descriptors in an ATSC stream, 0x8A the SCTE 35 cue identifier in a PMT.
+// number of the European receiver specifications in a DVB NIT or BAT, 0x81, 0x86, 0x87, 0xA0 to
+// 0xA3, 0xAA, 0xAD and 0xCC are ATSC A/52 and A/65 descriptors in an ATSC stream, 0x8A the
+// SCTE 35 cue identifier in a PMT.
 // The descriptors of a splice information section are splice descriptors, a tag space of their
 // own for which the library has no codec.
 
@@ -353,6 +354,75 @@ bool announcement_support_rule(const Bytes& p) {
   return at == p.size();
 }
 
+// ATSC E-AC-3: three bytes, then a byte for mainid and for asvc, four for each substream (its
+// byte and its language) and three for each language, each when flagged.
+bool atsc_eac3_rule(const Bytes& p) {
+  if (p.size() < 3) return false;
+  size_t n = 3u + ((p[0] & 0x20) ? 1u : 0u) + ((p[0] & 0x10) ? 1u : 0u);
+  for (unsigned b = 0; b < 3; ++b) n += (p[0] >> b & 1u) * 4u;
+  n += ((p[2] & 0x80) ? 3u : 0u) + ((p[2] & 0x40) ? 3u : 0u);
+  return p.size() >= n;
+}
+
+// The head of the metadata pointer and metadata descriptors: both formats, each with its
+// identifier when it calls for one, and metadata_service_id; its length, or 0 when cut.
+size_t metadata_head(const Bytes& p) {
+  if (p.size() < 3) return 0;
+  size_t at = 2u + ((p[0] == 0xFF && p[1] == 0xFF) ? 4u : 0u);
+  if (at >= p.size()) return 0;
+  at += 1u + (p[at] == 0xFF ? 4u : 0u);
+  return at < p.size() ? at + 1 : 0;
+}
+// A length byte at `at` and the bytes it counts, all inside; where they end, or 0.
+size_t counted(const Bytes& p, size_t at) {
+  return at < p.size() && at + 1u + p[at] <= p.size() ? at + 1u + p[at] : 0;
+}
+// Metadata pointer: the head, the flags, the locator record when flagged, program_number for
+// carriage 0 to 2 and four more bytes for carriage 1.
+bool metadata_pointer_rule(const Bytes& p) {
+  size_t at = metadata_head(p);
+  if (at == 0 || at >= p.size()) return false;
+  const uint8_t flags = p[at++];
+  if ((flags & 0x80) && (at = counted(p, at)) == 0) return false;
+  const unsigned carriage = (flags >> 5) & 0x03;
+  return p.size() >= at + (carriage <= 2 ? 2u : 0u) + (carriage == 1 ? 4u : 0u);
+}
+// Metadata: the head, the flags, the service identification record when flagged, then by
+// decoder_config_flags a counted run (1, 3, 5, 6) or a service id (4).
+bool metadata_rule(const Bytes& p) {
+  size_t at = metadata_head(p);
+  if (at == 0 || at >= p.size()) return false;
+  const uint8_t flags = p[at++];
+  if ((flags & 0x10) && (at = counted(p, at)) == 0) return false;
+  const unsigned config = flags >> 5;
+  if (config == 1 || config == 3 || config == 5 || config == 6) return counted(p, at) != 0;
+  return p.size() >= at + (config == 4 ? 1u : 0u);
+}
+// VVC video: six bytes and four per sub-profile, two more with temporal_layer_subset_flag.
+bool vvc_rule(const Bytes& p) {
+  if (p.size() < 2 || p.size() < 6u + 4u * p[1]) return false;
+  return p.size() == 6u + 4u * p[1] + ((p[4u + 4u * p[1]] & 0x80) ? 2u : 0u);
+}
+
+// The extension tags of 0x3F, on the payload after the extension tag.
+bool hevc_timing_rule(const Bytes& p) {
+  if (p.size() < 2) return false;
+  if (!(p[1] & 0x01)) return p.size() == 2;
+  return p.size() >= 3 && p.size() == ((p[2] & 0x80) ? 7u : 15u);
+}
+bool hevc_hierarchy_extension_rule(const Bytes& p) {
+  return p.size() >= 7 && p.size() == 7u + (p[5] & 0x3Fu);
+}
+bool green_extension_rule(const Bytes& p) {
+  if (p.size() < 2) return false;
+  const size_t variations = 2u + 2u * (p[1] >> 6);
+  return p.size() > variations && p.size() == variations + 1u + 2u * (p[variations] >> 6);
+}
+bool mpegh_3d_audio_rule(const Bytes& p) {
+  if (p.size() < 4) return false;
+  return !(p[2] & 0x40) || (p.size() >= 5 && p.size() >= 5u + p[4]);
+}
+
 const LengthRule kRules[] = {
     {0x00, [](const Bytes& p) { return cuei(p) && p.size() == 8; }, ZEDERI9_IN_SPLICE},
     {0x01, dtmf_rule, ZEDERI9_IN_SPLICE},
@@ -453,6 +523,18 @@ const LengthRule kRules[] = {
     {0x87, logical_channel_v2_rule, ZEDERI9_IN_DVB_PRIVATE},
     {0x87, content_advisory_rule, ZEDERI9_IN_ATSC},
     {0x88, (entries<0, 4, 0>), ZEDERI9_IN_DVB_PRIVATE},
+    {0xA2, [](const Bytes& p) { return !p.empty() && p.size() == 1u + 5u * (p[0] & 0x1Fu); }},
+    {0xA3, at_least<1>},
+    {0xAA, any_length},
+    {0xCC, atsc_eac3_rule},
+    {0xAD, at_least<4>},
+    {0x10, exactly<6>},
+    {0x11, exactly<1>},
+    {0x12, exactly<2>},
+    {0x1B, exactly<1>},
+    {0x25, metadata_pointer_rule},
+    {0x26, metadata_rule},
+    {0x39, vvc_rule},
     // The extension tags, by the length their codecs check first (the captures carry none of
     // them; what a codec refuses inside the selector its own tests hold).
     {0x7F, selector<3>, ~ZEDERI9_IN_SPLICE, 0x00},
@@ -470,6 +552,14 @@ const LengthRule kRules[] = {
     {0x7F, selector<2>, ~ZEDERI9_IN_SPLICE, 0x17},
     {0x7F, selector<1>, ~ZEDERI9_IN_SPLICE, 0x19},
     {0x7F, selector<5>, ~ZEDERI9_IN_SPLICE, 0x20},
+    // The MPEG-2 extension descriptor and its extension tags: the HEVC timing part (1, 6 or 14
+    // bytes), the hierarchy extension (6 and one per embedded layer), the green extension (two
+    // counted runs of 16-bit values), MPEG-H 3D audio (3, and the announced compatible sets).
+    {0x3F, at_least<1>},
+    {0x3F, hevc_timing_rule, ~ZEDERI9_IN_SPLICE, 0x03},
+    {0x3F, hevc_hierarchy_extension_rule, ~ZEDERI9_IN_SPLICE, 0x06},
+    {0x3F, green_extension_rule, ~ZEDERI9_IN_SPLICE, 0x07},
+    {0x3F, mpegh_3d_audio_rule, ~ZEDERI9_IN_SPLICE, 0x08},
 };
 
 bool (*rule_for(uint8_t tag, unsigned spaces, int extension_tag = -1))(const Bytes&) {
@@ -517,10 +607,13 @@ TEST(DescriptorStreamCodecs, EveryDecodableTagHasALengthRule) {
   for (const Codec& c : kCodecs) EXPECT_NE(c.rule, nullptr) << c.name;
 }
 
-// The codec of a descriptor where it stands; an extension descriptor's, by its extension tag,
-// before the container's.
+// The codec of a descriptor where it stands; an extension descriptor's (0x7F of DVB, 0x3F of
+// MPEG: a tag with extension lines), by its extension tag, before the container's.
 const Codec* codec_for(const sectab_descriptor_t& d, unsigned spaces) {
-  const int extension_tag = d.i_tag == 0x7F && d.i_length > 0 ? d.p_data[0] : -1;
+  bool extension = false;
+  for (const Codec& c : kCodecs)
+    extension = extension || (c.tag == d.i_tag && c.extension_tag >= 0);
+  const int extension_tag = extension && d.i_length > 0 ? d.p_data[0] : -1;
   const Codec* any = nullptr;
   for (const Codec& c : kCodecs) {
     if (c.tag != d.i_tag || (c.spaces & spaces) == 0) continue;
@@ -1018,7 +1111,8 @@ const Source kSources[] = {
      {},
      {},
      {0x30},
-     {"video_stream_descriptor", "AC-3_audio_stream_descriptor", "service_location_descriptor"}},
+     {"video_stream_descriptor", "AC-3_audio_stream_descriptor", "service_location_descriptor",
+      "component_name_descriptor"}},
     {"scte35-splice.ts", {}, {0x13}, {}, {}},
     {"sections/atsc-psip.bin",
      {},

@@ -77,6 +77,11 @@ inline std::string code3(const uint8_t (&code)[3]) { return latin1_text(code, 3)
 // the codec, the service type, full service or not, the channels.
 std::string ac3_component_type_label(uint8_t type);
 
+// The AC-3 service type and number of channels that ETSI EN 300 468 annex D and ATSC A/52
+// annex G share (3 bits each), labelled.
+Json ac3_service_type_json(unsigned value);
+Json ac3_channels_json(unsigned value);
+
 // ---------------------------------------------------------------------------------------------
 // The fields of every decoded record.
 

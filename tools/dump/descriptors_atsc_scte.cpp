@@ -157,6 +157,78 @@ Json fields_of(const sectab_service_location_dr_t& r, const sectab_descriptor_t&
   return f;
 }
 
+Json fields_of(const sectab_atsc_time_shifted_service_dr_t& r, const sectab_descriptor_t&) {
+  Json list = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_number_of_services, std::size(r.p_services)); ++i) {
+    const sectab_atsc_time_shifted_service_t& s = r.p_services[i];
+    Json e;
+    e["time_shift"] = s.i_time_shift;
+    e["major_channel_number"] = s.i_major_channel_number;
+    e["minor_channel_number"] = s.i_minor_channel_number;
+    list.push_back(std::move(e));
+  }
+  Json f;
+  f["services"] = std::move(list);
+  return f;
+}
+
+Json fields_of(const sectab_component_name_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["component_name_string"] = atsc_multiple_string_json(
+      r.i_component_name_string,
+      std::min<size_t>(r.i_component_name_string_length, sizeof r.i_component_name_string));
+  return f;
+}
+
+Json fields_of(const sectab_redistribution_control_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["rc_information"] = hex_string(
+      r.i_rc_information, std::min<size_t>(r.i_rc_information_length, sizeof r.i_rc_information));
+  return f;
+}
+
+Json fields_of(const sectab_atsc_eac3_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["bsid_flag"] = r.b_bsid_flag;
+  f["mainid_flag"] = r.b_mainid_flag;
+  f["asvc_flag"] = r.b_asvc_flag;
+  f["mixinfoexists"] = r.b_mixinfoexists;
+  f["substream1_flag"] = r.b_substream1_flag;
+  f["substream2_flag"] = r.b_substream2_flag;
+  f["substream3_flag"] = r.b_substream3_flag;
+  f["full_service_flag"] = r.b_full_service_flag;
+  f["audio_service_type"] = ac3_service_type_json(r.i_audio_service_type);
+  f["number_of_channels"] = ac3_channels_json(r.i_number_of_channels);
+  f["language_flag"] = r.b_language_flag;
+  f["language_flag_2"] = r.b_language_flag_2;
+  f["bsid"] = r.i_bsid;
+  if (r.b_mainid_flag) {
+    f["priority"] = r.i_priority;
+    f["mainid"] = r.i_mainid;
+  }
+  if (r.b_asvc_flag) f["asvc"] = r.i_asvc;
+  if (r.b_substream1_flag) f["substream1"] = r.i_substream1;
+  if (r.b_substream2_flag) f["substream2"] = r.i_substream2;
+  if (r.b_substream3_flag) f["substream3"] = r.i_substream3;
+  if (r.b_language_flag) f["language"] = code3(r.i_language);
+  if (r.b_language_flag_2) f["language_2"] = code3(r.i_language_2);
+  if (r.b_substream1_flag) f["substream1_lang"] = code3(r.i_substream1_lang);
+  if (r.b_substream2_flag) f["substream2_lang"] = code3(r.i_substream2_lang);
+  if (r.b_substream3_flag) f["substream3_lang"] = code3(r.i_substream3_lang);
+  f["additional_info"] =
+      hex_string(r.i_additional_info,
+                 std::min<size_t>(r.i_additional_info_length, sizeof r.i_additional_info));
+  return f;
+}
+
+Json fields_of(const sectab_atsc_private_information_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  identifier(f, "format_identifier", r.i_format_identifier);
+  f["private_data"] = hex_string(
+      r.i_private_data, std::min<size_t>(r.i_private_data_length, sizeof r.i_private_data));
+  return f;
+}
+
 }  // namespace zddump::fields
 
 namespace zddump {

@@ -64,8 +64,8 @@ Json ac3_component_type(uint8_t type) {
   j["value"] = type;
   j["enhanced_ac3"] = (type & 0x80) != 0;
   j["full_service"] = (type & 0x40) != 0;
-  j["service_type"] = enumerated(static_cast<unsigned>(type >> 3 & 0x07), kAc3ServiceType);
-  j["number_of_channels"] = enumerated(type & 0x07u, kAc3Channels);
+  j["service_type"] = ac3_service_type_json(type >> 3 & 0x07u);
+  j["number_of_channels"] = ac3_channels_json(type & 0x07u);
   return j;
 }
 
@@ -175,6 +175,9 @@ constexpr Label kRemoteAccess[] = {
 };
 
 }  // namespace
+
+Json ac3_service_type_json(unsigned value) { return enumerated(value, kAc3ServiceType); }
+Json ac3_channels_json(unsigned value) { return enumerated(value, kAc3Channels); }
 
 Json fields_of(const sectab_private_data_specifier_dr_t& r, const sectab_descriptor_t&) {
   Json f;

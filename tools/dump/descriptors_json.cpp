@@ -92,9 +92,17 @@ const Entry* lookup(uint8_t tag, Context context, int extension_tag = -1, uint32
   return any;
 }
 
+// Whether the first payload byte of this tag is an extension tag: the tag has extension lines
+// (the extension descriptors 0x7F of DVB and 0x3F of MPEG).
+constexpr bool has_extension_lines(uint8_t tag) {
+  for (const Entry& e : kRegistry)
+    if (e.tag == tag && e.extension_tag >= 0) return true;
+  return false;
+}
+
 const Entry* lookup(const sectab_descriptor_t& d, Context context, uint32_t specifier) {
   const int extension_tag =
-      d.i_tag == 0x7F && d.p_data != nullptr && d.i_length > 0 ? d.p_data[0] : -1;
+      has_extension_lines(d.i_tag) && d.p_data != nullptr && d.i_length > 0 ? d.p_data[0] : -1;
   return lookup(d.i_tag, context, extension_tag, specifier);
 }
 

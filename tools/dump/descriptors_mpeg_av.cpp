@@ -1,6 +1,8 @@
 // The fields of the ISO/IEC 13818-1 descriptors of AVC, HEVC and MPEG-4 and AAC audio
 // (descriptor_fields.h).
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "descriptor_fields.h"
 
@@ -68,7 +70,11 @@ Json fields_of(const sectab_avc_video_dr_t& r, const sectab_descriptor_t&) {
   return f;
 }
 
-Json fields_of(const sectab_avc_timing_hrd_dr_t& r, const sectab_descriptor_t&) {
+namespace {
+
+// The timing part that the AVC and HEVC timing and HRD descriptors share.
+template <class R>
+Json timing_fields(const R& r) {
   Json f;
   f["hrd_management_valid_flag"] = r.b_hrd_management_valid_flag;
   f["picture_and_timing_info_present"] = r.b_picture_and_timing_info_present;
@@ -80,6 +86,13 @@ Json fields_of(const sectab_avc_timing_hrd_dr_t& r, const sectab_descriptor_t&) 
     }
     f["num_units_in_tick"] = r.i_num_units_in_tick;
   }
+  return f;
+}
+
+}  // namespace
+
+Json fields_of(const sectab_avc_timing_hrd_dr_t& r, const sectab_descriptor_t&) {
+  Json f = timing_fields(r);
   f["fixed_frame_rate_flag"] = r.b_fixed_frame_rate_flag;
   f["temporal_poc_flag"] = r.b_temporal_poc_flag;
   f["picture_to_display_conversion_flag"] = r.b_picture_to_display_conversion_flag;
@@ -115,6 +128,59 @@ Json fields_of(const sectab_hevc_video_dr_t& r, const sectab_descriptor_t&) {
     f["temporal_id_min"] = r.i_temporal_id_min;
     f["temporal_id_max"] = r.i_temporal_id_max;
   }
+  return f;
+}
+
+namespace {
+
+// general_profile_idc of ITU-T H.266 annex A.
+constexpr Label kVvcProfile[] = {
+    {1, "Main 10"},
+    {17, "Multilayer Main 10"},
+    {33, "Main 10 4:4:4"},
+    {49, "Multilayer Main 10 4:4:4"},
+    {65, "Main 10 Still Picture"},
+    {97, "Main 10 4:4:4 Still Picture"},
+};
+
+// general_level_idc of ITU-T H.266: 16 times the major level number plus 3 times the minor.
+constexpr Label kVvcLevel[] = {
+    {16, "1"}, {32, "2"},   {35, "2.1"}, {48, "3"}, {51, "3.1"}, {64, "4"},    {67, "4.1"},
+    {80, "5"}, {83, "5.1"}, {86, "5.2"}, {96, "6"}, {99, "6.1"}, {102, "6.2"},
+};
+
+}  // namespace
+
+Json fields_of(const sectab_vvc_video_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["profile_idc"] = enumerated(r.i_profile_idc, kVvcProfile);
+  f["tier_flag"] = r.b_tier_flag;
+  Json sub_profiles = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_num_sub_profiles, std::size(r.p_sub_profile_idc));
+       ++i)
+    sub_profiles.push_back(r.p_sub_profile_idc[i]);
+  f["sub_profile_idc"] = std::move(sub_profiles);
+  f["progressive_source_flag"] = r.b_progressive_source_flag;
+  f["interlaced_source_flag"] = r.b_interlaced_source_flag;
+  f["non_packed_constraint_flag"] = r.b_non_packed_constraint_flag;
+  f["frame_only_constraint_flag"] = r.b_frame_only_constraint_flag;
+  f["level_idc"] = enumerated(r.i_level_idc, kVvcLevel);
+  f["temporal_layer_subset_flag"] = r.b_temporal_layer_subset_flag;
+  f["VVC_still_present_flag"] = r.b_vvc_still_present_flag;
+  f["VVC_24hr_picture_present_flag"] = r.b_vvc_24hr_picture_present_flag;
+  f["HDR_WCG_idc"] = enumerated(r.i_hdr_wcg_idc, kHdrWcg);
+  f["video_properties_tag"] = r.i_video_properties_tag;
+  if (r.b_temporal_layer_subset_flag) {
+    f["temporal_id_min"] = r.i_temporal_id_min;
+    f["temporal_id_max"] = r.i_temporal_id_max;
+  }
+  return f;
+}
+
+Json fields_of(const sectab_hevc_timing_hrd_dr_t& r, const sectab_descriptor_t&) {
+  Json f = timing_fields(r);
+  f["target_schedule_idx_not_present_flag"] = r.b_target_schedule_idx_not_present_flag;
+  if (!r.b_target_schedule_idx_not_present_flag) f["target_schedule_idx"] = r.i_target_schedule_idx;
   return f;
 }
 
