@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "pids.h"
 #include "live_input.h"
+#include "pids.h"
 
 namespace zddump {
 
