@@ -236,6 +236,10 @@ void fix_record(sectab_hd_simulcast_lcn_dr_t& r, Input&) {
 void fix_record(sectab_ttml_subtitling_dr_t& r, Input&) {
   fix_bools({&r.b_essential_font_usage_flag, &r.b_qualifier_present_flag});
 }
+void fix_record(sectab_application_dr_t& r, Input&) { fix(r.b_service_bound_flag); }
+void fix_record(sectab_transport_protocol_dr_t& r, Input&) {
+  fix_bools({&r.b_remote_connection, &r.b_alignment_indicator});
+}
 
 struct FreeRecord {
   void operator()(void* p) const { std::free(p); }

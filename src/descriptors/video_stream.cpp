@@ -12,11 +12,8 @@ struct VideoStream {
   static constexpr uint8_t kTag = 0x02;
   using Record = sectab_vstream_dr_t;
 
-  // The accepted length depends on MPEG_1_only_flag (bit 2 of byte 0): 1 when it is set, 3
-  // when it is clear. An empty descriptor has no byte 0 to look at and is refused.
   static bool accepts(zd::Reader payload) noexcept {
-    if (payload.empty()) return false;
-    return payload.size() == (zd::bit(payload.peek(), 2) ? 1u : 3u);
+    return zd::mpeg::video_stream_length_fits(payload);
   }
   static bool parse(zd::Reader& in, Record& record) noexcept {
     const uint8_t flags = in.u8();

@@ -392,7 +392,40 @@ const Row kRows[] =
         // ETSI TS 102 809, the AIT's own tag space
         {kAit, 0x15, "69 6E 64 65 78 2E 68 74 6D 6C", "simple_application_location_descriptor",
          R"j({"initial_path":"index.html"})j"},
-        {kAit, 0x01, "65 6E 67 00", "application_name_descriptor", nullptr},
+        {kAit, 0x01, "65 6E 67 00", "application_name_descriptor",
+         R"j({"names":[{"ISO_639_language_code":"eng",
+           "application_name":{"text":"","charset":"ISO 6937"}}]})j"},
+        {kAit, 0x01, "65 6E 67 02 54 56 64 65 75 01 41", "application_name_descriptor",
+         R"j({"names":[{"ISO_639_language_code":"eng",
+           "application_name":{"text":"TV","charset":"ISO 6937"}},
+          {"ISO_639_language_code":"deu","application_name":{"text":"A","charset":"ISO 6937"}}]})j"},
+        {kAit, 0x01, "65 6E 67 05 41", "application_name_descriptor", nullptr},
+        {kAit, 0x00, "05 00 00 01 02 03 FF 01 01 02", "application_descriptor",
+         R"j({"application_profiles":[{"application_profile":0,"version_major":1,
+           "version_minor":2,"version_micro":3}],"service_bound_flag":true,
+           "visibility":{"value":3,"label":"VISIBLE_ALL"},"application_priority":1,
+           "transport_protocol_labels":[1,2]})j"},
+        {kAit, 0x00, "04 00 00 01 02 03 FF", "application_descriptor", nullptr},
+        {kAit, 0x02, "00 03 01 08 68 74 74 70 3A 2F 2F 61 01 02 78 2F",
+         "transport_protocol_descriptor",
+         R"j({"protocol_id":{"value":3,"label":"HTTP over the interaction channel"},
+           "transport_protocol_label":1,"URL_base":"http://a","URL_extensions":["x/"]})j"},
+        {kAit, 0x02, "00 01 02 FF 00 01 00 02 00 03 0A", "transport_protocol_descriptor",
+         R"j({"protocol_id":{"value":1,"label":"object carousel"},"transport_protocol_label":2,
+           "remote_connection":true,"original_network_id":1,"transport_stream_id":2,
+           "service_id":3,"component_tag":10})j"},
+        {kAit, 0x02, "00 02 03 7F FF 01 61", "transport_protocol_descriptor",
+         R"j({"protocol_id":{"value":2,"label":"IP via DVB multiprotocol encapsulation"},
+           "transport_protocol_label":3,"remote_connection":false,"alignment_indicator":true,
+           "URLs":["a"]})j"},
+        {kAit, 0x02, "01 00 04 AB CD", "transport_protocol_descriptor",
+         R"j({"protocol_id":{"value":256},"transport_protocol_label":4,"selector":"abcd"})j"},
+        {kAit, 0x02, "00 01 02 7F", "transport_protocol_descriptor", nullptr},
+        {kAit, 0x16, "01", "application_usage_descriptor",
+         R"j({"usage_type":{"value":1,"label":"digital teletext"}})j"},
+        {kAit, 0x17, "02 05 68 74 74 70 3A 00", "simple_application_boundary_descriptor",
+         R"j({"boundary_extensions":["http:",""]})j"},
+        {kAit, 0x17, "02 05 68 74 74 70 3A", "simple_application_boundary_descriptor", nullptr},
         {kDvb, 0x7F, "01 AA", "extension_descriptor",
          R"j({"descriptor_tag_extension":1,"selector":"aa"})j"},
         {kDvb, 0x7F, "04 00 12 34", "T2_delivery_system_descriptor",
@@ -493,8 +526,9 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
   // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 27 tags
   // of today's codecs (0x7F one tag for the container and every extension tag); the private
-  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15.
-  EXPECT_EQ(codecs, 85);
+  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15, 0x16 and 0x17 (its 0x00-0x02
+  // share their tags with splice and MPEG codecs).
+  EXPECT_EQ(codecs, 87);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {
@@ -639,9 +673,10 @@ TEST(DumpDescriptors, RandomPayloadsAlwaysGiveValidJson) {
       const bool has_decoder = zddump::descriptor_has_decoder(static_cast<uint8_t>(tag), c);
       // Tags without a decoder only need a few payloads to show they stay raw.
       const int lengths = has_decoder ? 256 : 4;
-      // The splice descriptors and the ATSC content advisory refuse any byte left over, so they
-      // take more tries.
-      const bool exact = c == Context::splice || (c == Context::atsc && tag == 0x87);
+      // The splice descriptors, the ATSC content advisory and the AIT's simple application
+      // boundary refuse any byte left over, so they take more tries.
+      const bool exact = c == Context::splice || (c == Context::atsc && tag == 0x87) ||
+                         (c == Context::ait && tag == 0x17);
       const int per_length = !has_decoder ? 1 : exact ? 8 : 2;
       int accepted = 0;
       for (int length = 0; length < lengths; ++length) {

@@ -302,6 +302,45 @@ bool content_advisory_rule(const Bytes& p) {
   return at == p.size();
 }
 
+// The AIT's descriptors of tags that other tag spaces share refuse the payloads those take: a
+// splice descriptor's (identifier "CUEI") and, for 0x02, a video stream descriptor's.
+// Application: the profiles' length a multiple of 5, the flag and priority bytes after them.
+bool application_rule(const Bytes& p) {
+  return !cuei(p) && !p.empty() && p[0] % 5 == 0 && 1u + p[0] + 2u <= p.size();
+}
+bool application_name_rule(const Bytes& p) { return !cuei(p) && multilingual_rule<0, 1>(p); }
+// Counted runs (a length byte and that many bytes) from `at`: where they end, or 0 when one is
+// cut; `count` -1 runs them to the end.
+size_t runs_end(const Bytes& p, size_t at, int count) {
+  for (int i = 0; count < 0 ? at < p.size() : i < count; ++i) {
+    if (at >= p.size()) return 0;
+    at += 1u + p[at];
+  }
+  return at <= p.size() ? at : 0;
+}
+// Transport protocol: protocol_id and label, then the object carousel's selector (remote flag,
+// the service when remote, component_tag), IP's (the carousel's service, the alignment byte,
+// URLs to the end) or HTTP's (URL base, counted extensions), filling the payload exactly; any
+// selector of another protocol.
+bool transport_protocol_rule(const Bytes& p) {
+  if (p.size() < 3 || cuei(p) || video_stream_rule(p)) return false;
+  const unsigned protocol = p[0] << 8 | p[1];
+  if (protocol == 0x0001 || protocol == 0x0002) {
+    if (p.size() < 4) return false;
+    const size_t service = 4u + ((p[3] & 0x80) ? 6u : 0u);
+    if (protocol == 0x0001) return p.size() == service + 1;
+    return p.size() >= service + 1 && runs_end(p, service + 1, -1) == p.size();
+  }
+  if (protocol == 0x0003) {
+    if (p.size() < 4 || 4u + p[3] >= p.size()) return false;
+    const size_t count_at = 4u + p[3];
+    return runs_end(p, count_at + 1, p[count_at]) == p.size();
+  }
+  return true;
+}
+// Simple application boundary: the count, then exactly the counted extensions.
+bool boundary_rule(const Bytes& p) { return !p.empty() && runs_end(p, 1, p[0]) == p.size(); }
+
 const LengthRule kRules[] = {
     {0x00, [](const Bytes& p) { return cuei(p) && p.size() == 8; }, ZEDERI9_IN_SPLICE},
     {0x01, dtmf_rule, ZEDERI9_IN_SPLICE},
@@ -309,6 +348,11 @@ const LengthRule kRules[] = {
     {0x03, [](const Bytes& p) { return cuei(p) && p.size() == 16; }, ZEDERI9_IN_SPLICE},
     {0x04, splice_audio_rule, ZEDERI9_IN_SPLICE},
     {0x15, any_length, ZEDERI9_IN_AIT},
+    {0x00, application_rule, ZEDERI9_IN_AIT},
+    {0x01, application_name_rule, ZEDERI9_IN_AIT},
+    {0x02, transport_protocol_rule, ZEDERI9_IN_AIT},
+    {0x16, exactly<1>, ZEDERI9_IN_AIT},
+    {0x17, boundary_rule, ZEDERI9_IN_AIT},
     {0x02, video_stream_rule},
     {0x03, exactly<1>},
     {0x04, exactly<4>},
