@@ -1,4 +1,4 @@
-// Application descriptor (0x00 of the AIT, ETSI TS 102 809 5.3.5.3): application_profiles_length
+// Application descriptor (0x00 of the AIT, ETSI TS 102 809): application_profiles_length
 // and five bytes per profile (application_profile, version major, minor and micro), a flag byte
 // (service_bound_flag, visibility, five reserved bits), application_priority, then a
 // transport_protocol_label per byte to the end.

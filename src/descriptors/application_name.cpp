@@ -1,4 +1,4 @@
-// Application name descriptor (0x01 of the AIT, ETSI TS 102 809 5.3.5.6): a loop of an ISO 639
+// Application name descriptor (0x01 of the AIT, ETSI TS 102 809): a loop of an ISO 639
 // language code, application_name_length and the name's bytes, the layout of the multilingual
 // network name descriptor of ETSI EN 300 468, whose body it shares (multilingual_entries.h).
 #include <zederi9/descriptors/application_name.h>

@@ -1,4 +1,4 @@
-// Application usage descriptor (0x16 of the AIT, ETSI TS 102 809 5.3.5.5): one byte, usage_type.
+// Application usage descriptor (0x16 of the AIT, ETSI TS 102 809): one byte, usage_type.
 #include <zederi9/descriptors/application_usage.h>
 
 #include "descriptors/mpeg_fields.h"

@@ -1,4 +1,4 @@
-// Simple application boundary descriptor (0x17 of the AIT, ETSI TS 102 809 5.3.8):
+// Simple application boundary descriptor (0x17 of the AIT, ETSI TS 102 809):
 // boundary_extension_count, then each extension's length and bytes, to the end of the payload.
 #include <zederi9/descriptors/simple_application_boundary.h>
 

@@ -1,4 +1,4 @@
-// Transport protocol descriptor (0x02 of the AIT, ETSI TS 102 809 5.3.6): protocol_id,
+// Transport protocol descriptor (0x02 of the AIT, ETSI TS 102 809): protocol_id,
 // transport_protocol_label, then selector bytes to the end, whose layout the protocol gives:
 //   0x0001 object carousel: remote_connection and seven reserved bits, original_network_id,
 //          transport_stream_id and service_id when remote, component_tag;

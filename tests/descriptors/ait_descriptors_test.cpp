@@ -1,6 +1,7 @@
 // The descriptors of the AIT's own tag space (ETSI TS 102 809): application (0x00), application
-// name (0x01), transport protocol (0x02), simple application location (0x15), application
-// usage (0x16) and simple application boundary (0x17). Rows built from the layouts of the
+// name (0x01), transport protocol (0x02), application recording (0x06), application storage
+// (0x10), simple application location (0x15), application usage (0x16) and simple application
+// boundary (0x17). Rows built from the layouts of the
 // standard, through the shared codec suite; then the tags that other tag spaces share.
 #include <zederi9/zederi9.h>
 
@@ -299,11 +300,95 @@ struct SimpleApplicationBoundary {
   };
 };
 
+struct ApplicationRecording {
+  using Record = sectab_application_recording_dr_t;
+  static constexpr const char* kName = "ApplicationRecording";
+  static constexpr uint8_t kTag = 0x06;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeApplicationRecordingDr;
+  static constexpr auto generate = sectab_GenApplicationRecordingDr;
+  // Zero bytes: no label, no component tag, no private byte, then reserved bytes. 0xFF: 255
+  // labels of 255 bytes run past any descriptor.
+  static bool accepted(size_t length, uint8_t fill) { return fill == 0x00 && length >= 4; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", false, {}},
+      {"F3", false, {}},  // a data stream alignment descriptor's length
+      {"F3 00", false, {}},
+      {"F3 00 00", false, {}},
+      {"03 00 00 00", true, {}},
+      {"FF 00 00 00", true, {true, true, true, true, true, true}},
+      {"F3 01 02 61 62 7F 01 0A 00",
+       true,
+       {.b_scheduled_recording_flag = true,
+        .b_trick_mode_aware_flag = true,
+        .b_time_shift_flag = true,
+        .b_dynamic_flag = true,
+        .i_labels_number = 1,
+        .p_labels = {{2, 0, 1}},
+        .i_label_bytes = {'a', 'b'},
+        .i_component_tags_number = 1,
+        .i_component_tags = {10}}},
+      {"03 00 01 0A 02 AA BB CC DD",
+       true,
+       {.i_component_tags_number = 1,
+        .i_component_tags = {10},
+        .i_private_length = 2,
+        .i_private = {0xAA, 0xBB},
+        .i_reserved_length = 2,
+        .i_reserved = {0xCC, 0xDD}}},
+      {"03 01 05 61", false, {}},  // a label cut short
+      {"03 00 02 0A", false, {}},  // the component tags cut short
+      // The reserved bits are not part of the record: written as 1.
+      {"00 00 00 00", true, {}, false},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{.b_scheduled_recording_flag = true,
+        .b_av_synced_flag = true,
+        .i_labels_number = 1,
+        .p_labels = {{1, 0, 2}},
+        .i_label_bytes = {'x'},
+        .i_component_tags_number = 2,
+        .i_component_tags = {1, 2},
+        .i_private_length = 1,
+        .i_private = {0xEE}},
+       "8B 01 01 78 BF 02 01 02 01 EE"},
+      {{}, "03 00 00 00"},
+      {{.i_labels_number = 126}, nullptr},
+      {{.i_component_tags_number = 252}, nullptr},
+      {{.i_labels_number = 1, .p_labels = {{10, 245}}}, nullptr},
+      {{.i_component_tags_number = 200, .i_private_length = 100}, nullptr},  // 304 bytes
+  };
+};
+
+struct ApplicationStorage {
+  using Record = sectab_application_storage_dr_t;
+  static constexpr const char* kName = "ApplicationStorage";
+  static constexpr uint8_t kTag = 0x10;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeApplicationStorageDr;
+  static constexpr auto generate = sectab_GenApplicationStorageDr;
+  static bool accepted(size_t length, uint8_t) { return length == 7; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", false, {}},
+      {"01 BF 80 00 00 02 05", true, {1, true, false, true, 2, 5}},
+      {"00 1F FF FF FF FF FF", true, {0, false, false, false, 0x7FFFFFFF, 0xFF}},
+      {"01 BF 80 00 00 02", false, {}},
+      {"01 BF 80 00 00 02 05 00", false, {}},
+      // The reserved bits are not part of the record: written as 1.
+      {"00 00 00 00 00 00 00", true, {}, false},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{1, true, true, true, 0x12345678, 9}, "01 FF 92 34 56 78 09"},
+      {{}, "00 1F 80 00 00 00 00"},
+  };
+};
+
 }  // namespace
 
 namespace zdtest::codecs {
 using AitCodecs = ::testing::Types<SimpleApplicationLocation, Application, ApplicationName,
-                                   TransportProtocol, ApplicationUsage, SimpleApplicationBoundary>;
+                                   TransportProtocol, ApplicationUsage, SimpleApplicationBoundary,
+                                   ApplicationRecording, ApplicationStorage>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Ait, Codec, AitCodecs, CodecName);
 }  // namespace zdtest::codecs
 
@@ -335,6 +420,8 @@ TEST(AitDescriptors, ARecordCachedByAnotherTagSpaceIsNeverHandedOut) {
        decode_erased<sectab_DecodeTransportProtocolDr>},
       {0x02, "4C", decode_erased<sectab_DecodeVStreamDr>,
        decode_erased<sectab_DecodeTransportProtocolDr>},
+      {0x06, "C2", decode_erased<sectab_DecodeDSAlignmentDr>,
+       decode_erased<sectab_DecodeApplicationRecordingDr>},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.payload);

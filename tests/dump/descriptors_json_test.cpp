@@ -426,6 +426,19 @@ const Row kRows[] =
         {kAit, 0x17, "02 05 68 74 74 70 3A 00", "simple_application_boundary_descriptor",
          R"j({"boundary_extensions":["http:",""]})j"},
         {kAit, 0x17, "02 05 68 74 74 70 3A", "simple_application_boundary_descriptor", nullptr},
+        {kAit, 0x06, "F3 01 02 61 62 7F 01 0A 00", "application_recording_descriptor",
+         R"j({"scheduled_recording_flag":true,"trick_mode_aware_flag":true,
+           "time_shift_flag":true,"dynamic_flag":true,"av_synced_flag":false,
+           "initiating_replay_flag":false,"labels":[{"label":"ab","storage_properties":1}],
+           "component_tags":[10],"private":"","reserved":""})j"},
+        {kAit, 0x06, "F3", "application_recording_descriptor", nullptr},
+        {kAit, 0x10, "01 BF 80 00 00 02 05", "application_storage_descriptor",
+         R"j({"storage_property":1,"not_launchable_from_broadcast":true,
+           "launchable_completely_from_cache":false,"is_launchable_with_older_version":true,
+           "version":2,"priority":5})j"},
+        // The parental rating descriptor of ETSI EN 300 468, which the AIT carries too.
+        {kAit, 0x55, "46 52 41 09", "parental_rating_descriptor",
+         R"j({"ratings":[{"country":"FRA","rating":{"value":9,"label":"minimum age 12"}}]})j"},
         {kDvb, 0x7F, "01 AA", "extension_descriptor",
          R"j({"descriptor_tag_extension":1,"selector":"aa"})j"},
         {kDvb, 0x7F, "04 00 12 34", "T2_delivery_system_descriptor",
@@ -526,9 +539,9 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
   // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 27 tags
   // of today's codecs (0x7F one tag for the container and every extension tag); the private
-  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15, 0x16 and 0x17 (its 0x00-0x02
-  // share their tags with splice and MPEG codecs).
-  EXPECT_EQ(codecs, 87);
+  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x10, 0x15, 0x16 and 0x17 (its 0x00-0x02,
+  // 0x06 and 0x55 share their tags with splice, MPEG and DVB codecs).
+  EXPECT_EQ(codecs, 88);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {

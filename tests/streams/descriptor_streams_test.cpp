@@ -338,6 +338,22 @@ bool transport_protocol_rule(const Bytes& p) {
   }
   return true;
 }
+// Application recording: the flag byte, the counted labels (each with its storage byte), the
+// counted component tags and private bytes; any reserved bytes after them. One byte is a data
+// stream alignment descriptor's.
+bool application_recording_rule(const Bytes& p) {
+  if (p.size() < 2) return false;
+  size_t at = 2;
+  for (int i = 0; i < p[1]; ++i) {
+    if (at >= p.size()) return false;
+    at += 2u + p[at];
+  }
+  for (int k = 0; k < 2; ++k) {
+    if (at >= p.size()) return false;
+    at += 1u + p[at];
+  }
+  return at <= p.size();
+}
 // Simple application boundary: the count, then exactly the counted extensions.
 bool boundary_rule(const Bytes& p) { return !p.empty() && runs_end(p, 1, p[0]) == p.size(); }
 
@@ -353,6 +369,9 @@ const LengthRule kRules[] = {
     {0x02, transport_protocol_rule, ZEDERI9_IN_AIT},
     {0x16, exactly<1>, ZEDERI9_IN_AIT},
     {0x17, boundary_rule, ZEDERI9_IN_AIT},
+    {0x06, application_recording_rule, ZEDERI9_IN_AIT},
+    {0x10, exactly<7>, ZEDERI9_IN_AIT},
+    {0x55, (entries<0, 4, 0>), ZEDERI9_IN_AIT},
     {0x02, video_stream_rule},
     {0x03, exactly<1>},
     {0x04, exactly<4>},

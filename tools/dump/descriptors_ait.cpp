@@ -102,6 +102,46 @@ Json fields_of(const sectab_transport_protocol_dr_t& r, const sectab_descriptor_
   return f;
 }
 
+Json fields_of(const sectab_application_recording_dr_t& r, const sectab_descriptor_t&) {
+  Json labels = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_labels_number, std::size(r.p_labels)); ++i) {
+    const sectab_recording_label_t& l = r.p_labels[i];
+    const auto text = pool_run(r.i_label_bytes, l.i_offset, l.i_length);
+    Json e;
+    e["label"] = latin1_text(text.data(), text.size());
+    e["storage_properties"] = l.i_storage_properties;
+    labels.push_back(std::move(e));
+  }
+  Json tags = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_component_tags_number, sizeof r.i_component_tags);
+       ++i)
+    tags.push_back(r.i_component_tags[i]);
+  Json f;
+  f["scheduled_recording_flag"] = r.b_scheduled_recording_flag;
+  f["trick_mode_aware_flag"] = r.b_trick_mode_aware_flag;
+  f["time_shift_flag"] = r.b_time_shift_flag;
+  f["dynamic_flag"] = r.b_dynamic_flag;
+  f["av_synced_flag"] = r.b_av_synced_flag;
+  f["initiating_replay_flag"] = r.b_initiating_replay_flag;
+  f["labels"] = std::move(labels);
+  f["component_tags"] = std::move(tags);
+  f["private"] = hex_json(r.i_private, std::min<size_t>(r.i_private_length, sizeof r.i_private));
+  f["reserved"] =
+      hex_json(r.i_reserved, std::min<size_t>(r.i_reserved_length, sizeof r.i_reserved));
+  return f;
+}
+
+Json fields_of(const sectab_application_storage_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["storage_property"] = r.i_storage_property;
+  f["not_launchable_from_broadcast"] = r.b_not_launchable_from_broadcast;
+  f["launchable_completely_from_cache"] = r.b_launchable_completely_from_cache;
+  f["is_launchable_with_older_version"] = r.b_is_launchable_with_older_version;
+  f["version"] = r.i_version;
+  f["priority"] = r.i_priority;
+  return f;
+}
+
 Json fields_of(const sectab_simple_application_location_dr_t& r, const sectab_descriptor_t&) {
   Json f;
   f["initial_path"] = latin1_text(r.i_initial_path, r.i_path_length);
