@@ -454,8 +454,12 @@ TEST(AitDescriptors, AnApplicationNameBeginningWithTheSpliceIdentifierIsRefused)
 TEST(AitDescriptors, FiftyProfilesFillAnApplicationDescriptor) {
   sectab_application_dr_t record{};
   record.i_profiles_number = 50;
-  for (int i = 0; i < 50; ++i)
-    record.p_profiles[i] = {static_cast<uint16_t>(i), 1, static_cast<uint8_t>(i), 3};
+  for (int i = 0; i < 50; ++i) {  // field by field: the records are compared with their padding
+    record.p_profiles[i].i_application_profile = static_cast<uint16_t>(i);
+    record.p_profiles[i].i_version_major = 1;
+    record.p_profiles[i].i_version_minor = static_cast<uint8_t>(i);
+    record.p_profiles[i].i_version_micro = 3;
+  }
   record.i_visibility = 3;
   record.i_labels_number = 2;
   record.i_transport_protocol_labels[0] = 1;

@@ -65,7 +65,9 @@ SECTAB_API sectab_transport_protocol_dr_t* sectab_DecodeTransportProtocolDr(
  * protocol_id, the label, then the selector written from the decoded fields for protocols
  * 0x0001, 0x0002 and 0x0003 (reserved bits written as 1) and from i_selector for any other.
  * Null when i_urls_number exceeds 250 or i_selector_length 252, a URL runs past i_url_bytes, the
- * descriptor would exceed 255 bytes, or out of memory. When b_duplicate is true, a copy of the
+ * descriptor would exceed 255 bytes, its bytes are a payload the decoder leaves to the other
+ * codecs of the tag (three bytes with bit 2 of the first clear, or beginning with "CUEI"), or
+ * out of memory. When b_duplicate is true, a copy of the
  * record is attached as the descriptor's decoded form. */
 SECTAB_API sectab_descriptor_t* sectab_GenTransportProtocolDr(
     sectab_transport_protocol_dr_t* p_decoded, bool b_duplicate);
