@@ -5,7 +5,9 @@
 // and the decode frame hands a cached record to any codec of its tag. So an AIT codec of a
 // shared tag claims a descriptor only when no other codec of the tag takes its payload (tested
 // before the cached record is looked at), and its length rule refuses those payloads too: no
-// payload is taken by two codecs, and no codec hands out a record another one made.
+// payload is taken by two codecs. The video stream and data stream alignment codecs claim, in
+// turn, no payload of the lengths their AIT counterparts take; so no codec hands out a record
+// another one made.
 #pragma once
 
 #include "internal/codec.h"

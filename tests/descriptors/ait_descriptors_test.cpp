@@ -435,6 +435,20 @@ TEST(AitDescriptors, ARecordCachedByAnotherTagSpaceIsNeverHandedOut) {
   }
 }
 
+// And the other way round: the MPEG codecs of the tags the AIT shares refuse a descriptor whose
+// record an AIT codec cached first.
+TEST(AitDescriptors, TheMpegCodecsOfSharedTagsNeverHandOutAnAitRecord) {
+  zdtest::DescriptorPtr protocol = zdtest::descriptor(0x02, "00 01 01 7F 0A");
+  ASSERT_NE(sectab_DecodeTransportProtocolDr(protocol.get()), nullptr);
+  EXPECT_EQ(sectab_DecodeVStreamDr(protocol.get()), nullptr);
+  zdtest::DescriptorPtr three = zdtest::descriptor(0x02, "04 00 00");  // bit 2 set: 1 byte
+  ASSERT_NE(sectab_DecodeTransportProtocolDr(three.get()), nullptr);
+  EXPECT_EQ(sectab_DecodeVStreamDr(three.get()), nullptr);
+  zdtest::DescriptorPtr recording = zdtest::descriptor(0x06, "03 00 00 00");
+  ASSERT_NE(sectab_DecodeApplicationRecordingDr(recording.get()), nullptr);
+  EXPECT_EQ(sectab_DecodeDSAlignmentDr(recording.get()), nullptr);
+}
+
 // A well-formed application name in the language "CUE" whose name is 73 bytes long begins with
 // the splice identifier: refused, the one such payload the layout allows.
 TEST(AitDescriptors, AnApplicationNameBeginningWithTheSpliceIdentifierIsRefused) {
