@@ -265,6 +265,19 @@ void fix_record(sectab_atsc_eac3_dr_t& r, Input&) {
              &r.b_full_service_flag, &r.b_language_flag, &r.b_language_flag_2});
 }
 
+void fix_record(sectab_application_dr_t& r, Input&) { fix(r.b_service_bound_flag); }
+void fix_record(sectab_transport_protocol_dr_t& r, Input&) {
+  fix_bools({&r.b_remote_connection, &r.b_alignment_indicator});
+}
+void fix_record(sectab_application_recording_dr_t& r, Input&) {
+  fix_bools({&r.b_scheduled_recording_flag, &r.b_trick_mode_aware_flag, &r.b_time_shift_flag,
+             &r.b_dynamic_flag, &r.b_av_synced_flag, &r.b_initiating_replay_flag});
+}
+void fix_record(sectab_application_storage_dr_t& r, Input&) {
+  fix_bools({&r.b_not_launchable_from_broadcast, &r.b_launchable_completely_from_cache,
+             &r.b_is_launchable_with_older_version});
+}
+
 struct FreeRecord {
   void operator()(void* p) const { std::free(p); }
 };

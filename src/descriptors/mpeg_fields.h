@@ -19,6 +19,15 @@ constexpr size_t capacity(const T (&)[N]) noexcept {
   return N;
 }
 
+// The length rule of the video stream descriptor (tag 0x02), which depends on MPEG_1_only_flag
+// (bit 2 of byte 0): 1 when it is set, 3 when it is clear. An empty descriptor has no byte 0 to
+// look at and is refused. The AIT's transport protocol descriptor, of the same tag, refuses
+// these payloads.
+inline bool video_stream_length_fits(Reader payload) noexcept {
+  if (payload.empty()) return false;
+  return payload.size() == (bit(payload.peek(), 2) ? 1u : 3u);
+}
+
 // Copies what remains of the payload, at most the array's capacity, into the array; returns
 // the number of bytes kept.
 template <size_t N>

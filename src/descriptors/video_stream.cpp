@@ -12,11 +12,15 @@ struct VideoStream {
   static constexpr uint8_t kTag = 0x02;
   using Record = sectab_vstream_dr_t;
 
-  // The accepted length depends on MPEG_1_only_flag (bit 2 of byte 0): 1 when it is set, 3
-  // when it is clear. An empty descriptor has no byte 0 to look at and is refused.
   static bool accepts(zd::Reader payload) noexcept {
-    if (payload.empty()) return false;
-    return payload.size() == (zd::bit(payload.peek(), 2) ? 1u : 3u);
+    return zd::mpeg::video_stream_length_fits(payload);
+  }
+  // The AIT's transport protocol descriptor has the tag too, and takes payloads of three bytes
+  // or more that this rule refuses: a record cached for one of those is that codec's, never
+  // handed out here (tested before the cached record).
+  static bool claims(const sectab_descriptor_t& d) noexcept {
+    const zd::Reader payload(d.p_data, d.i_length);
+    return d.i_tag == kTag && (payload.size() < 3 || accepts(payload));
   }
   static bool parse(zd::Reader& in, Record& record) noexcept {
     const uint8_t flags = in.u8();

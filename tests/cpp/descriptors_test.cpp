@@ -109,8 +109,10 @@ using AllRecords = decltype(records_of(zd::detail::all_descriptor_records{}));
 TYPED_TEST_SUITE(CppDescriptorTraits, AllRecords);
 
 TYPED_TEST(CppDescriptorTraits, ForeignTagIsRefused) {
-  zd::descriptor_list reserved = raw(0x01, "00 00 00 00");  // tag 1 is reserved
-  EXPECT_EQ(reserved.template as<TypeParam>(), nullptr);
+  // tag 0xFF is forbidden (ISO/IEC 13818-1) and named in no tag space; tag 1, reserved in the
+  // MPEG one, is the AIT's application name descriptor
+  zd::descriptor_list forbidden = raw(0xFF, "00 00 00 00");
+  EXPECT_EQ(forbidden.template as<TypeParam>(), nullptr);
 }
 
 // The records that have a generator.
@@ -128,14 +130,18 @@ class CppDescriptorGenerators : public testing::Test {};
 TYPED_TEST_SUITE(CppDescriptorGenerators, GeneratedRecords);
 
 // A zero-filled record, but for the extension container: its extension tag 0 belongs to the
-// image icon codec, so it takes 0x01, a tag without a codec of its own; and for the component
-// name, whose multiple string structure has at least its count byte.
+// image icon codec, so it takes 0x01, a tag without a codec of its own; for the component
+// name, whose multiple string structure has at least its count byte; and for the AIT's
+// transport protocol: protocol_id 0 without selector bytes is three bytes, which the MPEG video
+// stream descriptor of the same tag takes, so it takes the object carousel.
 template <class Dr>
 Dr some_record() {
   Dr record{};
   if constexpr (std::is_same_v<Dr, sectab_extension_dr_t>) record.i_descriptor_tag_extension = 0x01;
   if constexpr (std::is_same_v<Dr, sectab_component_name_dr_t>)
     record.i_component_name_string_length = 1;
+  if constexpr (std::is_same_v<Dr, sectab_transport_protocol_dr_t>)
+    record.i_protocol_id = SECTAB_TRANSPORT_PROTOCOL_OBJECT_CAROUSEL;
   return record;
 }
 

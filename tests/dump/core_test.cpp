@@ -674,6 +674,50 @@ TEST(DumpCore, RatingRegionAndCableAlertOnThePsipBasePid) {
 
 namespace {
 
+// The cable emergency alert is read on the PSIP base PID and, as SCTE 18 carries a program's
+// in-band alerts, on the private section streams (stream_type 0x05) of a PMT that no
+// application_signalling descriptor marks as an AIT's: here on 0x0130, from an alert sent
+// before the PMT announced the PID (kept until then) on; not on the AIT's stream 0x0120 nor on
+// 0x0140, which no table announces.
+TEST(DumpCore, CableAlertOnThePrivateSectionStreamsOfAPmt) {
+  auto alert = [](uint8_t sequence_number) {
+    return zdtest::build_section(
+        SectionSpec{.table_id = 0xD8,
+                    .version = sequence_number,
+                    .payload = zdtest::hex("00 0101 434956 03 525754 00 1E 00000000 0000 FFF3 0000 "
+                                           "FC07 FC01 0000 0000 01 30 0DC5 01 7F FFFF 0102 FC00")});
+  };
+  const Bytes pmt = zdtest::build_section(SectionSpec{
+      .table_id = 0x02,
+      .extension = 1,
+      .payload = zdtest::hex("E101 F000  05 E130 F000  05 E120 F005 6F03 0010E0  02 E101 F000")});
+  Mux mux;
+  mux.add(0x0000, pat_section(7, 0, {{1, 0x100}}));
+  mux.add(0x0130, alert(1));
+  mux.add(0x0100, pmt);
+  mux.add(0x0130, alert(2));
+  mux.add(0x0130, alert(2));
+  mux.add(0x0120, alert(3));
+  mux.add(0x0140, alert(4));
+  const CoreRun run = run_core(mux.packets());
+  const std::vector<Json> alerts = run.of("ea");
+  ASSERT_EQ(alerts.size(), 2u);
+  EXPECT_EQ(alerts[0]["pid"], 0x130);
+  EXPECT_EQ(alerts[0]["sequence_number"], 1);
+  EXPECT_EQ(alerts[0]["eas_event_code"], "RWT");
+  EXPECT_EQ(alerts[1]["pid"], 0x130);
+  EXPECT_EQ(alerts[1]["sequence_number"], 2);
+  EXPECT_EQ(run.delivered("ea"), 2u);
+  EXPECT_EQ(run.summary["sections_undecoded"]["0xd8"], 1);  // on the AIT's stream
+  std::map<int, Json> read_for;
+  for (const Json& pid : run.summary["pids"]) read_for[pid["pid"].get<int>()] = pid["read_for"];
+  EXPECT_EQ(read_for[0x130], Json::array({"scte-18"}));
+  EXPECT_EQ(read_for[0x120], Json::array({"ait"}));
+  EXPECT_EQ(read_for[0x140], Json::array());
+  EXPECT_EQ(run.errors, 0u);
+  expect_records_render(run);
+}
+
 // The AIT is read on the private section streams (stream_type 0x05) that a PMT marks with an
 // application_signalling descriptor, and on no other: here on 0x0120, not on 0x0121 which lacks
 // the descriptor. Its descriptors are read in the AIT's own tag space.

@@ -537,7 +537,53 @@ const Row kRows[] =
         // ETSI TS 102 809, the AIT's own tag space
         {kAit, 0x15, "69 6E 64 65 78 2E 68 74 6D 6C", "simple_application_location_descriptor",
          R"j({"initial_path":"index.html"})j"},
-        {kAit, 0x01, "65 6E 67 00", "application_name_descriptor", nullptr},
+        {kAit, 0x01, "65 6E 67 00", "application_name_descriptor",
+         R"j({"names":[{"ISO_639_language_code":"eng",
+           "application_name":{"text":"","charset":"ISO 6937"}}]})j"},
+        {kAit, 0x01, "65 6E 67 02 54 56 64 65 75 01 41", "application_name_descriptor",
+         R"j({"names":[{"ISO_639_language_code":"eng",
+           "application_name":{"text":"TV","charset":"ISO 6937"}},
+          {"ISO_639_language_code":"deu","application_name":{"text":"A","charset":"ISO 6937"}}]})j"},
+        {kAit, 0x01, "65 6E 67 05 41", "application_name_descriptor", nullptr},
+        {kAit, 0x00, "05 00 00 01 02 03 FF 01 01 02", "application_descriptor",
+         R"j({"application_profiles":[{"application_profile":0,"version_major":1,
+           "version_minor":2,"version_micro":3}],"service_bound_flag":true,
+           "visibility":{"value":3,"label":"VISIBLE_ALL"},"application_priority":1,
+           "transport_protocol_labels":[1,2]})j"},
+        {kAit, 0x00, "04 00 00 01 02 03 FF", "application_descriptor", nullptr},
+        {kAit, 0x02, "00 03 01 08 68 74 74 70 3A 2F 2F 61 01 02 78 2F",
+         "transport_protocol_descriptor",
+         R"j({"protocol_id":{"value":3,"label":"HTTP over the interaction channel"},
+           "transport_protocol_label":1,"URL_base":"http://a","URL_extensions":["x/"]})j"},
+        {kAit, 0x02, "00 01 02 FF 00 01 00 02 00 03 0A", "transport_protocol_descriptor",
+         R"j({"protocol_id":{"value":1,"label":"object carousel"},"transport_protocol_label":2,
+           "remote_connection":true,"original_network_id":1,"transport_stream_id":2,
+           "service_id":3,"component_tag":10})j"},
+        {kAit, 0x02, "00 02 03 7F FF 01 61", "transport_protocol_descriptor",
+         R"j({"protocol_id":{"value":2,"label":"IP via DVB multiprotocol encapsulation"},
+           "transport_protocol_label":3,"remote_connection":false,"alignment_indicator":true,
+           "URLs":["a"]})j"},
+        {kAit, 0x02, "01 00 04 AB CD", "transport_protocol_descriptor",
+         R"j({"protocol_id":{"value":256},"transport_protocol_label":4,"selector":"abcd"})j"},
+        {kAit, 0x02, "00 01 02 7F", "transport_protocol_descriptor", nullptr},
+        {kAit, 0x16, "01", "application_usage_descriptor",
+         R"j({"usage_type":{"value":1,"label":"digital teletext"}})j"},
+        {kAit, 0x17, "02 05 68 74 74 70 3A 00", "simple_application_boundary_descriptor",
+         R"j({"boundary_extensions":["http:",""]})j"},
+        {kAit, 0x17, "02 05 68 74 74 70 3A", "simple_application_boundary_descriptor", nullptr},
+        {kAit, 0x06, "F3 01 02 61 62 7F 01 0A 00", "application_recording_descriptor",
+         R"j({"scheduled_recording_flag":true,"trick_mode_aware_flag":true,
+           "time_shift_flag":true,"dynamic_flag":true,"av_synced_flag":false,
+           "initiating_replay_flag":false,"labels":[{"label":"ab","storage_properties":1}],
+           "component_tags":[10],"private":"","reserved":""})j"},
+        {kAit, 0x06, "F3", "application_recording_descriptor", nullptr},
+        {kAit, 0x10, "01 BF 80 00 00 02 05", "application_storage_descriptor",
+         R"j({"storage_property":1,"not_launchable_from_broadcast":true,
+           "launchable_completely_from_cache":false,"is_launchable_with_older_version":true,
+           "version":2,"priority":5})j"},
+        // The parental rating descriptor of ETSI EN 300 468, which the AIT carries too.
+        {kAit, 0x55, "46 52 41 09", "parental_rating_descriptor",
+         R"j({"ratings":[{"country":"FRA","rating":{"value":9,"label":"minimum age 12"}}]})j"},
         {kDvb, 0x7F, "01 AA", "extension_descriptor",
          R"j({"descriptor_tag_extension":1,"selector":"aa"})j"},
         {kDvb, 0x7F, "04 00 12 34", "T2_delivery_system_descriptor",
@@ -638,11 +684,12 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
   // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 37 tags
   // of today's codecs (0x7F one tag for the container and every extension tag); the private
-  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15; the DVB 0x51, 0x57, 0x61, 0x63,
-  // 0x64, 0x6C, 0x6D, 0x6E, 0x74 and 0x77; the ATSC 0xA2, 0xA3, 0xAA, 0xAD and 0xCC; the MPEG
-  // 0x10, 0x11, 0x12, 0x1B, 0x25, 0x26, 0x39 and 0x3F (one tag for the container and every
+  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x10, 0x15, 0x16 and 0x17 (its 0x00-0x02,
+  // 0x06 and 0x55 share their tags with splice, MPEG and DVB codecs); the DVB 0x51, 0x57, 0x61,
+  // 0x63, 0x64, 0x6C, 0x6D, 0x6E, 0x74 and 0x77; the ATSC 0xA2, 0xA3, 0xAA, 0xAD and 0xCC; the
+  // MPEG 0x10, 0x11, 0x12, 0x1B, 0x25, 0x26, 0x39 and 0x3F (one tag for the container and every
   // extension tag).
-  EXPECT_EQ(codecs, 108);
+  EXPECT_EQ(codecs, 111);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {
@@ -806,11 +853,13 @@ TEST(DumpDescriptors, RandomPayloadsAlwaysGiveValidJson) {
       const bool has_decoder = zddump::descriptor_has_decoder(static_cast<uint8_t>(tag), c);
       // Tags without a decoder only need a few payloads to show they stay raw.
       const int lengths = has_decoder ? 256 : 4;
-      // The splice descriptors, the ATSC content advisory and time-shifted service and the VVC
-      // video descriptor refuse any byte left over, so they take more tries; the data broadcast
-      // descriptor's text must end it exactly after a counted selector, which takes more again.
+      // The splice descriptors, the ATSC content advisory and time-shifted service, the VVC
+      // video descriptor and the AIT's simple application boundary refuse any byte left over, so
+      // they take more tries; the data broadcast descriptor's text must end it exactly after a
+      // counted selector, which takes more again.
       const bool exact = c == Context::splice ||
-                         (c == Context::atsc && (tag == 0x87 || tag == 0xA2)) || tag == 0x39;
+                         (c == Context::atsc && (tag == 0x87 || tag == 0xA2)) || tag == 0x39 ||
+                         (c == Context::ait && tag == 0x17);
       const bool counted_to_end = c == Context::mpeg_dvb && tag == 0x64;
       const int per_length = !has_decoder ? 1 : counted_to_end ? 32 : exact ? 8 : 2;
       int accepted = 0;

@@ -423,6 +423,61 @@ bool mpegh_3d_audio_rule(const Bytes& p) {
   return !(p[2] & 0x40) || (p.size() >= 5 && p.size() >= 5u + p[4]);
 }
 
+// The AIT's descriptors of tags that other tag spaces share refuse the payloads those take: a
+// splice descriptor's (identifier "CUEI") and, for 0x02, a video stream descriptor's.
+// Application: the profiles' length a multiple of 5, the flag and priority bytes after them.
+bool application_rule(const Bytes& p) {
+  return !cuei(p) && !p.empty() && p[0] % 5 == 0 && 1u + p[0] + 2u <= p.size();
+}
+bool application_name_rule(const Bytes& p) { return !cuei(p) && multilingual_rule<0, 1>(p); }
+// Counted runs (a length byte and that many bytes) from `at`: where they end, or 0 when one is
+// cut; `count` -1 runs them to the end.
+size_t runs_end(const Bytes& p, size_t at, int count) {
+  for (int i = 0; count < 0 ? at < p.size() : i < count; ++i) {
+    if (at >= p.size()) return 0;
+    at += 1u + p[at];
+  }
+  return at <= p.size() ? at : 0;
+}
+// Transport protocol: protocol_id and label, then the object carousel's selector (remote flag,
+// the service when remote, component_tag), IP's (the carousel's service, the alignment byte,
+// URLs to the end) or HTTP's (URL base, counted extensions), filling the payload exactly; any
+// selector of another protocol.
+bool transport_protocol_rule(const Bytes& p) {
+  if (p.size() < 3 || cuei(p) || video_stream_rule(p)) return false;
+  const unsigned protocol = p[0] << 8 | p[1];
+  if (protocol == 0x0001 || protocol == 0x0002) {
+    if (p.size() < 4) return false;
+    const size_t service = 4u + ((p[3] & 0x80) ? 6u : 0u);
+    if (protocol == 0x0001) return p.size() == service + 1;
+    return p.size() >= service + 1 && runs_end(p, service + 1, -1) == p.size();
+  }
+  if (protocol == 0x0003) {
+    if (p.size() < 4 || 4u + p[3] >= p.size()) return false;
+    const size_t count_at = 4u + p[3];
+    return runs_end(p, count_at + 1, p[count_at]) == p.size();
+  }
+  return true;
+}
+// Application recording: the flag byte, the counted labels (each with its storage byte), the
+// counted component tags and private bytes; any reserved bytes after them. One byte is a data
+// stream alignment descriptor's.
+bool application_recording_rule(const Bytes& p) {
+  if (p.size() < 2) return false;
+  size_t at = 2;
+  for (int i = 0; i < p[1]; ++i) {
+    if (at >= p.size()) return false;
+    at += 2u + p[at];
+  }
+  for (int k = 0; k < 2; ++k) {
+    if (at >= p.size()) return false;
+    at += 1u + p[at];
+  }
+  return at <= p.size();
+}
+// Simple application boundary: the count, then exactly the counted extensions.
+bool boundary_rule(const Bytes& p) { return !p.empty() && runs_end(p, 1, p[0]) == p.size(); }
+
 const LengthRule kRules[] = {
     {0x00, [](const Bytes& p) { return cuei(p) && p.size() == 8; }, ZEDERI9_IN_SPLICE},
     {0x01, dtmf_rule, ZEDERI9_IN_SPLICE},
@@ -430,6 +485,14 @@ const LengthRule kRules[] = {
     {0x03, [](const Bytes& p) { return cuei(p) && p.size() == 16; }, ZEDERI9_IN_SPLICE},
     {0x04, splice_audio_rule, ZEDERI9_IN_SPLICE},
     {0x15, any_length, ZEDERI9_IN_AIT},
+    {0x00, application_rule, ZEDERI9_IN_AIT},
+    {0x01, application_name_rule, ZEDERI9_IN_AIT},
+    {0x02, transport_protocol_rule, ZEDERI9_IN_AIT},
+    {0x16, exactly<1>, ZEDERI9_IN_AIT},
+    {0x17, boundary_rule, ZEDERI9_IN_AIT},
+    {0x06, application_recording_rule, ZEDERI9_IN_AIT},
+    {0x10, exactly<7>, ZEDERI9_IN_AIT},
+    {0x55, (entries<0, 4, 0>), ZEDERI9_IN_AIT},
     {0x02, video_stream_rule},
     {0x03, exactly<1>},
     {0x04, exactly<4>},

@@ -665,8 +665,8 @@ TEST_F(SampleStream, DitMarksTheDiscontinuity) {
 }
 
 // The second service's HbbTV application information: one AIT on the stream its PMT signals,
-// with a transport protocol (HTTP) and the application's name, read back byte for byte as it was
-// made.
+// with a transport protocol (HTTP) and the application's name, decoded field by field and read
+// back byte for byte as it was made.
 TEST_F(SampleStream, AitCarriesTheHbbtvApplication) {
   ASSERT_EQ(rx().aits.size(), 1u);
   sectab_ait_t* ait = rx().aits[0].get();
@@ -674,11 +674,30 @@ TEST_F(SampleStream, AitCarriesTheHbbtvApplication) {
   EXPECT_FALSE(sectab_ait_test_application(ait));
   ASSERT_NE(ait->p_first_descriptor, nullptr);
   EXPECT_EQ(ait->p_first_descriptor->i_tag, 0x02);
+  const sectab_transport_protocol_dr_t* protocol =
+      sectab_DecodeTransportProtocolDr(ait->p_first_descriptor);
+  ASSERT_NE(protocol, nullptr);
+  EXPECT_EQ(protocol->i_protocol_id, SECTAB_TRANSPORT_PROTOCOL_HTTP);
+  EXPECT_EQ(protocol->i_transport_protocol_label, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(protocol->i_url_bytes),
+                        protocol->i_url_base_length),
+            "http://zederi9.example/");
+  EXPECT_EQ(protocol->i_urls_number, 0);
   ASSERT_NE(ait->p_first_application, nullptr);
   EXPECT_EQ(ait->p_first_application->i_organisation_id, 0x00000BEEu);
   EXPECT_EQ(ait->p_first_application->i_control_code, 0x01);
   ASSERT_NE(ait->p_first_application->p_first_descriptor, nullptr);
   EXPECT_EQ(ait->p_first_application->p_first_descriptor->i_tag, 0x01);
+  const sectab_application_name_dr_t* name =
+      sectab_DecodeApplicationNameDr(ait->p_first_application->p_first_descriptor);
+  ASSERT_NE(name, nullptr);
+  ASSERT_EQ(name->i_names_number, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name->p_names[0].i_iso_639_language_code), 3),
+            "eng");
+  EXPECT_EQ(std::string(
+                reinterpret_cast<const char*>(name->i_name_bytes) + name->p_names[0].i_name_offset,
+                name->p_names[0].i_name_length),
+            "Zederi9 Guide");
   EXPECT_EQ(generated(ait, sectab_ait_sections_generate),
             generated(zdsample::make_ait().get(), sectab_ait_sections_generate));
 }

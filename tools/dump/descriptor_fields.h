@@ -1,17 +1,21 @@
 // The dump's descriptor fields, by standard: one fields_of overload per record of the
 // descriptor list (include/zederi9/descriptors.def), declared here from the list and defined in
 // descriptors_mpeg.cpp (ISO/IEC 13818-1), descriptors_dvb.cpp (ETSI EN 300 468 and the DVB
-// private descriptors) and descriptors_atsc_scte.cpp (ATSC A/52, A/65 and SCTE 35). Each takes
+// private descriptors), descriptors_atsc_scte.cpp (ATSC A/52, A/65 and SCTE 35) and
+// descriptors_ait.cpp (the AIT's tag space, ETSI TS 102 809). Each takes
 // the typed record (and, where the record does not say it, the descriptor's length) and gives
 // the fields; the helpers below show values alike in every file.
 #pragma once
 
 #include <zederi9/zederi9.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "descriptors_json.h"
 #include "render.h"
@@ -81,6 +85,28 @@ std::string ac3_component_type_label(uint8_t type);
 // annex G share (3 bits each), labelled.
 Json ac3_service_type_json(unsigned value);
 Json ac3_channels_json(unsigned value);
+
+// The entries of a multilingual name descriptor: the language and each string as a DVB string,
+// read from the record's bytes at its offset (kept inside them).
+template <class R, size_t N, class Runs>
+Json multilingual_json(const R& r, const char* const (&keys)[N], Runs runs) {
+  Json list = Json::array();
+  for (size_t i = 0; i < std::min<size_t>(r.i_names_number, std::size(r.p_names)); ++i) {
+    Json e;
+    e["ISO_639_language_code"] = code3(r.p_names[i].i_iso_639_language_code);
+    for (size_t k = 0; k < N; ++k) {
+      const auto [length, offset] = runs(r.p_names[i], k);
+      const size_t begin = std::min<size_t>(offset, sizeof r.i_name_bytes);
+      e[keys[k]] = dvb_string_json(r.i_name_bytes + begin,
+                                   std::min<size_t>(length, sizeof r.i_name_bytes - begin));
+    }
+    list.push_back(std::move(e));
+  }
+  return list;
+}
+inline std::pair<uint8_t, uint8_t> name_run(const sectab_multilingual_name_t& e, size_t) {
+  return {e.i_name_length, e.i_name_offset};
+}
 
 // ---------------------------------------------------------------------------------------------
 // The fields of every decoded record.

@@ -320,27 +320,6 @@ Json fields_of(const sectab_tva_id_dr_t& r, const sectab_descriptor_t&) {
   return f;
 }
 
-// The entries of a multilingual name descriptor: the language and each string as a DVB string,
-// read from the record's bytes at its offset (kept inside them).
-template <class R, size_t N, class Runs>
-Json multilingual_json(const R& r, const char* const (&keys)[N], Runs runs) {
-  Json list = Json::array();
-  for (size_t i = 0; i < std::min<size_t>(r.i_names_number, std::size(r.p_names)); ++i) {
-    Json e;
-    e["ISO_639_language_code"] = code3(r.p_names[i].i_iso_639_language_code);
-    for (size_t k = 0; k < N; ++k) {
-      const auto [length, offset] = runs(r.p_names[i], k);
-      const size_t begin = std::min<size_t>(offset, sizeof r.i_name_bytes);
-      e[keys[k]] = dvb_string_json(r.i_name_bytes + begin,
-                                   std::min<size_t>(length, sizeof r.i_name_bytes - begin));
-    }
-    list.push_back(std::move(e));
-  }
-  return list;
-}
-std::pair<uint8_t, uint8_t> name_run(const sectab_multilingual_name_t& e, size_t) {
-  return {e.i_name_length, e.i_name_offset};
-}
 std::pair<uint8_t, uint8_t> service_run(const sectab_multilingual_service_names_t& e, size_t k) {
   if (k == 0) return {e.i_service_provider_name_length, e.i_service_provider_name_offset};
   return {e.i_service_name_length, e.i_service_name_offset};

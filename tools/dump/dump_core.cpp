@@ -33,16 +33,17 @@ enum Role : uint32_t {
   kRoleSit = ZEDERI9_ON_SIT_PID,           // PID 0x001F, selection information
   kRoleDit = ZEDERI9_ON_DIT_PID,           // PID 0x001E, discontinuity information
   kRoleAit = ZEDERI9_ON_AIT_STREAM,        // an application signalling stream of a PMT
+  kRoleScte18 = ZEDERI9_ON_SCTE18_STREAM,  // a private sections stream of a PMT
   // A PID chosen with --pid that no table announces, read once a section of a table of the
   // list starts on it; every table of the list is read there.
-  kRoleChosen = 1u << 11,
+  kRoleChosen = 1u << 12,
   // Every PID but 0 and 1 with --all-pids: every table of the list is read there too.
-  kRoleAllPids = 1u << 12,
+  kRoleAllPids = 1u << 13,
 };
-static_assert(kRoleAit == 1u << 10, "kRoleNames names the role bits in order");
-constexpr std::array<const char*, 13> kRoleNames = {"pat",  "cat",      "dvb-si",  "pmt", "scte-35",
-                                                    "psip", "atsc-eit", "ett",     "sit", "dit",
-                                                    "ait",  "chosen",   "all-pids"};
+static_assert(kRoleScte18 == 1u << 11, "kRoleNames names the role bits in order");
+constexpr std::array<const char*, 14> kRoleNames = {
+    "pat", "cat", "dvb-si", "pmt", "scte-35", "psip",   "atsc-eit",
+    "ett", "sit", "dit",    "ait", "scte-18", "chosen", "all-pids"};
 // The roles under which every table of the list is read.
 constexpr uint32_t kRoleEveryTable = kRoleChosen | kRoleAllPids;
 
@@ -58,10 +59,11 @@ struct HeldPid {
   std::vector<HeldPacket> packets;
 };
 // The table_ids of the tables that live on announced PIDs: PMT, NIT (network PID of the PAT),
-// ATSC EIT and ETT (PIDs of the MGT), splice information (PIDs of a PMT).
+// ATSC EIT and ETT (PIDs of the MGT), splice information and the SCTE 18 cable emergency alert
+// (PIDs of a PMT).
 constexpr bool announced_table_id(uint8_t table_id) {
   return table_id == 0x02 || table_id == 0x40 || table_id == 0xCB || table_id == 0xCC ||
-         table_id == 0xFC;
+         table_id == 0xD8 || table_id == 0xFC;
 }
 
 constexpr uint16_t kNullPid = 0x1FFF;
@@ -589,13 +591,14 @@ void DumpCore::State::discover(PidState& s, const sectab_pmt_t& pmt) {
   for (const sectab_pmt_es_t* es = pmt.p_first_es; es != nullptr; es = es->p_next) {
     if (es->i_type == 0x86) add_role(es->i_pid, kRoleScte35);
     // Private sections (0x05) that an application_signalling descriptor (0x6F) marks as the
-    // service's AIT (ETSI TS 102 809 5.3.5).
-    if (es->i_type == 0x05)
+    // service's AIT (ETSI TS 102 809 5.3.5); any other private sections stream may carry the
+    // program's in-band cable emergency alerts (SCTE 18), besides those on the PSIP base PID.
+    if (es->i_type == 0x05) {
+      bool signalled = false;
       for (const sectab_descriptor_t* d = es->p_first_descriptor; d != nullptr; d = d->p_next)
-        if (d->i_tag == 0x6F) {
-          add_role(es->i_pid, kRoleAit);
-          break;
-        }
+        signalled = signalled || d->i_tag == 0x6F;
+      add_role(es->i_pid, signalled ? kRoleAit : kRoleScte18);
+    }
     // AC-3 and E-AC-3 as stream types of their own are ATSC's (DVB carries them as 0x06).
     if (es->i_type == 0x81 || es->i_type == 0x87) atsc = true;
   }
