@@ -52,6 +52,14 @@ Result run(const std::string& args, const std::string& input = "/dev/null") {
   return r;
 }
 
+// A record line as another input would give it: its "file" is that input's name.
+std::string named(const std::string& line, const std::string& file) {
+  nlohmann::ordered_json record = nlohmann::ordered_json::parse(line);
+  EXPECT_TRUE(record.contains("file")) << line;
+  record["file"] = file;
+  return record.dump();
+}
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream s(text);
@@ -113,7 +121,8 @@ TEST(DumpCli, LeadingBytesAreSkippedAndReported) {
                          " bytes before the first packet\n");
     const std::vector<std::string> got = lines(r.out);
     ASSERT_EQ(got.size(), 3u) << lead;
-    EXPECT_EQ(got[0] + "\n" + got[1] + "\n", expected) << lead;
+    EXPECT_EQ(nlohmann::json::parse(got[0])["file"], path);
+    EXPECT_EQ(named(got[0], plain) + "\n" + named(got[1], plain) + "\n", expected) << lead;
     EXPECT_EQ(nlohmann::json::parse(got[2])["summary"]["bytes"], ts.size());
   }
   // Zero bytes only: no packet sequence at all.
@@ -150,8 +159,14 @@ TEST(DumpCli, StandardInputReadsLikeAFile) {
   std::vector<std::string> a = lines(from_file.out), b = lines(from_stdin.out);
   ASSERT_EQ(a.size(), 3u);
   ASSERT_EQ(b.size(), 3u);
-  EXPECT_EQ(a[0], b[0]);
-  EXPECT_EQ(a[1], b[1]);
+  // The same records, each with the input's name: the path, or - for standard input.
+  for (size_t i = 0; i < 2; ++i) {
+    nlohmann::json record_a = nlohmann::json::parse(a[i]), record_b = nlohmann::json::parse(b[i]);
+    EXPECT_EQ(record_a["file"], path);
+    EXPECT_EQ(record_b["file"], "-");
+    record_b["file"] = path;
+    EXPECT_EQ(record_a, record_b);
+  }
   EXPECT_EQ(nlohmann::json::parse(b[2])["summary"]["file"], "-");
   EXPECT_EQ(nlohmann::json::parse(a[2])["summary"]["file"], path);
 
@@ -196,8 +211,8 @@ TEST(DumpCli, PacketSizesGiveTheSameTables) {
     EXPECT_EQ(r.status, 0) << size << r.err;
     const std::vector<std::string> got = lines(r.out);
     ASSERT_EQ(got.size(), 3u) << size;
-    EXPECT_EQ(got[0], expected[0]);
-    EXPECT_EQ(got[1], expected[1]);
+    EXPECT_EQ(named(got[0], plain), expected[0]);
+    EXPECT_EQ(named(got[1], plain), expected[1]);
     EXPECT_EQ(nlohmann::json::parse(got[2])["summary"]["packet_size"], size);
   }
 }
@@ -278,11 +293,14 @@ TEST(DumpCli, OptionsAndUsage) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
             "PMT on PID 0x0100: table_id 0x02, extension 1, version 0, current\n"
-            "  program_number: 1\n"
-            "  pcr_pid: 0x0101\n"
-            "  streams (1):\n"
-            "    [0] stream_type: 0x02 (MPEG-2 video), pid: 0x0101\n"
-            "\n");
+            "  at: " +
+                path +
+                ", packet 1\n"
+                "  program_number: 1\n"
+                "  pcr_pid: 0x0101\n"
+                "  streams (1):\n"
+                "    [0] stream_type: 0x02 (MPEG-2 video), pid: 0x0101\n"
+                "\n");
 }
 
 // Several inputs are read in turn, each with its own summary; the exit status is the worst.

@@ -127,6 +127,7 @@ int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FI
   };
   // The guide reads the SDT and the EIT whatever --table shows.
   CoreOptions core_options = options.core;
+  core_options.input = name;
   if (guide) {
     core_options.tables.set(static_cast<size_t>(Table::sdt));
     core_options.tables.set(static_cast<size_t>(Table::eit));
@@ -165,12 +166,16 @@ int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FI
     progress = std::make_unique<Progress>(err, name, size);
   std::unique_ptr<Tr101290> tr;
   if (options.tr101290) tr = std::make_unique<Tr101290>(options.tr);
-  while (const uint8_t* packet = reader.next()) {
+  // --max-tables: the run ends at the packet that completed the last record wanted.
+  while (!core.done()) {
+    const uint8_t* packet = reader.next();
+    if (packet == nullptr) break;
     core.push(packet);
     if (tr) tr->push(packet, reader.packets() - 1);
     if (progress && reader.packets() % kProgressEveryPackets == 0)
       progress->update(reader.bytes_read());
   }
+  core.finish();
   progress.reset();
 
   int status = kExitOk;
@@ -247,31 +252,6 @@ int write_guide(const AppOptions& options, const XmltvGuide& guide, std::FILE* o
 }
 
 }  // namespace
-
-bool parse_pid(const std::string& text, uint16_t& pid) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(text.c_str(), &end, 0);
-  if (errno != 0 || end == text.c_str() || *end != '\0' || text[0] == '-' || v > 0x1FFF)
-    return false;
-  pid = static_cast<uint16_t>(v);
-  return true;
-}
-
-std::vector<std::string> split_pids(const std::vector<std::string>& values) {
-  std::vector<std::string> out;
-  for (const std::string& value : values) {
-    size_t start = 0;
-    while (true) {
-      const size_t comma = value.find(',', start);
-      out.push_back(value.substr(start, comma - start));
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-  }
-  return out;
-}
 
 int run_dump(const AppOptions& options, std::FILE* out, std::FILE* err) {
   int status = kExitOk;

@@ -48,11 +48,4 @@ inline constexpr const char* kSampleName = "(sample stream)";
 // error).
 int run_dump(const AppOptions& options, std::FILE* out, std::FILE* err);
 
-// Parses a --pid value: decimal or 0x-prefixed hexadecimal, 0 to 0x1FFF.
-bool parse_pid(const std::string& text, uint16_t& pid);
-
-// The --pid values split at their commas, empty pieces kept ("1,,2" gives "1", "", "2") so
-// that they are refused rather than passed over.
-std::vector<std::string> split_pids(const std::vector<std::string>& values);
-
 }  // namespace zddump

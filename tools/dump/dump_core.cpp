@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <cstdio>
+#include <deque>
 #include <iterator>
 #include <optional>
 #include <type_traits>
@@ -12,6 +13,7 @@
 #include <zederi9/zederi9.hpp>
 
 #include "forward.h"
+#include "timefmt.h"
 
 namespace zddump {
 
@@ -47,11 +49,24 @@ constexpr uint8_t kSisTableId = 0xFC;
 // a few PIDs, each with the packets of one long section.
 constexpr size_t kHeldPids = 16;
 constexpr size_t kHeldPackets = 32;
-using HeldPacket = std::array<uint8_t, 188>;
+struct HeldPacket {
+  std::array<uint8_t, 188> bytes;
+  uint64_t index;  // in the input
+};
 struct HeldPid {
   uint16_t pid = 0;
   std::vector<HeldPacket> packets;
 };
+
+// The records made before the stream showed its transport rate wait for their time, this many
+// at most: the oldest goes out without a time when one more would wait. A stream with PCRs
+// shows its rate at its second PCR, a tenth of a second in at most.
+constexpr size_t kWaitingRecords = 256;
+
+// The tables whose records carry no table_id_extension: never chosen by --extension.
+constexpr bool has_extension(Table kind) {
+  return kind != Table::cat && kind != Table::rst && kind != Table::dit;
+}
 // The table_ids of the tables that live on announced PIDs: PMT, NIT (network PID of the PAT),
 // ATSC EIT and ETT (PIDs of the MGT), splice information (PIDs of a PMT).
 constexpr bool announced_table_id(uint8_t table_id) {
@@ -226,11 +241,17 @@ struct DumpCore::State {
   std::bitset<kPidCount> holding;
   std::vector<HeldPid> held;
   std::vector<uint16_t> to_release;
+  // The stream's time, and the packet being decoded: the one pushed, or a held one handed on.
+  StreamClock clock;
+  uint64_t packet_index = 0;
+  std::deque<Json> waiting;
+  uint64_t made = 0;  // records made, for max_tables
 
   State(const CoreOptions& o, RecordSink r, MessageSink m)
       : options(o), records(std::move(r)), messages(std::move(m)) {}
   ~State();
 
+  bool done() const { return options.max_tables != 0 && made >= options.max_tables; }
   int message_level() const { return options.verbosity >= 2 ? SECTAB_MSG_DEBUG : SECTAB_MSG_ERROR; }
   PidState* ensure(uint16_t pid);
   void add_role(uint16_t pid, uint32_t role);
@@ -245,6 +266,18 @@ struct DumpCore::State {
   bool chosen_scte35(uint16_t pid, const uint8_t* packet) const;
   void hold(uint16_t pid, const uint8_t* packet);
   void release_held();
+  void emit(Json record);
+  void give_times();
+  // A UTC time the stream carried, for its clock.
+  template <class T>
+  void observe_time(const T&) {}
+  void observe_time(const sectab_tot_t& t) {
+    if (const std::optional<int64_t> seconds = dvb_seconds(t.i_utc_time))
+      clock.utc(packet_index, *seconds, StreamClock::UtcSource::dvb);
+  }
+  void observe_time(const sectab_atsc_stt_t& t) {
+    clock.utc(packet_index, t.i_system_time, StreamClock::UtcSource::atsc);
+  }
 
   template <class T>
   void deliver(PidState& s, T& table);
@@ -378,7 +411,8 @@ void DumpCore::State::hold(uint16_t pid, const uint8_t* packet) {
       if (table_id < 0) return;
     }
     h.packets.emplace_back();
-    std::copy(packet, packet + 188, h.packets.back().begin());
+    std::copy(packet, packet + 188, h.packets.back().bytes.begin());
+    h.packets.back().index = packet_index;
     return;
   }
 }
@@ -397,7 +431,12 @@ void DumpCore::State::release_held() {
     holding.reset(pid);
     PidState* s = pids[pid].get();
     if (s == nullptr) continue;
-    for (const HeldPacket& p : packets) sectab_packet_push(s->handle, p.data());
+    const uint64_t pushed = packet_index;
+    for (const HeldPacket& p : packets) {
+      packet_index = p.index;
+      sectab_packet_push(s->handle, p.bytes.data());
+    }
+    packet_index = pushed;
   }
 }
 
@@ -514,15 +553,47 @@ void DumpCore::State::deliver(PidState& s, T& table) {
   const auto k = static_cast<size_t>(kind);
   ++summary.delivered[k];
   discover(s, table);
-  if (!options.tables[k] || !options.pids[s.pid]) return;
-  if (!options.all && !first_time(s.pid, identity_of(table))) return;
+  observe_time(table);
+  if (!options.tables[k] || !options.pids[s.pid] || done()) return;
+  const Identity id = identity_of(table);
+  if (!options.table_ids[id.table_id] ||
+      (!options.extensions.all() && (!has_extension(kind) || !options.extensions[id.extension])))
+    return;
+  if (!options.all && !first_time(s.pid, id)) return;
   ++summary.shown[k];
+  ++made;
   if (!records) return;
   RecordContext context;
   context.pid = s.pid;
   context.gps_utc_offset = gps_utc_offset;
   context.psi_descriptors = atsc ? Context::atsc : Context::mpeg_dvb;
-  records(table_json(table, context));
+  context.input = options.input ? &*options.input : nullptr;
+  context.packet = packet_index;
+  context.time = clock.at(packet_index);
+  emit(table_json(table, context));
+}
+
+// A record goes out at once when its time is known and none is waiting before it.
+void DumpCore::State::emit(Json record) {
+  if (waiting.empty() && clock.has_rate()) {
+    records(record);
+    return;
+  }
+  waiting.push_back(std::move(record));
+  if (waiting.size() > kWaitingRecords) {
+    records(waiting.front());
+    waiting.pop_front();
+  }
+}
+
+// The waiting records, once the rate is known (or at the end of the input, whatever is known).
+void DumpCore::State::give_times() {
+  while (!waiting.empty()) {
+    Json& record = waiting.front();
+    set_record_time(record, clock.at(record["packet"].get<uint64_t>()));
+    records(record);
+    waiting.pop_front();
+  }
 }
 
 void DumpCore::State::discover(PidState&, const sectab_pat_t& pat) {
@@ -581,8 +652,10 @@ DumpCore::~DumpCore() = default;
 
 void DumpCore::push(const uint8_t* packet) {
   State& st = *state_;
-  ++st.summary.packets;
+  st.packet_index = st.summary.packets++;
   const uint16_t pid = static_cast<uint16_t>((packet[1] & 0x1F) << 8 | packet[2]);
+  st.clock.tick(st.packet_index, pid, read_pcr_field(packet));
+  if (!st.waiting.empty() && st.clock.has_rate()) st.give_times();
   PidCounters& counters = st.summary.pids[pid];
   ++counters.packets;
   // transport_error_indicator: the demodulator could not correct the packet.
@@ -610,6 +683,13 @@ void DumpCore::push(const uint8_t* packet) {
   sectab_packet_push(s->handle, packet);
   if (!st.to_release.empty()) st.release_held();
 }
+
+void DumpCore::finish() {
+  state_->clock.finish();
+  state_->give_times();
+}
+
+bool DumpCore::done() const { return state_->done(); }
 
 const Summary& DumpCore::summary() const { return state_->summary; }
 

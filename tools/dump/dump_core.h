@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "render.h"
@@ -29,6 +30,14 @@ struct CoreOptions {
   // Which records are produced; decoding and discovery always cover every table and PID.
   std::bitset<kPidCount> pids = std::bitset<kPidCount>().set();
   std::bitset<kTableCount> tables = std::bitset<kTableCount>().set();
+  // And of these table_ids and table_id_extensions (a table without an extension, as the CAT,
+  // the RST and the DIT, is left out once extensions are chosen).
+  std::bitset<256> table_ids = std::bitset<256>().set();
+  std::bitset<65536> extensions = std::bitset<65536>().set();
+  // Stop after this many records (0: no limit): done() turns true.
+  uint64_t max_tables = 0;
+  // The input's name in every record ("file"); none gives null.
+  std::optional<std::string> input;
 };
 
 class DumpCore {
@@ -44,8 +53,13 @@ class DumpCore {
   DumpCore(const DumpCore&) = delete;
   DumpCore& operator=(const DumpCore&) = delete;
 
-  // One 188-byte packet.
+  // One 188-byte packet. Its index in the input is the number of packets pushed before it.
   void push(const uint8_t* packet);
+  // The end of the input: the records still waiting for the stream's time are handed on, with
+  // the time the end of the input gives them, if any.
+  void finish();
+  // True once max_tables records were made: the caller stops pushing and calls finish().
+  bool done() const;
 
   const Summary& summary() const;
   // The counters as a JSON object: packets, per PID (with the role each PID was read for),

@@ -178,10 +178,28 @@ void render_member(std::string& out, const std::string& key, const Json& v, int 
 
 bool is_heading_field(const std::string& key) {
   return key == "table" || key == "pid" || key == "table_id" || key == "extension" ||
-         key == "version" || key == "current_next";
+         key == "version" || key == "current_next" || key == "file" || key == "packet" ||
+         key == "time" || key == "time_source";
 }
 
 }  // namespace
+
+std::string position_text(const Json& record) {
+  std::string line;
+  if (record.contains("file") && record["file"].is_string())
+    line = printable(record["file"].get<std::string>()) + ", ";
+  line += "packet " + scalar("packet", record["packet"]);
+  if (record.contains("time") && record["time"].is_number()) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, ", %.6f s", record["time"].get<double>());
+    line += buf;
+    if (record.contains("time_source") && record["time_source"].is_string())
+      line += " (by " + record["time_source"].get<std::string>() + ")";
+  }
+  return line;
+}
+
+namespace {}  // namespace
 
 std::string render_text(const Json& record) {
   // The heading: the table, where it came from and its section header fields.
@@ -197,6 +215,7 @@ std::string render_text(const Json& record) {
     fields += std::string(fields.empty() ? "" : ", ") +
               (record["current_next"].get<bool>() ? "current" : "next");
   std::string out = heading + (fields.empty() ? "" : ": " + fields) + "\n";
+  if (record.contains("packet")) out += "  at: " + position_text(record) + "\n";
   for (auto it = record.begin(); it != record.end(); ++it)
     if (!is_heading_field(it.key())) render_member(out, it.key(), it.value(), 1);
   return out;

@@ -14,5 +14,8 @@ std::string render_json(const Json& record);
 // The text block of one record: a heading line, then its fields indented, lists as
 // numbered entries.
 std::string render_text(const Json& record);
+// Where and when a record happened, as its text shows it after the heading:
+// "x.ts, packet 12, 0.004512 s (by pcr)" (the time when known).
+std::string position_text(const Json& record);
 
 }  // namespace zddump

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "descriptor_fields.h"
@@ -19,9 +20,9 @@ constexpr std::array<const char*, kTableCount> kTableNames = {
 // Every kind has its name: a name left out would read as null.
 static_assert(kTableNames.back() != nullptr);
 
-// The six fields every record begins with. A field the table's record does not carry (the CAT
-// keeps no table_id_extension, the RST has no version) is null, so every record has the same
-// keys.
+// The six fields every record begins with, then where and when the table was completed. A field
+// the table's record does not carry (the CAT keeps no table_id_extension, the RST has no
+// version) is null, so every record has the same keys.
 Json header(Table table, const RecordContext& context, uint8_t table_id,
             std::optional<uint16_t> extension, std::optional<uint8_t> version,
             std::optional<bool> current_next) {
@@ -32,8 +33,25 @@ Json header(Table table, const RecordContext& context, uint8_t table_id,
   j["extension"] = extension ? Json(*extension) : Json(nullptr);
   j["version"] = version ? Json(*version) : Json(nullptr);
   j["current_next"] = current_next ? Json(*current_next) : Json(nullptr);
+  j["file"] = context.input ? Json(*context.input) : Json(nullptr);
+  j["packet"] = context.packet;
+  set_record_time(j, context.time);
   return j;
 }
+
+}  // namespace
+
+void set_record_time(Json& record, const std::optional<StreamTime>& time) {
+  if (!time) {
+    record["time"] = nullptr;
+    record["time_source"] = nullptr;
+    return;
+  }
+  record["time"] = std::round(time->seconds * 1e6) / 1e6;
+  record["time_source"] = time_source_name(time->source);
+}
+
+namespace {
 
 // The header of a record that keeps its section's table_id, extension, version and
 // current_next (every table but the PAT, PMT, CAT and RST).

@@ -58,6 +58,12 @@ std::string dvb_time(uint64_t t) {
   return buf;
 }
 
+std::optional<int64_t> dvb_seconds(uint64_t t) {
+  if ((t & 0xFFFFFFFFFFull) == 0xFFFFFFFFFFull) return std::nullopt;
+  const int64_t days = static_cast<int64_t>(t >> 24) - 40587;
+  return days * 86400 + bcd2((t >> 16) & 0xFF) * 3600 + bcd2((t >> 8) & 0xFF) * 60 + bcd2(t & 0xFF);
+}
+
 std::string bcd_duration(uint32_t v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", bcd2((v >> 16) & 0xFF), bcd2((v >> 8) & 0xFF),

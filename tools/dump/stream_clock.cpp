@@ -1,0 +1,105 @@
+#include "stream_clock.h"
+
+namespace zddump {
+
+PcrField read_pcr_field(const uint8_t* p) {
+  PcrField f;
+  if ((p[3] & 0x20) == 0) return f;
+  const size_t length = p[4];
+  if (5 + length > 188) {
+    f.ok = false;
+    return f;
+  }
+  if (length >= 1) {
+    f.discontinuity = (p[5] & 0x80) != 0;
+    // PCR_flag: 33 bits of base, 6 reserved, 9 bits of extension (ISO/IEC 13818-1 2.4.3.5).
+    if ((p[5] & 0x10) != 0 && length >= 7) {
+      const uint64_t base = uint64_t{p[6]} << 25 | uint64_t{p[7]} << 17 | uint64_t{p[8]} << 9 |
+                            uint64_t{p[9]} << 1 | uint64_t{p[10]} >> 7;
+      const uint64_t extension = (uint64_t{p[10]} & 0x01) << 8 | p[11];
+      f.pcr = base * 300 + extension;
+    }
+  }
+  return f;
+}
+
+void PcrClock::tick(uint64_t index, uint16_t pid, const PcrField& field) {
+  if (field.pcr && (!pid_ || *pid_ == pid)) {
+    if (!pid_) {
+      pid_ = pid;
+      first_index_ = index;
+      base_ = 0;
+    } else {
+      const uint64_t delta = (*field.pcr + kPcrWrap - pcr_) % kPcrWrap;
+      const double seconds = static_cast<double>(delta) / kPcrHz;
+      const uint64_t packets = index - pcr_index_;
+      if (!field.discontinuity && seconds <= 1.0 && packets > 0) {
+        base_ += seconds;
+        seconds_per_packet_ = seconds / static_cast<double>(packets);
+      } else {
+        base_ += seconds_per_packet_ * static_cast<double>(packets);
+      }
+    }
+    pcr_ = *field.pcr;
+    pcr_index_ = index;
+  }
+  if (pid_) now_ = base_ + seconds_per_packet_ * static_cast<double>(index - pcr_index_);
+}
+
+const char* time_source_name(TimeSource source) {
+  return source == TimeSource::pcr ? "pcr" : "bitrate";
+}
+
+void StreamClock::tick(uint64_t index, uint16_t pid, const PcrField& field) {
+  index_ = index;
+  pcr_.tick(index, pid, field);
+  if (!has_rate() && pcr_.seconds_per_packet() > 0) {
+    fix_rate(pcr_.seconds_per_packet(), index);
+    rate_from_pcr_ = true;
+  }
+}
+
+void StreamClock::utc(uint64_t index, int64_t seconds, UtcSource source) {
+  if (has_rate() || (utc_source_ && *utc_source_ != source)) return;
+  utc_source_ = source;
+  if (!utc_index_ || seconds < utc_first_) {
+    utc_index_ = index;
+    utc_first_ = seconds;
+    return;
+  }
+  if (index <= *utc_index_) return;
+  utc_last_index_ = index;
+  utc_last_ = seconds;
+  if (seconds - utc_first_ >= kUtcSpan)
+    fix_rate(static_cast<double>(seconds - utc_first_) / static_cast<double>(index - *utc_index_),
+             index_);
+}
+
+void StreamClock::finish() {
+  if (has_rate() || !utc_index_ || utc_last_index_ <= *utc_index_ || utc_last_ <= utc_first_)
+    return;
+  fix_rate(static_cast<double>(utc_last_ - utc_first_) /
+               static_cast<double>(utc_last_index_ - *utc_index_),
+           index_);
+}
+
+void StreamClock::fix_rate(double seconds_per_packet, uint64_t index) {
+  seconds_per_packet_ = seconds_per_packet;
+  rate_index_ = index;
+}
+
+std::optional<StreamTime> StreamClock::at(uint64_t index) const {
+  if (!has_rate()) return std::nullopt;
+  const double by_rate = seconds_per_packet_ * static_cast<double>(index);
+  const bool after_first_pcr = pcr_.started() && index >= pcr_.first_index();
+  if (index <= rate_index_)
+    // Up to the second PCR, the PCR clock's interpolation is the first rate itself.
+    return StreamTime{by_rate,
+                      rate_from_pcr_ && after_first_pcr ? TimeSource::pcr : TimeSource::bitrate};
+  if (index == index_ && after_first_pcr && pcr_.seconds_per_packet() > 0 && pcr_.now())
+    return StreamTime{seconds_per_packet_ * static_cast<double>(pcr_.first_index()) + *pcr_.now(),
+                      TimeSource::pcr};
+  return StreamTime{by_rate, TimeSource::bitrate};
+}
+
+}  // namespace zddump
