@@ -13,6 +13,7 @@
 #include <zederi9/zederi9.hpp>
 
 #include "forward.h"
+#include "section_tap.h"
 #include "timefmt.h"
 
 namespace zddump {
@@ -267,6 +268,9 @@ struct DumpCore::State {
   void hold(uint16_t pid, const uint8_t* packet);
   void release_held();
   void emit(Json record);
+  RecordContext context_of(const PidState& s) const;
+  void push_packet(PidState& s, const uint8_t* packet);
+  void dropped_section(PidState& s, const char* text);
   void give_times();
   // A UTC time the stream carried, for its clock.
   template <class T>
@@ -296,14 +300,16 @@ struct PidState {
   uint16_t pid;
   uint32_t roles = 0;
   sectab_t* handle = nullptr;
-  std::vector<uint16_t> programs;  // the program numbers the PAT maps to this PID
+  std::vector<uint16_t> programs;   // the program numbers the PAT maps to this PID
+  std::unique_ptr<SectionTap> tap;  // with --hex
 };
 
 namespace {
 
 void on_message(sectab_t* handle, int level, const char* text) {
   auto* s = static_cast<PidState*>(handle->p_user_data);
-  if (level == SECTAB_MSG_ERROR) s->core->summary.count_message(s->pid, text);
+  if (level == SECTAB_MSG_ERROR && s->core->summary.count_message(s->pid, text) && s->tap)
+    s->core->dropped_section(*s, text);
   const int wanted = level == SECTAB_MSG_ERROR ? 1 : 2;
   if (s->core->options.verbosity >= wanted && s->core->messages) {
     char where[16];
@@ -354,6 +360,7 @@ PidState* DumpCore::State::ensure(uint16_t pid) {
   s->handle = sectab_new(on_message, message_level());
   if (s->handle == nullptr) return nullptr;
   s->handle->p_user_data = s.get();
+  if (options.hex) s->tap = std::make_unique<SectionTap>();
   bool attached;
   if (pid == 0x0000)
     attached = sectab_pat_attach(s->handle, on_table<sectab_pat_t>, s.get());
@@ -434,7 +441,7 @@ void DumpCore::State::release_held() {
     const uint64_t pushed = packet_index;
     for (const HeldPacket& p : packets) {
       packet_index = p.index;
-      sectab_packet_push(s->handle, p.bytes.data());
+      push_packet(*s, p.bytes.data());
     }
     packet_index = pushed;
   }
@@ -563,6 +570,23 @@ void DumpCore::State::deliver(PidState& s, T& table) {
   ++summary.shown[k];
   ++made;
   if (!records) return;
+  Json record = table_json(table, context_of(s));
+  if (s.tap) {
+    const Json& extension = record["extension"];
+    const Json& version = record["version"];
+    Json sections = Json::array();
+    for (const SectionBytes& bytes : s.tap->take_table(
+             record["table_id"].get<uint8_t>(),
+             extension.is_null() ? std::nullopt
+                                 : std::optional<uint16_t>(extension.get<uint16_t>()),
+             version.is_null() ? std::nullopt : std::optional<uint8_t>(version.get<uint8_t>())))
+      sections.push_back(hex_string(bytes));
+    record["sections"] = std::move(sections);
+  }
+  emit(std::move(record));
+}
+
+RecordContext DumpCore::State::context_of(const PidState& s) const {
   RecordContext context;
   context.pid = s.pid;
   context.gps_utc_offset = gps_utc_offset;
@@ -570,12 +594,42 @@ void DumpCore::State::deliver(PidState& s, T& table) {
   context.input = options.input ? &*options.input : nullptr;
   context.packet = packet_index;
   context.time = clock.at(packet_index);
-  emit(table_json(table, context));
+  return context;
+}
+
+// The PID's decoders read the packet; with --hex its tap reads it first, so that a drop the
+// library reports while it reads the packet finds the section it concerns.
+void DumpCore::State::push_packet(PidState& s, const uint8_t* packet) {
+  if (s.tap) s.tap->push(packet);
+  sectab_packet_push(s.handle, packet);
+}
+
+// A record for a section the library dropped (--hex): its reason, where and when, its bytes
+// (null when the tap has no section for the drop). The filters of PIDs, table_ids and
+// extensions apply to it; the --table names do not (a section that was dropped is no table).
+void DumpCore::State::dropped_section(PidState& s, const char* text) {
+  const std::optional<SectionBytes> bytes = s.tap->claim(text);
+  if (!options.pids[s.pid] || done() || !records) return;
+  const bool has_table_id = bytes && !bytes->empty();
+  if (has_table_id ? !options.table_ids[(*bytes)[0]] : !options.table_ids.all()) return;
+  if (!options.extensions.all()) {
+    if (!bytes || bytes->size() < 5 || ((*bytes)[1] & 0x80) == 0 ||
+        !options.extensions[static_cast<size_t>((*bytes)[3] << 8 | (*bytes)[4])])
+      return;
+  }
+  Json record;
+  record["dropped"] = library_message(text);
+  record["pid"] = s.pid;
+  record["table_id"] = has_table_id ? Json((*bytes)[0]) : Json(nullptr);
+  set_record_position(record, context_of(s));
+  record["hex"] = bytes ? Json(hex_string(*bytes)) : Json(nullptr);
+  emit(std::move(record));
 }
 
 // A record goes out at once when its time is known and none is waiting before it.
 void DumpCore::State::emit(Json record) {
-  if (waiting.empty() && clock.has_rate()) {
+  if (clock.has_rate()) {
+    give_times();
     records(record);
     return;
   }
@@ -680,7 +734,7 @@ void DumpCore::push(const uint8_t* packet) {
   // A packet without payload carries no section bytes, and its continuity_counter does not
   // advance (ISO/IEC 13818-1 2.4.3.3): it is not pushed.
   if ((packet[3] & 0x10) == 0) return;
-  sectab_packet_push(s->handle, packet);
+  st.push_packet(*s, packet);
   if (!st.to_release.empty()) st.release_held();
 }
 

@@ -36,6 +36,9 @@ struct CoreOptions {
   std::bitset<65536> extensions = std::bitset<65536>().set();
   // Stop after this many records (0: no limit): done() turns true.
   uint64_t max_tables = 0;
+  // Each section's bytes in its table's record ("sections"), and a record for each section the
+  // library dropped, with its reason (--hex).
+  bool hex = false;
   // The input's name in every record ("file"); none gives null.
   std::optional<std::string> input;
 };

@@ -62,10 +62,11 @@ int main(int argc, char** argv) {
                  "network_id of a NIT, ... (numbers or ranges, as --table-id).")
       ->allow_extra_args(false)
       ->type_name("EXT");
-  app.add_option("--max-tables", options.core.max_tables,
+  std::string max_tables;
+  app.add_option("--max-tables", max_tables,
                  "Stop after this many table records; the run ends as a complete one (summary, "
                  "exit status).")
-      ->check(CLI::PositiveNumber)
+      ->allow_extra_args(false)
       ->type_name("N");
   flags.push_back(
       app.add_flag("--json", options.json,
@@ -91,6 +92,10 @@ int main(int argc, char** argv) {
                  "TR 101 290 PID_error: seconds a PID the PMTs refer to may stay silent (5).")
       ->check(CLI::PositiveNumber)
       ->type_name("S");
+  flags.push_back(app.add_flag(
+      "--hex", options.core.hex,
+      "Add each section's bytes to its table (\"sections\"), and show each section the library "
+      "dropped, with its reason and bytes."));
   CLI::Option* sample_flag = app.add_flag(
       "--sample", sample, "Show the embedded sample stream, whatever standard input is.");
   flags.push_back(sample_flag);
@@ -140,6 +145,15 @@ int main(int argc, char** argv) {
       !numbers(kTableIdOption, table_ids, options.core.table_ids) ||
       !numbers(kExtensionOption, extensions, options.core.extensions))
     return kExitInputError;
+  if (!max_tables.empty()) {
+    uint32_t n = 0;
+    if (!parse_number(max_tables, UINT32_MAX, n) || n == 0) {
+      std::fprintf(stderr, "%s: --max-tables: '%s' is not a number of tables (1 to %u)\n", kProgram,
+                   max_tables.c_str(), UINT32_MAX);
+      return kExitInputError;
+    }
+    options.core.max_tables = n;
+  }
   if (!tables.empty()) {
     options.core.tables.reset();
     for (const std::string& name : tables)

@@ -155,9 +155,47 @@ void render_element(std::string& out, size_t index, const Json& e, int depth) {
     if (!is_scalar(it.value())) render_member(out, it.key(), it.value(), depth + 1);
 }
 
+// Section bytes in hexadecimal (--hex): 32 bytes a line in groups of four, the lines after the
+// first under it.
+constexpr size_t kHexLine = 64, kHexGroup = 8;
+std::string hex_lines(const std::string& hex, size_t indent) {
+  std::string out;
+  for (size_t at = 0; at < hex.size(); at += kHexGroup) {
+    if (at != 0) out += at % kHexLine == 0 ? "\n" + std::string(indent, ' ') : " ";
+    out += hex.substr(at, kHexGroup);
+  }
+  return out;
+}
+
+bool is_hex_member(const std::string& key, const Json& v) {
+  if (key == "hex") return v.is_string();
+  if (key != "sections" || !v.is_array()) return false;
+  for (const auto& e : v)
+    if (!e.is_string()) return false;
+  return true;
+}
+
+void render_hex(std::string& out, const std::string& key, const Json& v, int depth) {
+  const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  if (v.is_string()) {
+    out += indent + key + ": " + hex_lines(v.get<std::string>(), indent.size() + key.size() + 2) +
+           "\n";
+    return;
+  }
+  out += indent + key + " (" + std::to_string(v.size()) + "):\n";
+  for (size_t i = 0; i < v.size(); ++i) {
+    const std::string label = indent + "  [" + std::to_string(i) + "] ";
+    out += label + hex_lines(v[i].get<std::string>(), label.size()) + "\n";
+  }
+}
+
 void render_member(std::string& out, const std::string& key, const Json& v, int depth) {
   const std::string indent(static_cast<size_t>(depth) * 2, ' ');
   if (is_empty(v)) return;
+  if (is_hex_member(key, v)) {
+    render_hex(out, key, v, depth);
+    return;
+  }
   if (is_scalar(v)) {
     out += indent + scalar_field(key, v) + "\n";
   } else if (v.is_object()) {
@@ -179,7 +217,7 @@ void render_member(std::string& out, const std::string& key, const Json& v, int 
 bool is_heading_field(const std::string& key) {
   return key == "table" || key == "pid" || key == "table_id" || key == "extension" ||
          key == "version" || key == "current_next" || key == "file" || key == "packet" ||
-         key == "time" || key == "time_source";
+         key == "time" || key == "time_source" || key == "dropped";
 }
 
 }  // namespace
@@ -203,7 +241,9 @@ namespace {}  // namespace
 
 std::string render_text(const Json& record) {
   // The heading: the table, where it came from and its section header fields.
-  std::string heading = record.value("table", std::string("table"));
+  // A section the library dropped (--hex) reads as a record of its own kind.
+  const bool dropped = record.contains("dropped");
+  std::string heading = dropped ? "dropped section" : record.value("table", std::string("table"));
   for (char& c : heading) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   if (record.contains("pid")) heading += " on PID " + scalar("pid", record["pid"]);
   std::string fields;
@@ -216,6 +256,8 @@ std::string render_text(const Json& record) {
               (record["current_next"].get<bool>() ? "current" : "next");
   std::string out = heading + (fields.empty() ? "" : ": " + fields) + "\n";
   if (record.contains("packet")) out += "  at: " + position_text(record) + "\n";
+  if (dropped && record["dropped"].is_string())
+    out += "  reason: " + printable(record["dropped"].get<std::string>()) + "\n";
   for (auto it = record.begin(); it != record.end(); ++it)
     if (!is_heading_field(it.key())) render_member(out, it.key(), it.value(), 1);
   return out;

@@ -33,13 +33,17 @@ Json header(Table table, const RecordContext& context, uint8_t table_id,
   j["extension"] = extension ? Json(*extension) : Json(nullptr);
   j["version"] = version ? Json(*version) : Json(nullptr);
   j["current_next"] = current_next ? Json(*current_next) : Json(nullptr);
-  j["file"] = context.input ? Json(*context.input) : Json(nullptr);
-  j["packet"] = context.packet;
-  set_record_time(j, context.time);
+  set_record_position(j, context);
   return j;
 }
 
 }  // namespace
+
+void set_record_position(Json& record, const RecordContext& context) {
+  record["file"] = context.input ? Json(*context.input) : Json(nullptr);
+  record["packet"] = context.packet;
+  set_record_time(record, context.time);
+}
 
 void set_record_time(Json& record, const std::optional<StreamTime>& time) {
   if (!time) {
