@@ -1,7 +1,8 @@
 // Fuzz target: the dump tool's decoding core on arbitrary bytes. Byte 0 chooses the core's
 // options (bit 0 every delivery or each version once, bit 1 the library's debug messages or
 // not, bit 2 PIDs 0x0020-0x1FFE chosen as with --pid, so that an unannounced one carrying
-// table_id 0xFC is read for splice information), or with bit 3 that the rest is one cue as
+// table_id 0xFC is read for splice information, bit 4 --hex: each section's bytes and the
+// sections the library dropped), or with bit 3 that the rest is one cue as
 // --cue takes it (base64 or hexadecimal text), whose record, when it is one, is checked like
 // every other. Otherwise the rest is the input, read as the tool reads it (tools/dump/ts_input.h:
 // packet size detection, resynchronisation, a truncated last packet) and pushed packet by packet
@@ -52,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zddump::CoreOptions options;
   options.all = (data[0] & 1) != 0;
   options.verbosity = (data[0] & 2) != 0 ? 2 : 0;
+  options.hex = (data[0] & 16) != 0;
   if (data[0] & 4) {
     options.pids.reset();
     for (size_t pid = 0x0020; pid < 0x1FFF; ++pid) options.pids.set(pid);
@@ -71,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (reader.packet_size() != 0) {
     while (const uint8_t* packet = reader.next()) core.push(packet);
   }
+  core.finish();
   const zddump::Json summary = core.summary_json();
   require(zddump::Json::accept(zddump::render_json(summary)),
           "the summary does not render as valid JSON");

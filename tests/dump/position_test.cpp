@@ -75,13 +75,7 @@ Packet pcr_packet(uint16_t pid, uint64_t pcr) {
   p[3] = 0x20;
   p[4] = 183;
   p[5] = 0x10;
-  const uint64_t base = pcr / 300, extension = pcr % 300;
-  p[6] = static_cast<uint8_t>(base >> 25);
-  p[7] = static_cast<uint8_t>(base >> 17);
-  p[8] = static_cast<uint8_t>(base >> 9);
-  p[9] = static_cast<uint8_t>(base >> 1);
-  p[10] = static_cast<uint8_t>((base & 1) << 7 | 0x7E | (extension >> 8));
-  p[11] = static_cast<uint8_t>(extension);
+  zddump::write_pcr(p.data(), pcr);
   return p;
 }
 

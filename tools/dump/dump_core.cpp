@@ -247,9 +247,14 @@ struct DumpCore::State {
   uint64_t packet_index = 0;
   std::deque<Json> waiting;
   uint64_t made = 0;  // records made, for max_tables
+  // Whether --extension chose some: known once, not counted over the 65536 bits per table.
+  bool extensions_chosen = false;
 
   State(const CoreOptions& o, RecordSink r, MessageSink m)
-      : options(o), records(std::move(r)), messages(std::move(m)) {}
+      : options(o),
+        records(std::move(r)),
+        messages(std::move(m)),
+        extensions_chosen(!o.extensions.all()) {}
   ~State();
 
   bool done() const { return options.max_tables != 0 && made >= options.max_tables; }
@@ -269,7 +274,7 @@ struct DumpCore::State {
   void release_held();
   void emit(Json record);
   RecordContext context_of(const PidState& s) const;
-  void push_packet(PidState& s, const uint8_t* packet);
+  [[gnu::always_inline]] inline void push_packet(PidState& s, const uint8_t* packet);
   void dropped_section(PidState& s, const char* text);
   void give_times();
   // A UTC time the stream carried, for its clock.
@@ -564,7 +569,7 @@ void DumpCore::State::deliver(PidState& s, T& table) {
   if (!options.tables[k] || !options.pids[s.pid] || done()) return;
   const Identity id = identity_of(table);
   if (!options.table_ids[id.table_id] ||
-      (!options.extensions.all() && (!has_extension(kind) || !options.extensions[id.extension])))
+      (extensions_chosen && (!has_extension(kind) || !options.extensions[id.extension])))
     return;
   if (!options.all && !first_time(s.pid, id)) return;
   ++summary.shown[k];
@@ -612,7 +617,7 @@ void DumpCore::State::dropped_section(PidState& s, const char* text) {
   if (!options.pids[s.pid] || done() || !records) return;
   const bool has_table_id = bytes && !bytes->empty();
   if (has_table_id ? !options.table_ids[(*bytes)[0]] : !options.table_ids.all()) return;
-  if (!options.extensions.all()) {
+  if (extensions_chosen) {
     if (!bytes || bytes->size() < 5 || ((*bytes)[1] & 0x80) == 0 ||
         !options.extensions[static_cast<size_t>((*bytes)[3] << 8 | (*bytes)[4])])
       return;
@@ -708,8 +713,15 @@ void DumpCore::push(const uint8_t* packet) {
   State& st = *state_;
   st.packet_index = st.summary.packets++;
   const uint16_t pid = static_cast<uint16_t>((packet[1] & 0x1F) << 8 | packet[2]);
-  st.clock.tick(st.packet_index, pid, read_pcr_field(packet));
-  if (!st.waiting.empty() && st.clock.has_rate()) st.give_times();
+  // The clock reads the packets that carry a PCR, in their adaptation field; the rate it finds
+  // gives their time to the records waiting for it (a UTC time finds it as its table is shown).
+  if ((packet[3] & 0x20) != 0) {
+    const PcrField field = read_pcr_field(packet);
+    if (field.pcr) {
+      st.clock.tick(st.packet_index, pid, field);
+      if (!st.waiting.empty() && st.clock.has_rate()) st.give_times();
+    }
+  }
   PidCounters& counters = st.summary.pids[pid];
   ++counters.packets;
   // transport_error_indicator: the demodulator could not correct the packet.
@@ -739,7 +751,7 @@ void DumpCore::push(const uint8_t* packet) {
 }
 
 void DumpCore::finish() {
-  state_->clock.finish();
+  state_->clock.finish(state_->packet_index);
   state_->give_times();
 }
 

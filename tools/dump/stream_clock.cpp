@@ -23,6 +23,16 @@ PcrField read_pcr_field(const uint8_t* p) {
   return f;
 }
 
+void write_pcr(uint8_t* p, uint64_t pcr) {
+  const uint64_t base = pcr / 300, extension = pcr % 300;
+  p[6] = static_cast<uint8_t>(base >> 25);
+  p[7] = static_cast<uint8_t>(base >> 17);
+  p[8] = static_cast<uint8_t>(base >> 9);
+  p[9] = static_cast<uint8_t>(base >> 1);
+  p[10] = static_cast<uint8_t>((base & 1) << 7 | 0x7E | (extension >> 8));
+  p[11] = static_cast<uint8_t>(extension);
+}
+
 void PcrClock::tick(uint64_t index, uint16_t pid, const PcrField& field) {
   if (field.pcr && (!pid_ || *pid_ == pid)) {
     if (!pid_) {
@@ -43,7 +53,7 @@ void PcrClock::tick(uint64_t index, uint16_t pid, const PcrField& field) {
     pcr_ = *field.pcr;
     pcr_index_ = index;
   }
-  if (pid_) now_ = base_ + seconds_per_packet_ * static_cast<double>(index - pcr_index_);
+  if (pid_) now_ = time_at(index);
 }
 
 const char* time_source_name(TimeSource source) {
@@ -51,7 +61,6 @@ const char* time_source_name(TimeSource source) {
 }
 
 void StreamClock::tick(uint64_t index, uint16_t pid, const PcrField& field) {
-  index_ = index;
   pcr_.tick(index, pid, field);
   if (!has_rate() && pcr_.seconds_per_packet() > 0) {
     fix_rate(pcr_.seconds_per_packet(), index);
@@ -72,15 +81,15 @@ void StreamClock::utc(uint64_t index, int64_t seconds, UtcSource source) {
   utc_last_ = seconds;
   if (seconds - utc_first_ >= kUtcSpan)
     fix_rate(static_cast<double>(seconds - utc_first_) / static_cast<double>(index - *utc_index_),
-             index_);
+             index);
 }
 
-void StreamClock::finish() {
+void StreamClock::finish(uint64_t index) {
   if (has_rate() || !utc_index_ || utc_last_index_ <= *utc_index_ || utc_last_ <= utc_first_)
     return;
   fix_rate(static_cast<double>(utc_last_ - utc_first_) /
                static_cast<double>(utc_last_index_ - *utc_index_),
-           index_);
+           index);
 }
 
 void StreamClock::fix_rate(double seconds_per_packet, uint64_t index) {
@@ -91,15 +100,15 @@ void StreamClock::fix_rate(double seconds_per_packet, uint64_t index) {
 std::optional<StreamTime> StreamClock::at(uint64_t index) const {
   if (!has_rate()) return std::nullopt;
   const double by_rate = seconds_per_packet_ * static_cast<double>(index);
-  const bool after_first_pcr = pcr_.started() && index >= pcr_.first_index();
+  if (!pcr_.started() || index < pcr_.first_index())
+    return StreamTime{by_rate, TimeSource::bitrate};
+  // Up to the second PCR, the PCR clock's interpolation is the first rate itself.
   if (index <= rate_index_)
-    // Up to the second PCR, the PCR clock's interpolation is the first rate itself.
-    return StreamTime{by_rate,
-                      rate_from_pcr_ && after_first_pcr ? TimeSource::pcr : TimeSource::bitrate};
-  if (index == index_ && after_first_pcr && pcr_.seconds_per_packet() > 0 && pcr_.now())
-    return StreamTime{seconds_per_packet_ * static_cast<double>(pcr_.first_index()) + *pcr_.now(),
-                      TimeSource::pcr};
-  return StreamTime{by_rate, TimeSource::bitrate};
+    return StreamTime{by_rate, rate_from_pcr_ ? TimeSource::pcr : TimeSource::bitrate};
+  if (pcr_.seconds_per_packet() <= 0) return StreamTime{by_rate, TimeSource::bitrate};
+  return StreamTime{
+      seconds_per_packet_ * static_cast<double>(pcr_.first_index()) + *pcr_.time_at(index),
+      TimeSource::pcr};
 }
 
 }  // namespace zddump

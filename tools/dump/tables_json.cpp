@@ -26,7 +26,10 @@ static_assert(kTableNames.back() != nullptr);
 Json header(Table table, const RecordContext& context, uint8_t table_id,
             std::optional<uint16_t> extension, std::optional<uint8_t> version,
             std::optional<bool> current_next) {
-  Json j;
+  // Room for the keys of most records at once: the object grows by copying its keys.
+  constexpr size_t kRecordKeys = 24;
+  Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(kRecordKeys);
   j["table"] = table_name(table);
   j["pid"] = context.pid;
   j["table_id"] = table_id;
