@@ -177,6 +177,16 @@ TEST(DumpPositions, TimesByTheRateOfTheUtcTimesOrNone) {
   expect_positions(run_core(untimed.packets()), {{"pat", 0, 0, nullptr}, {"pmt", 1, 0, nullptr}});
 }
 
+// A PMT sent before the PAT that announces its PID is shown after the PAT, with the index of its
+// own packet.
+TEST(DumpPositions, ATableKeptUntilItsPidIsAnnouncedHasItsOwnPacket) {
+  Mux mux;
+  mux.add(0x0100, pmt_section(1, 0x0101));  // packet 0
+  pad_to(mux, 3);
+  mux.add(0x0000, pat_section(9, 1, 0x0100));  // packet 3
+  expect_positions(run_core(mux.packets()), {{"pat", 3, 0, nullptr}, {"pmt", 0, 0, nullptr}});
+}
+
 // Records wait for the rate in a bounded number: past it, the oldest goes out without a time.
 TEST(DumpPositions, WaitingRecordsAreBounded) {
   Mux mux;

@@ -365,7 +365,8 @@ PidState* DumpCore::State::ensure(uint16_t pid) {
   s->handle = sectab_new(on_message, message_level());
   if (s->handle == nullptr) return nullptr;
   s->handle->p_user_data = s.get();
-  if (options.hex) s->tap = std::make_unique<SectionTap>();
+  // Only the PIDs whose records are shown need the bytes of their sections.
+  if (options.hex && options.pids[pid]) s->tap = std::make_unique<SectionTap>(options.table_ids);
   bool attached;
   if (pid == 0x0000)
     attached = sectab_pat_attach(s->handle, on_table<sectab_pat_t>, s.get());

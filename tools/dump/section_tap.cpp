@@ -117,7 +117,7 @@ void SectionTap::end_section(End end) {
 }
 
 void SectionTap::keep(const SectionBytes& section) {
-  if (section.size() < 3) return;
+  if (section.size() < 3 || !kept_table_ids_[section[0]]) return;
   if (kept_bytes_ + section.size() > kMaxBytes) {
     kept_.clear();
     kept_bytes_ = 0;

@@ -6,6 +6,7 @@
 // while it reads a packet concerns. Memory is bounded: kMaxBytes per PID.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -21,6 +22,9 @@ class SectionTap {
  public:
   static constexpr size_t kMaxBytes = size_t{8} << 20;
   static constexpr size_t kMaxSection = 4096;
+
+  // Keeps the sections of these table_ids only (those of the others are shown in no record).
+  explicit SectionTap(const std::bitset<256>& kept_table_ids) : kept_table_ids_(kept_table_ids) {}
 
   // One packet of the PID, before the library reads it.
   void push(const uint8_t* packet);
@@ -56,6 +60,7 @@ class SectionTap {
   void keep(const SectionBytes& section);
   void forget(const SectionBytes& section);
 
+  std::bitset<256> kept_table_ids_;
   uint8_t continuity_ = 0xFF;
   bool active_ = false;
   SectionBytes current_;
