@@ -66,7 +66,8 @@ struct RecordContext {
   std::optional<StreamTime> time;
 };
 
-// Writes where and when: "file", "packet", "time" and "time_source".
+// Appends where and when: "file", "packet", "time" and "time_source" (keys the record has not
+// got yet).
 void set_record_position(Json& record, const RecordContext& context);
 // Writes a record's "time" and "time_source" (both null when the time is not known): seconds
 // from the start of the input to the microsecond, and how they were found.
