@@ -198,6 +198,7 @@ void run_core(benchmark::State& state, Output output, const zddump::CoreOptions&
       sink = [&](const zddump::Json& r) { bytes_out += zddump::render_text(r).size(); };
     zddump::DumpCore core(options, sink, nullptr);
     for (size_t i = 0; i + 188 <= stream.size(); i += 188) core.push(stream.data() + i);
+    core.finish();
     for (uint64_t n : core.summary().shown) tables += n;
     benchmark::DoNotOptimize(bytes_out);
   }

@@ -2,7 +2,8 @@
 // options (bit 0 every delivery or each version once, bit 1 the library's debug messages or
 // not, bit 2 PIDs 0x0020-0x1FFE chosen as with --pid, so that an unannounced one carrying a
 // section of a known table is read for every table, bit 4 every PID read so, as with
-// --all-pids), or with bit 3 that the rest is one cue as
+// --all-pids, bit 5 --hex: each section's bytes and the sections the library dropped), or with
+// bit 3 that the rest is one cue as
 // --cue takes it (base64 or hexadecimal text), whose record, when it is one, is checked like
 // every other. Otherwise the rest is the input, read as the tool reads it (tools/dump/ts_input.h:
 // packet size detection, resynchronisation, a truncated last packet) and pushed packet by packet
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.all = (data[0] & 1) != 0;
   options.verbosity = (data[0] & 2) != 0 ? 2 : 0;
   options.all_pids = (data[0] & 16) != 0;
+  options.hex = (data[0] & 32) != 0;
   if (data[0] & 4) {
     options.pids.reset();
     for (size_t pid = 0x0020; pid < 0x1FFF; ++pid) options.pids.set(pid);
@@ -96,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tr.push(packet, index++);
     }
   }
+  core.finish();
   tr.finish();
   check_measurement(tr.counts(), nullptr);
   const zddump::Json summary = core.summary_json();

@@ -74,18 +74,23 @@ with the GIL released. summary is the dump tool's summary object of the input.)"
       .def_property_readonly("packet_size", &zdpy::Reader::packet_size);
 
   py::class_<zdpy::Demux>(m, "Demux",
-                          R"(Demux(pids=None, tables=None, all_versions=False, callback=None)
+                          R"(Demux(pids=None, tables=None, all_versions=False, callback=None, name=None)
 
 Decodes bytes pushed in pieces of any size (bytes, bytearray, memoryview): push() returns the
 tables the bytes completed and gives each to callback; close() ends the input. The packet size
 (188, 192 or 204) is found from the sync bytes. Damage is never raised, it is counted in
-summary, the dump tool's summary object.)")
-      .def(py::init([](py::object pids, py::object tables, bool all_versions, py::object callback) {
+summary, the dump tool's summary object. name is the input's name in each table's "file" and
+in the summary; None leaves "file" null in the tables and out of the summary. Tables wait
+until the stream shows its time (its second PCR; in a stream without PCRs, its UTC times ten
+seconds apart), at most 256 of them; close() hands on those still waiting.)")
+      .def(py::init([](py::object pids, py::object tables, bool all_versions, py::object callback,
+                       py::object name) {
              return new zdpy::Demux(zdpy::core_options(pids, tables, all_versions),
-                                    std::move(callback));
+                                    std::move(callback), std::move(name));
            }),
            py::arg("pids") = py::none(), py::arg("tables") = py::none(),
-           py::arg("all_versions") = false, py::arg("callback") = py::none())
+           py::arg("all_versions") = false, py::arg("callback") = py::none(),
+           py::arg("name") = py::none())
       .def("push", &zdpy::Demux::push, py::arg("data"),
            "Decodes the bytes with the GIL released; returns the tables they completed.")
       .def("close", &zdpy::Demux::close,

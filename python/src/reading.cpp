@@ -103,6 +103,7 @@ size_t decode_only(const py::object& data) {
       [](const std::string&) {});
   zederi9::for_each_packet(zederi9::bytes(view.data(), view.size()), zederi9::packet_size::detect,
                            [&core](const uint8_t* packet) { core.push(packet); });
+  core.finish();
   return records;
 }
 
@@ -129,7 +130,10 @@ Reader::Reader(py::object source, const zddump::CoreOptions& options) {
     throw py::type_error("read() takes a path or a binary file object, not " +
                          std::string(py::str(source.get_type().attr("__name__"))));
   }
-  core_ = make_core(options, records_);
+  // The records carry the input's name as the summary does.
+  zddump::CoreOptions named = options;
+  named.input = std::string(py::str(name_));
+  core_ = make_core(named, records_);
   zddump::PacketReader::Source src;
   if (fd_ >= 0) {
     src = [this](uint8_t* buf, size_t n) -> size_t {
@@ -185,6 +189,7 @@ void Reader::pull() {
     while (records_.items.empty() && !records_.error) {
       const uint8_t* packet = reader_->next();
       if (packet == nullptr) {
+        core_->finish();
         done_ = true;
         break;
       }
@@ -227,8 +232,20 @@ py::dict Reader::summary() {
 
 // ---------------------------------------------------------------------------------------------
 
-Demux::Demux(const zddump::CoreOptions& options, py::object callback)
-    : core_(make_core(options, records_)), callback_(std::move(callback)) {
+// The records carry the name given to the Demux, or null.
+zddump::CoreOptions named(const zddump::CoreOptions& options, const py::object& name) {
+  zddump::CoreOptions out = options;
+  if (!name.is_none()) out.input = std::string(py::str(name));
+  return out;
+}
+
+Demux::Demux(const zddump::CoreOptions& options, py::object callback, py::object name)
+    : core_(make_core(named(options, name), records_)),
+      callback_(std::move(callback)),
+      name_(std::move(name)) {
+  if (!name_.is_none() && !py::isinstance<py::str>(name_))
+    throw py::type_error("name must be a str or None, not " +
+                         std::string(py::str(name_.get_type().attr("__name__"))));
   if (!callback_.is_none() && !PyCallable_Check(callback_.ptr()))
     throw py::type_error("callback must be callable or None");
 }
@@ -345,13 +362,14 @@ py::list Demux::close() {
         ++sync_losses_;
     }
     pending_.clear();
+    core_->finish();
   }
   return deliver();
 }
 
 py::dict Demux::summary() {
   return to_python(
-      input_summary(*core_, py::none(), bytes_, static_cast<int>(unit_), sync_losses_, truncated_));
+      input_summary(*core_, name_, bytes_, static_cast<int>(unit_), sync_losses_, truncated_));
 }
 
 }  // namespace zdpy

@@ -69,7 +69,9 @@ class Reader {
 
 class Demux {
  public:
-  Demux(const zddump::CoreOptions& options, py::object callback);
+  // name: the input's name in the records and the summary ("file"); None leaves it null in
+  // the records and out of the summary.
+  Demux(const zddump::CoreOptions& options, py::object callback, py::object name);
   // Decodes the bytes (any buffer object); returns the records they completed.
   py::list push(const py::object& data);
   // The end of the input: a last packet cut short is counted. Returns the last records.
@@ -87,6 +89,7 @@ class Demux {
   Records records_;
   std::unique_ptr<zddump::DumpCore> core_;
   py::object callback_;
+  py::object name_;
   std::vector<uint8_t> pending_;  // the bytes of an incomplete unit, given again in front
   uint64_t pending_at_ = 0;       // the stream offset of pending_[0]
   uint64_t bytes_ = 0;

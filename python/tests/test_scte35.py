@@ -218,7 +218,10 @@ def test_cues_of_the_captures_build_back():
         if record["encrypted_packet"]:
             continue
         back = scte35.decode(scte35.encode(record, format="bytes"))
-        assert back == dict({k: v for k, v in record.items() if k != "pid"}, cue=back["cue"])
+        # A cue comes from no stream: no PID, input, packet or time.
+        stream_only = ("pid", "file", "packet", "time", "time_source")
+        assert back == dict({k: v for k, v in record.items() if k not in stream_only},
+                            cue=back["cue"])
         assert scte35.encode(without_raw(record)) == scte35.encode(record)
 
 

@@ -43,7 +43,9 @@ def test_file_objects_read_as_paths(path):
     assert from_file == records
     assert file_summary == summary
     from_bytes_io, bytes_summary = read_all(io.BytesIO(path.read_bytes()))
-    assert from_bytes_io == records
+    # A file object without a name is "-", as in the summary.
+    assert all(r["file"] == "-" for r in from_bytes_io)
+    assert [dict(r, file=str(path)) for r in from_bytes_io] == records
     assert {k: v for k, v in bytes_summary.items() if k != "file"} == {
         k: v for k, v in summary.items() if k != "file"}
 
@@ -55,9 +57,14 @@ def test_demux_in_pieces_equals_read(path, chunk):
     data = path.read_bytes()
     chunk = chunk or len(data)
     seen = []
-    returned, demux = push_in_pieces(data, chunk, callback=seen.append)
+    returned, demux = push_in_pieces(data, chunk, callback=seen.append, name=str(path))
     assert returned == records
     assert seen == records
+    assert demux.summary == summary
+    # Without a name, "file" is null in the records and absent from the summary.
+    unnamed, demux = push_in_pieces(data, chunk)
+    assert all(r["file"] is None for r in unnamed)
+    assert [dict(r, file=str(path)) for r in unnamed] == records
     summary.pop("file")
     assert demux.summary == summary
 
@@ -79,7 +86,7 @@ def test_other_packet_sizes(path, unit, tmp_path):
     assert summary == expected_summary
     if len(packets) > 1:  # one unit alone is also one 188-byte packet with a tail
         assert summary["packet_size"] == unit
-    pushed, demux = push_in_pieces(wide, 1500)
+    pushed, demux = push_in_pieces(wide, 1500, name=str(file))
     assert pushed == records
     assert demux.packet_size == summary["packet_size"]
 

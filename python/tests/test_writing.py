@@ -16,8 +16,12 @@ def read_back(packets, tables):
 
 def comparable(record):
     """An EIT is generated as one segment: its segment_last_section_number is the last
-    section's number, whatever the segments of the stream were."""
+    section's number, whatever the segments of the stream were. The position of a table in
+    the stream it was read from is not part of it."""
     record = dict(record)
+    # Where and when belong to the stream read, not to the table built again.
+    for key in ("file", "packet", "time", "time_source"):
+        record.pop(key)
     if record["table"] == "eit":
         record.pop("segment_last_section_number")
     return repr(record)

@@ -42,6 +42,7 @@ class Demux:
         tables: Tables = ...,
         all_versions: bool = ...,
         callback: Optional[Callable[[Table], Any]] = ...,
+        name: Optional[str] = ...,
     ) -> None: ...
     def push(self, data: Buffer) -> List[Table]:
         """Decodes the bytes; returns the tables they completed (each also given to callback)."""
@@ -49,7 +50,7 @@ class Demux:
         """Ends the input: a last packet cut short is counted. Returns the last tables."""
     @property
     def summary(self) -> Summary:
-        """The dump tool's summary object, without "file"."""
+        """The dump tool's summary object; "file" is the name given, absent without one."""
     @property
     def packet_size(self) -> int: ...
     @property

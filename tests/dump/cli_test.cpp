@@ -44,6 +44,14 @@ Result run(const std::string& args, const std::string& input = "/dev/null") {
   return r;
 }
 
+// A record line as another input would give it: its "file" is that input's name.
+std::string named(const std::string& line, const std::string& file) {
+  nlohmann::ordered_json record = nlohmann::ordered_json::parse(line);
+  EXPECT_TRUE(record.contains("file")) << line;
+  record["file"] = file;
+  return record.dump();
+}
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream s(text);
@@ -105,7 +113,8 @@ TEST(DumpCli, LeadingBytesAreSkippedAndReported) {
                          " bytes before the first packet\n");
     const std::vector<std::string> got = lines(r.out);
     ASSERT_EQ(got.size(), 3u) << lead;
-    EXPECT_EQ(got[0] + "\n" + got[1] + "\n", expected) << lead;
+    EXPECT_EQ(nlohmann::json::parse(got[0])["file"], path);
+    EXPECT_EQ(named(got[0], plain) + "\n" + named(got[1], plain) + "\n", expected) << lead;
     EXPECT_EQ(nlohmann::json::parse(got[2])["summary"]["bytes"], ts.size());
   }
   // Zero bytes only: no packet sequence at all.
@@ -142,8 +151,14 @@ TEST(DumpCli, StandardInputReadsLikeAFile) {
   std::vector<std::string> a = lines(from_file.out), b = lines(from_stdin.out);
   ASSERT_EQ(a.size(), 3u);
   ASSERT_EQ(b.size(), 3u);
-  EXPECT_EQ(a[0], b[0]);
-  EXPECT_EQ(a[1], b[1]);
+  // The same records, each with the input's name: the path, or - for standard input.
+  for (size_t i = 0; i < 2; ++i) {
+    nlohmann::json record_a = nlohmann::json::parse(a[i]), record_b = nlohmann::json::parse(b[i]);
+    EXPECT_EQ(record_a["file"], path);
+    EXPECT_EQ(record_b["file"], "-");
+    record_b["file"] = path;
+    EXPECT_EQ(record_a, record_b);
+  }
   EXPECT_EQ(nlohmann::json::parse(b[2])["summary"]["file"], "-");
   EXPECT_EQ(nlohmann::json::parse(a[2])["summary"]["file"], path);
 
@@ -188,8 +203,8 @@ TEST(DumpCli, PacketSizesGiveTheSameTables) {
     EXPECT_EQ(r.status, 0) << size << r.err;
     const std::vector<std::string> got = lines(r.out);
     ASSERT_EQ(got.size(), 3u) << size;
-    EXPECT_EQ(got[0], expected[0]);
-    EXPECT_EQ(got[1], expected[1]);
+    EXPECT_EQ(named(got[0], plain), expected[0]);
+    EXPECT_EQ(named(got[1], plain), expected[1]);
     EXPECT_EQ(nlohmann::json::parse(got[2])["summary"]["packet_size"], size);
   }
 }
@@ -271,11 +286,14 @@ TEST(DumpCli, OptionsAndUsage) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
             "PMT on PID 0x0100: table_id 0x02, extension 1, version 0, current\n"
-            "  program_number: 1\n"
-            "  pcr_pid: 0x0101\n"
-            "  streams (1):\n"
-            "    [0] stream_type: 0x02 (MPEG-2 video), pid: 0x0101\n"
-            "\n");
+            "  at: " +
+                path +
+                ", packet 1\n"
+                "  program_number: 1\n"
+                "  pcr_pid: 0x0101\n"
+                "  streams (1):\n"
+                "    [0] stream_type: 0x02 (MPEG-2 video), pid: 0x0101\n"
+                "\n");
 }
 
 // Several inputs are read in turn, each with its own summary; the exit status is the worst.
@@ -526,3 +544,76 @@ TEST(DumpCli, AllPidsAndChosenPidsNothingAnnounces) {
       << nothing.out;
   std::remove(path.c_str());
 }
+
+namespace {
+
+// --table-id and --extension take numbers and ranges as --pid does, and a value that is not one
+// is refused with a message naming the option; --max-tables ends the run after that many
+// records, with its summary and exit status as any run.
+TEST(DumpCli, TableIdExtensionAndMaxTables) {
+  const std::string path = temp_path("small.ts");
+  write_file(path, small_stream());
+  struct Refused {
+    std::string args;
+    std::string message;
+  };
+  for (const Refused& row : {
+           Refused{"--table-id 0x100",
+                   "zederi9-dump: --table-id: '0x100' is not a table_id (0 to 0xFF)\n"},
+           Refused{"--table-id 2,,3",
+                   "zederi9-dump: --table-id: an empty value (two commas, or a comma at an end)\n"},
+           Refused{"--extension 5-3",
+                   "zederi9-dump: --extension: '5-3' is an empty range (its first value is above "
+                   "its last)\n"},
+           Refused{"--extension 1-x",
+                   "zederi9-dump: --extension: '1-x' is not a table_id_extension or a range of "
+                   "them (0 to 0xFFFF)\n"},
+           Refused{"--pid 0x10-0x2000",
+                   "zederi9-dump: --pid: '0x10-0x2000' is not a PID or a range of them (0 to "
+                   "0x1FFF)\n"},
+           Refused{"--max-tables 0",
+                   "zederi9-dump: --max-tables: '0' is not a number of tables (1 to "
+                   "4294967295)\n"},
+           Refused{"--max-tables 2x",
+                   "zederi9-dump: --max-tables: '2x' is not a number of tables (1 to "
+                   "4294967295)\n"},
+           Refused{"--hex=1", "zederi9-dump: --hex takes no value\n"},
+       }) {
+    const Result r = run(row.args + " '" + path + "'");
+    EXPECT_EQ(r.status, 2) << row.args;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), row.message) << row.args;
+    EXPECT_EQ(r.out, "") << row.args;
+  }
+  auto tables = [&](const std::string& args) {
+    const Result r = run("--json --quiet " + args + " '" + path + "'");
+    EXPECT_EQ(r.status, 0) << args << r.err;
+    std::string out;
+    for (const std::string& line : lines(r.out)) {
+      const nlohmann::json record = nlohmann::json::parse(line);
+      out += record["table"].get<std::string>() + ":" + record["extension"].dump() + " ";
+    }
+    return out;
+  };
+  EXPECT_EQ(tables("--table-id 0x01-0x02"), "pmt:1 ");
+  EXPECT_EQ(tables("--table-id 0,2"), "pat:9 pmt:1 ");
+  EXPECT_EQ(tables("--extension 9"), "pat:9 ");
+  EXPECT_EQ(tables("--extension 0-8 --extension 10-0xFFFF"), "pmt:1 ");
+  EXPECT_EQ(tables("--pid 0-0xFF"), "pat:9 ");
+
+  const Result limited = run("--json --max-tables 1 '" + path + "'");
+  EXPECT_EQ(limited.status, 0) << limited.err;
+  const std::vector<std::string> got = lines(limited.out);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(got[0])["table"], "pat");
+  const nlohmann::json summary = nlohmann::json::parse(got[1])["summary"];
+  EXPECT_EQ(summary["packets"], 1);
+  EXPECT_EQ(summary["errors"], 0);
+
+  // --hex in the text: the section under its table.
+  const Result hex = run("--quiet --hex --table pat '" + path + "'");
+  EXPECT_EQ(hex.status, 0);
+  EXPECT_NE(hex.out.find("  sections (1):\n    [0] 00b00d00 09c10000 0001e100 "), std::string::npos)
+      << hex.out;
+}
+
+}  // namespace

@@ -60,6 +60,7 @@ inline CoreRun run_core(const std::vector<zdtest::Packet>& packets,
         options, [&](const Json& r) { run.records.push_back(r); },
         [&](const std::string& m) { run.messages.push_back(m); });
     for (const zdtest::Packet& p : packets) core.push(p.data());
+    core.finish();
     run.summary = core.summary_json();
     run.errors = core.summary().errors();
   }

@@ -132,8 +132,15 @@ Bytes test_stream() {
   return ts;
 }
 
-// The JSON Lines of a run: the table records (without the arrival time, which a file has not)
-// and the summary.
+// Where and when a table was completed differs between a file and live input (the input's name,
+// the packet index, which counts packets the same way only without losses, and the time): the
+// records are compared without them.
+void without_position(Json& record) {
+  for (const char* key : {"file", "packet", "time", "time_source"}) record.erase(key);
+}
+
+// The JSON Lines of a run: the table records (without where and when, checked to be the arrival
+// time) and the summary.
 struct Output {
   std::vector<Json> tables;
   Json summary;
@@ -148,7 +155,8 @@ Output parse_output(const std::string& text) {
       continue;
     }
     EXPECT_TRUE(j.contains("time") && j["time"].is_number()) << line;
-    j.erase("time");
+    EXPECT_EQ(j.value("time_source", ""), "arrival") << line;
+    without_position(j);
     o.tables.push_back(j);
   }
   return o;
@@ -165,11 +173,13 @@ Output file_output(const Bytes& ts) {
   Output o;
   std::istringstream s(dump.out());
   for (std::string line; std::getline(s, line);) {
-    const Json j = Json::parse(line);
-    if (j.contains("summary"))
+    Json j = Json::parse(line);
+    if (j.contains("summary")) {
       o.summary = j["summary"];
-    else
+    } else {
+      without_position(j);
       o.tables.push_back(j);
+    }
   }
   std::remove(path.c_str());
   return o;

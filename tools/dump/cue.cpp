@@ -155,6 +155,7 @@ std::optional<Json> cue_record(std::string_view text, std::string& error) {
   const sectab_packetize_result_t packed = sectab_PacketizeSectionsToCallback(
       section, kCuePid, SECTAB_PACKETIZE_ALIGNED, &cc, push_packet, &core, nullptr);
   sectab_DeletePSISections(section);
+  core.finish();
   if (packed != SECTAB_PACKETIZE_OK || !record) {
     error = "not a splice_info_section: the SIS decoder refused it";
     return std::nullopt;
@@ -162,8 +163,11 @@ std::optional<Json> cue_record(std::string_view text, std::string& error) {
   Json out;
   out["table"] = (*record)["table"];
   out["cue"] = std::string(text);
+  // A cue comes from no stream: no PID, input, packet or time.
   for (auto it = record->begin(); it != record->end(); ++it)
-    if (it.key() != "table" && it.key() != "pid") out[it.key()] = it.value();
+    if (it.key() != "table" && it.key() != "pid" && it.key() != "file" && it.key() != "packet" &&
+        it.key() != "time" && it.key() != "time_source")
+      out[it.key()] = it.value();
   return out;
 }
 

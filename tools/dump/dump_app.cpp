@@ -140,12 +140,15 @@ class FileFeed : public PacketFeed {
     return false;
   }
 
-  int run(const Push& push, const DumpCore&) override {
+  int run(const Push& push, const DumpCore& core) override {
     const uint64_t size = input_.regular_size();
     std::unique_ptr<Progress> progress;
     if (!options_.quiet && size >= kLongInput && ::isatty(::fileno(err_)))
       progress = std::make_unique<Progress>(err_, input_.name(), size);
-    while (const uint8_t* packet = reader_.next()) {
+    // --max-tables: the run ends at the packet that completed the last record wanted.
+    while (!core.done()) {
+      const uint8_t* packet = reader_.next();
+      if (packet == nullptr) break;
       push(packet, std::nullopt);
       if (progress && reader_.packets() % kProgressEveryPackets == 0)
         progress->update(reader_.bytes_read());
@@ -173,17 +176,6 @@ class FileFeed : public PacketFeed {
   int packet_size_ = 0;
 };
 
-// The record with `time` after its PID (at its end in a record without one).
-Json with_time(const Json& record, double time) {
-  Json out = Json::object();
-  for (auto it = record.begin(); it != record.end(); ++it) {
-    out[it.key()] = it.value();
-    if (it.key() == "pid") out["time"] = time;
-  }
-  if (!out.contains("time")) out["time"] = time;
-  return out;
-}
-
 int dump_one(const AppOptions& options, Input& input, XmltvGuide* guide, std::FILE* out,
              std::FILE* err) {
   FileFeed feed(options, input);
@@ -204,12 +196,11 @@ int dump_feed(const AppOptions& options, const std::string& name, PacketFeed& fe
   };
   // The guide reads the SDT and the EIT whatever --table shows.
   CoreOptions core_options = options.core;
+  core_options.input = name;
   if (guide) {
     core_options.tables.set(static_cast<size_t>(Table::sdt));
     core_options.tables.set(static_cast<size_t>(Table::eit));
   }
-  // The arrival time of the packet being decoded, for live input.
-  std::optional<double> arrival;
   auto records = [&](const Json& record) {
     if (guide) {
       guide->add(record);
@@ -217,7 +208,7 @@ int dump_feed(const AppOptions& options, const std::string& name, PacketFeed& fe
       if (guide_alone(options) || (table && !options.core.tables.test(static_cast<size_t>(*table))))
         return;
     }
-    write_record(arrival ? with_time(record, *arrival) : record);
+    write_record(record);
   };
   auto messages = [&](const std::string& m) { say(err, name + ": " + m); };
   DumpCore core(core_options, records, messages);
@@ -241,13 +232,14 @@ int dump_feed(const AppOptions& options, const std::string& name, PacketFeed& fe
   uint64_t index = 0;
   int status = feed.run(
       [&](const uint8_t* packet, std::optional<double> time) {
-        arrival = time;
+        core.set_arrival(time);
         core.push(packet);
         if (tr) tr->push(packet, index, time);
         ++index;
       },
       core);
-  arrival.reset();
+  core.set_arrival(std::nullopt);
+  core.finish();
   if (tr) tr->finish();
 
   Json summary;
@@ -309,31 +301,6 @@ int write_guide(const AppOptions& options, const XmltvGuide& guide, std::FILE* o
 }
 
 }  // namespace
-
-bool parse_pid(const std::string& text, uint16_t& pid) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(text.c_str(), &end, 0);
-  if (errno != 0 || end == text.c_str() || *end != '\0' || text[0] == '-' || v > 0x1FFF)
-    return false;
-  pid = static_cast<uint16_t>(v);
-  return true;
-}
-
-std::vector<std::string> split_pids(const std::vector<std::string>& values) {
-  std::vector<std::string> out;
-  for (const std::string& value : values) {
-    size_t start = 0;
-    while (true) {
-      const size_t comma = value.find(',', start);
-      out.push_back(value.substr(start, comma - start));
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-  }
-  return out;
-}
 
 int run_dump(const AppOptions& options, std::FILE* out, std::FILE* err) {
   int status = kExitOk;

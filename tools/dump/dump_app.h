@@ -71,7 +71,7 @@ class PacketFeed {
 
 // One input through the decoding core (and the TR 101 290 measurement): its tables, summary and
 // report, and its exit status. A record completed by a packet that has an arrival time carries
-// it (`time`).
+// it as its `time` (`time_source` "arrival").
 int dump_feed(const AppOptions& options, const std::string& name, PacketFeed& feed,
               XmltvGuide* guide, std::FILE* out, std::FILE* err);
 
@@ -87,12 +87,5 @@ void say(std::FILE* err, const std::string& line);
 // worst over the inputs or cues; a cue that is not a valid splice_info_section is an input
 // error).
 int run_dump(const AppOptions& options, std::FILE* out, std::FILE* err);
-
-// Parses a --pid value: decimal or 0x-prefixed hexadecimal, 0 to 0x1FFF.
-bool parse_pid(const std::string& text, uint16_t& pid);
-
-// The --pid values split at their commas, empty pieces kept ("1,,2" gives "1", "", "2") so
-// that they are refused rather than passed over.
-std::vector<std::string> split_pids(const std::vector<std::string>& values);
 
 }  // namespace zddump

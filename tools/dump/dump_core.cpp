@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <iterator>
 #include <optional>
 #include <type_traits>
@@ -14,6 +15,8 @@
 
 #include "forward.h"
 #include "pids.h"
+#include "section_tap.h"
+#include "timefmt.h"
 
 namespace zddump {
 
@@ -53,11 +56,24 @@ constexpr uint32_t kRoleEveryTable = kRoleChosen | kRoleAllPids;
 // a few PIDs, each with the packets of one long section.
 constexpr size_t kHeldPids = 16;
 constexpr size_t kHeldPackets = 32;
-using HeldPacket = std::array<uint8_t, 188>;
+struct HeldPacket {
+  std::array<uint8_t, 188> bytes;
+  uint64_t index;  // in the input
+};
 struct HeldPid {
   uint16_t pid = 0;
   std::vector<HeldPacket> packets;
 };
+
+// The records made before the stream showed its transport rate wait for their time, this many
+// at most: the oldest goes out without a time when one more would wait. A stream with PCRs
+// shows its rate at its second PCR, a tenth of a second in at most.
+constexpr size_t kWaitingRecords = 256;
+
+// The tables whose records carry no table_id_extension: never chosen by --extension.
+constexpr bool has_extension(Table kind) {
+  return kind != Table::cat && kind != Table::rst && kind != Table::dit;
+}
 // The table_ids of the tables that live on announced PIDs: PMT, NIT (network PID of the PAT),
 // ATSC EIT and ETT (PIDs of the MGT), splice information and the SCTE 18 cable emergency alert
 // (PIDs of a PMT).
@@ -236,11 +252,23 @@ struct DumpCore::State {
   // The roles, rates and services the summary tells, and the PIDs a table was delivered on.
   StreamMap map;
   std::bitset<kPidCount> tables_on;
+  // The stream's time, and the packet being decoded: the one pushed, or a held one handed on.
+  StreamClock clock;
+  uint64_t packet_index = 0;
+  std::optional<double> arrival;  // live input: the arrival of the packet being decoded
+  std::deque<Json> waiting;
+  uint64_t made = 0;  // records made, for max_tables
+  // Whether --extension chose some: known once, not counted over the 65536 bits per table.
+  bool extensions_chosen = false;
 
   State(const CoreOptions& o, RecordSink r, MessageSink m)
-      : options(o), records(std::move(r)), messages(std::move(m)) {}
+      : options(o),
+        records(std::move(r)),
+        messages(std::move(m)),
+        extensions_chosen(!o.extensions.all()) {}
   ~State();
 
+  bool done() const { return options.max_tables != 0 && made >= options.max_tables; }
   int message_level() const { return options.verbosity >= 2 ? SECTAB_MSG_DEBUG : SECTAB_MSG_ERROR; }
   PidState* ensure(uint16_t pid);
   void add_role(uint16_t pid, uint32_t role);
@@ -256,6 +284,21 @@ struct DumpCore::State {
   bool mapped(const PidState& s, uint16_t program_number) const;
   void hold(uint16_t pid, const uint8_t* packet);
   void release_held();
+  void emit(Json record);
+  RecordContext context_of(const PidState& s) const;
+  [[gnu::always_inline]] inline void push_packet(PidState& s, const uint8_t* packet);
+  void dropped_section(PidState& s, const char* text);
+  void give_times();
+  // A UTC time the stream carried, for its clock.
+  template <class T>
+  void observe_time(const T&) {}
+  void observe_time(const sectab_tot_t& t) {
+    if (const std::optional<int64_t> seconds = dvb_seconds(t.i_utc_time))
+      clock.utc(packet_index, *seconds, StreamClock::UtcSource::dvb);
+  }
+  void observe_time(const sectab_atsc_stt_t& t) {
+    clock.utc(packet_index, t.i_system_time, StreamClock::UtcSource::atsc);
+  }
 
   template <class T>
   void deliver(PidState& s, T& table);
@@ -276,14 +319,16 @@ struct PidState {
   uint16_t pid;
   uint32_t roles = 0;
   sectab_t* handle = nullptr;
-  std::vector<uint16_t> programs;  // the program numbers the PAT maps to this PID
+  std::vector<uint16_t> programs;   // the program numbers the PAT maps to this PID
+  std::unique_ptr<SectionTap> tap;  // with --hex
 };
 
 namespace {
 
 void on_message(sectab_t* handle, int level, const char* text) {
   auto* s = static_cast<PidState*>(handle->p_user_data);
-  if (level == SECTAB_MSG_ERROR) s->core->summary.count_message(s->pid, text);
+  if (level == SECTAB_MSG_ERROR && s->core->summary.count_message(s->pid, text) && s->tap)
+    s->core->dropped_section(*s, text);
   const int wanted = level == SECTAB_MSG_ERROR ? 1 : 2;
   if (s->core->options.verbosity >= wanted && s->core->messages) {
     char where[16];
@@ -334,6 +379,8 @@ PidState* DumpCore::State::ensure(uint16_t pid) {
   s->handle = sectab_new(on_message, message_level());
   if (s->handle == nullptr) return nullptr;
   s->handle->p_user_data = s.get();
+  // Only the PIDs whose records are shown need the bytes of their sections.
+  if (options.hex && options.pids[pid]) s->tap = std::make_unique<SectionTap>(options.table_ids);
   bool attached;
   if (pid == 0x0000)
     attached = sectab_pat_attach(s->handle, on_table<sectab_pat_t>, s.get());
@@ -397,7 +444,8 @@ void DumpCore::State::hold(uint16_t pid, const uint8_t* packet) {
       if (table_id < 0) return;
     }
     h.packets.emplace_back();
-    std::copy(packet, packet + 188, h.packets.back().begin());
+    std::copy(packet, packet + 188, h.packets.back().bytes.begin());
+    h.packets.back().index = packet_index;
     return;
   }
 }
@@ -416,7 +464,12 @@ void DumpCore::State::release_held() {
     holding.reset(pid);
     PidState* s = pids[pid].get();
     if (s == nullptr) continue;
-    for (const HeldPacket& p : packets) sectab_packet_push(s->handle, p.data());
+    const uint64_t pushed = packet_index;
+    for (const HeldPacket& p : packets) {
+      packet_index = p.index;
+      push_packet(*s, p.bytes.data());
+    }
+    packet_index = pushed;
   }
 }
 
@@ -562,17 +615,99 @@ void DumpCore::State::deliver(PidState& s, T& table) {
   // A table tells about the stream where it belongs: not a PAT on another PID than 0 that
   // --all-pids reads, nor the PMT of a program the PAT does not map to the PID.
   if (s.roles & zederi9::table_traits<T>::where) discover(s, table);
-  if (!options.tables[k] || !options.pids[s.pid]) return;
-  if (!options.all && !first_time(s.pid, identity_of(table))) return;
+  observe_time(table);
+  if (!options.tables[k] || !options.pids[s.pid] || done()) return;
+  const Identity id = identity_of(table);
+  if (!options.table_ids[id.table_id] ||
+      (extensions_chosen && (!has_extension(kind) || !options.extensions[id.extension])))
+    return;
+  if (!options.all && !first_time(s.pid, id)) return;
   ++summary.shown[k];
+  ++made;
   if (!records) return;
+  Json record = table_json(table, context_of(s));
+  if (s.tap) {
+    const Json& extension = record["extension"];
+    const Json& version = record["version"];
+    Json sections = Json::array();
+    for (const SectionBytes& bytes : s.tap->take_table(
+             record["table_id"].get<uint8_t>(),
+             extension.is_null() ? std::nullopt
+                                 : std::optional<uint16_t>(extension.get<uint16_t>()),
+             version.is_null() ? std::nullopt : std::optional<uint8_t>(version.get<uint8_t>())))
+      sections.push_back(hex_string(bytes));
+    record["sections"] = std::move(sections);
+  }
+  emit(std::move(record));
+}
+
+RecordContext DumpCore::State::context_of(const PidState& s) const {
   RecordContext context;
   context.pid = s.pid;
   context.gps_utc_offset = gps_utc_offset;
   context.psi_descriptors = atsc ? Context::atsc : Context::mpeg_dvb;
-  Json record = table_json(table, context);
-  records(record);
-  dismantle(record);
+  context.input = options.input ? &*options.input : nullptr;
+  context.packet = packet_index;
+  context.time = arrival ? std::optional<StreamTime>(StreamTime{*arrival, TimeSource::arrival})
+                         : clock.at(packet_index);
+  return context;
+}
+
+// The PID's decoders read the packet; with --hex its tap reads it first, so that a drop the
+// library reports while it reads the packet finds the section it concerns.
+void DumpCore::State::push_packet(PidState& s, const uint8_t* packet) {
+  if (s.tap) s.tap->push(packet);
+  sectab_packet_push(s.handle, packet);
+}
+
+// A record for a section the library dropped (--hex): its reason, where and when, its bytes
+// (null when the tap has no section for the drop). The filters of PIDs, table_ids and
+// extensions apply to it; the --table names do not (a section that was dropped is no table).
+void DumpCore::State::dropped_section(PidState& s, const char* text) {
+  const std::optional<SectionBytes> bytes = s.tap->claim(text);
+  if (!options.pids[s.pid] || done() || !records) return;
+  const bool has_table_id = bytes && !bytes->empty();
+  if (has_table_id ? !options.table_ids[(*bytes)[0]] : !options.table_ids.all()) return;
+  if (extensions_chosen) {
+    if (!bytes || bytes->size() < 5 || ((*bytes)[1] & 0x80) == 0 ||
+        !options.extensions[static_cast<size_t>((*bytes)[3] << 8 | (*bytes)[4])])
+      return;
+  }
+  Json record;
+  record["dropped"] = library_message(text);
+  record["pid"] = s.pid;
+  record["table_id"] = has_table_id ? Json((*bytes)[0]) : Json(nullptr);
+  set_record_position(record, context_of(s));
+  record["hex"] = bytes ? Json(hex_string(*bytes)) : Json(nullptr);
+  emit(std::move(record));
+}
+
+// A record goes out at once when its time is known and none is waiting before it.
+void DumpCore::State::emit(Json record) {
+  // Live input gives every record its arrival time: nothing waits.
+  if (clock.has_rate() || arrival) {
+    give_times();
+    records(record);
+    dismantle(record);
+    return;
+  }
+  waiting.push_back(std::move(record));
+  if (waiting.size() > kWaitingRecords) {
+    records(waiting.front());
+    dismantle(waiting.front());
+    waiting.pop_front();
+  }
+}
+
+// The waiting records, once the rate is known (or at the end of the input, whatever is known).
+void DumpCore::State::give_times() {
+  while (!waiting.empty()) {
+    Json& record = waiting.front();
+    set_record_time(record, clock.at(record["packet"].get<uint64_t>()));
+    records(record);
+    dismantle(record);
+    waiting.pop_front();
+  }
 }
 
 void DumpCore::State::discover(PidState&, const sectab_pat_t& pat) {
@@ -638,9 +773,18 @@ DumpCore::~DumpCore() = default;
 
 void DumpCore::push(const uint8_t* packet) {
   State& st = *state_;
-  ++st.summary.packets;
+  st.packet_index = st.summary.packets++;
   st.map.count_packet(packet);
   const uint16_t pid = static_cast<uint16_t>((packet[1] & 0x1F) << 8 | packet[2]);
+  // The clock reads the packets that carry a PCR, in their adaptation field; the rate it finds
+  // gives their time to the records waiting for it (a UTC time finds it as its table is shown).
+  if ((packet[3] & 0x20) != 0) {
+    const PcrField field = read_pcr_field(packet);
+    if (field.pcr) {
+      st.clock.tick(st.packet_index, pid, field);
+      if (!st.waiting.empty() && st.clock.has_rate()) st.give_times();
+    }
+  }
   PidCounters& counters = st.summary.pids[pid];
   ++counters.packets;
   // transport_error_indicator: the demodulator could not correct the packet.
@@ -665,9 +809,18 @@ void DumpCore::push(const uint8_t* packet) {
   // A packet without payload carries no section bytes, and its continuity_counter does not
   // advance (ISO/IEC 13818-1 2.4.3.3): it is not pushed.
   if ((packet[3] & 0x10) == 0) return;
-  sectab_packet_push(s->handle, packet);
+  st.push_packet(*s, packet);
   if (!st.to_release.empty()) st.release_held();
 }
+
+void DumpCore::finish() {
+  state_->clock.finish(state_->packet_index);
+  state_->give_times();
+}
+
+bool DumpCore::done() const { return state_->done(); }
+
+void DumpCore::set_arrival(std::optional<double> seconds) { state_->arrival = seconds; }
 
 const Summary& DumpCore::summary() const { return state_->summary; }
 

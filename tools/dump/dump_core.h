@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "render.h"
@@ -34,6 +35,17 @@ struct CoreOptions {
   // Which records are produced; decoding and discovery always cover every table and PID.
   std::bitset<kPidCount> pids = std::bitset<kPidCount>().set();
   std::bitset<kTableCount> tables = std::bitset<kTableCount>().set();
+  // And of these table_ids and table_id_extensions (a table without an extension, as the CAT,
+  // the RST and the DIT, is left out once extensions are chosen).
+  std::bitset<256> table_ids = std::bitset<256>().set();
+  std::bitset<65536> extensions = std::bitset<65536>().set();
+  // Stop after this many records (0: no limit): done() turns true.
+  uint64_t max_tables = 0;
+  // Each section's bytes in its table's record ("sections"), and a record for each section the
+  // library dropped, with its reason (--hex).
+  bool hex = false;
+  // The input's name in every record ("file"); none gives null.
+  std::optional<std::string> input;
 };
 
 class DumpCore {
@@ -49,8 +61,16 @@ class DumpCore {
   DumpCore(const DumpCore&) = delete;
   DumpCore& operator=(const DumpCore&) = delete;
 
-  // One 188-byte packet.
+  // One 188-byte packet. Its index in the input is the number of packets pushed before it.
   void push(const uint8_t* packet);
+  // The end of the input: the records still waiting for the stream's time are handed on, with
+  // the time the end of the input gives them, if any.
+  void finish();
+  // True once max_tables records were made: the caller stops pushing and calls finish().
+  bool done() const;
+  // Live input: the arrival time of the packets pushed next (seconds from the start of
+  // reception), which their records carry instead of the stream's time; nullopt for a file.
+  void set_arrival(std::optional<double> seconds);
 
   const Summary& summary() const;
   // The counters as a JSON object: packets and the bitrate, per PID (with what it was read

@@ -536,7 +536,7 @@ class LiveFeed : public PacketFeed {
       arrival = d.arrival;
       splitter.push(d.data, d.size, d.cut);
     };
-    while (true) {
+    while (!core.done()) {
       const double now = monotonic_seconds();
       if (signals.drained()) break;
       double wait = kTakeTimeout;

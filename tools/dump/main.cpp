@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dump_app.h"
+#include "option_values.h"
 #include "sample_stream.h"
 #include "tables_json.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
       kProgram};
   AppOptions options;
   std::vector<std::string> pids;
+  std::vector<std::string> table_ids;
+  std::vector<std::string> extensions;
   bool sample = false;
   // The flags: none of them takes a value ("--json=1" is refused, as a typo would be).
   std::vector<CLI::Option*> flags;
@@ -50,6 +53,23 @@ int main(int argc, char** argv) {
       ->allow_extra_args(false)
       ->type_name("NAME")
       ->transform(CLI::IsMember(table_names, CLI::ignore_case));
+  app.add_option("--table-id", table_ids,
+                 "Show only the tables of these table_ids (decimal or 0x hexadecimal, or ranges "
+                 "such as 0x4E-0x6F; repeat the option or separate with commas).")
+      ->allow_extra_args(false)
+      ->type_name("ID");
+  app.add_option("--extension", extensions,
+                 "Show only the tables of these table_id_extensions: the transport_stream_id of "
+                 "a PAT or SDT, the program_number of a PMT, the service_id of an EIT, the "
+                 "network_id of a NIT, ... (numbers or ranges, as --table-id).")
+      ->allow_extra_args(false)
+      ->type_name("EXT");
+  std::string max_tables;
+  app.add_option("--max-tables", max_tables,
+                 "Stop after this many table records; the run ends as a complete one (summary, "
+                 "exit status).")
+      ->allow_extra_args(false)
+      ->type_name("N");
   flags.push_back(
       app.add_flag("--json", options.json,
                    "JSON Lines: one object per table, then one summary object per input."));
@@ -111,6 +131,10 @@ int main(int argc, char** argv) {
   flags.push_back(app.add_flag("--progress", options.live.progress,
                                "Live input: the progress line also when standard error is no "
                                "terminal, one line a second."));
+  flags.push_back(app.add_flag(
+      "--hex", options.core.hex,
+      "Add each section's bytes to its table (\"sections\"), and show each section the library "
+      "dropped, with its reason and bytes."));
   CLI::Option* sample_flag = app.add_flag(
       "--sample", sample, "Show the embedded sample stream, whatever standard input is.");
   flags.push_back(sample_flag);
@@ -145,22 +169,29 @@ int main(int argc, char** argv) {
     return kExitInputError;
   }
 
-  if (!pids.empty()) {
-    options.core.pids.reset();
-    for (const std::string& text : split_pids(pids)) {
-      uint16_t pid = 0;
-      if (text.empty()) {
-        std::fprintf(stderr, "%s: --pid: an empty value (two commas, or a comma at an end)\n",
-                     kProgram);
-        return kExitInputError;
-      }
-      if (!parse_pid(text, pid)) {
-        std::fprintf(stderr, "%s: --pid: '%s' is not a PID (0 to 0x1FFF)\n", kProgram,
-                     text.c_str());
-        return kExitInputError;
-      }
-      options.core.pids.set(pid);
+  // The number lists: a bad value is refused with its message, exit status 2.
+  auto numbers = [](const NumberOption& option, const std::vector<std::string>& values,
+                    auto& chosen) {
+    if (values.empty()) return true;
+    chosen.reset();
+    const std::string error =
+        parse_numbers(option, values, [&chosen](uint32_t v) { chosen.set(v); });
+    if (error.empty()) return true;
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return false;
+  };
+  if (!numbers(kPidOption, pids, options.core.pids) ||
+      !numbers(kTableIdOption, table_ids, options.core.table_ids) ||
+      !numbers(kExtensionOption, extensions, options.core.extensions))
+    return kExitInputError;
+  if (!max_tables.empty()) {
+    uint32_t n = 0;
+    if (!parse_number(max_tables, UINT32_MAX, n) || n == 0) {
+      std::fprintf(stderr, "%s: --max-tables: '%s' is not a number of tables (1 to %u)\n", kProgram,
+                   max_tables.c_str(), UINT32_MAX);
+      return kExitInputError;
     }
+    options.core.max_tables = n;
   }
   for (const bool minimum : {false, true})
     for (const std::string& text : minimum ? si_min : si_max) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "descriptors_json.h"
+#include "stream_clock.h"
 #include "tables_json.h"
 #include "text.h"
 
@@ -17,11 +18,9 @@ constexpr std::array<const char*, 23> kRoleNames = {
     "teletext", "data", "scte-35", "ait",     "ecm", "emm",   "unreferenced"};
 static_assert(kRoleNames.size() == static_cast<size_t>(PidRole::unreferenced) + 1);
 
-constexpr uint64_t kPcrHz = 27000000;
-constexpr uint64_t kPcrWrap = (uint64_t{1} << 33) * 300;  // the 42-bit PCR's modulus
 // PCRs further apart than this (ISO/IEC 13818-1 asks for at most 0.1 s) are not a regular
 // interval of the clock: a gap in the capture, or a jump.
-constexpr uint64_t kLongestPcrInterval = kPcrHz;
+constexpr uint64_t kLongestPcrInterval = static_cast<uint64_t>(kPcrHz);
 
 constexpr uint16_t kNullPid = 0x1FFF;
 constexpr uint8_t kCaTag = 0x09;
@@ -215,13 +214,11 @@ void StreamMap::count_packet(const uint8_t* p) {
   const uint16_t pid = static_cast<uint16_t>((p[1] & 0x1F) << 8 | p[2]);
   // transport_scrambling_control: 00 not scrambled.
   if ((p[3] & 0xC0) != 0) ++scrambled_[pid];
-  // PCR_flag in an adaptation field long enough for the PCR (ISO/IEC 13818-1 2.4.3.4).
-  if ((p[3] & 0x20) == 0 || p[4] < 7 || (p[5] & 0x10) == 0) return;
+  const PcrField field = read_pcr_field(p);
+  if (!field.pcr) return;
   if (clock_pid_ && *clock_pid_ != pid) return;
-  const uint64_t base = uint64_t{p[6]} << 25 | uint64_t{p[7]} << 17 | uint64_t{p[8]} << 9 |
-                        uint64_t{p[9]} << 1 | uint64_t{p[10]} >> 7;
-  const uint64_t pcr = base * 300 + ((uint64_t{p[10]} & 0x01) << 8 | p[11]);
-  const bool discontinuity = (p[5] & 0x80) != 0;
+  const uint64_t pcr = *field.pcr;
+  const bool discontinuity = field.discontinuity;
   if (clock_pid_ && !discontinuity) {
     const uint64_t ticks = (pcr + kPcrWrap - last_pcr_) % kPcrWrap;
     if (ticks != 0 && ticks <= kLongestPcrInterval) {

@@ -1,6 +1,9 @@
 #include "render.h"
 
+#include <array>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text.h"
@@ -176,29 +179,98 @@ void render_member(std::string& out, const std::string& key, const Json& v, int 
   }
 }
 
-bool is_heading_field(const std::string& key) {
-  return key == "table" || key == "pid" || key == "table_id" || key == "extension" ||
-         key == "version" || key == "current_next";
+// The members a record's heading and position line show, found in one pass over its keys
+// (every record has them first; looking each up would walk the keys again and again).
+struct HeadingFields {
+  const Json* table = nullptr;
+  const Json* pid = nullptr;
+  const Json* table_id = nullptr;
+  const Json* extension = nullptr;
+  const Json* version = nullptr;
+  const Json* current_next = nullptr;
+  const Json* file = nullptr;
+  const Json* packet = nullptr;
+  const Json* time = nullptr;
+  const Json* time_source = nullptr;
+  const Json* dropped = nullptr;
+
+  explicit HeadingFields(const Json& record) {
+    using namespace std::string_view_literals;
+    const std::array<std::pair<std::string_view, const Json**>, 11> slots = {{
+        {"table"sv, &table},
+        {"pid"sv, &pid},
+        {"table_id"sv, &table_id},
+        {"extension"sv, &extension},
+        {"version"sv, &version},
+        {"current_next"sv, &current_next},
+        {"file"sv, &file},
+        {"packet"sv, &packet},
+        {"time"sv, &time},
+        {"time_source"sv, &time_source},
+        {"dropped"sv, &dropped},
+    }};
+    if (!record.is_object()) return;
+    for (auto it = record.begin(); it != record.end(); ++it)
+      for (const auto& [key, slot] : slots)
+        if (it.key() == key) {
+          *slot = &it.value();
+          break;
+        }
+  }
+};
+
+bool is_heading_field(std::string_view key) {
+  using namespace std::string_view_literals;
+  for (std::string_view heading :
+       {"table"sv, "pid"sv, "table_id"sv, "extension"sv, "version"sv, "current_next"sv, "file"sv,
+        "packet"sv, "time"sv, "time_source"sv, "dropped"sv})
+    if (key == heading) return true;
+  return false;
 }
 
 }  // namespace
 
+std::string position_text(const Json& record) {
+  const HeadingFields h(record);
+  return position_text(h.file, h.packet, h.time, h.time_source);
+}
+
 std::string render_text(const Json& record) {
-  // The heading: the table, where it came from and its section header fields.
-  std::string heading = record.value("table", std::string("table"));
+  // The heading: the table, where it came from and its section header fields. A section the
+  // library dropped (--hex) reads as a record of its own kind.
+  const HeadingFields h(record);
+  const bool dropped = h.dropped != nullptr;
+  std::string heading = dropped                           ? "dropped section"
+                        : h.table && h.table->is_string() ? h.table->get<std::string>()
+                                                          : std::string("table");
   for (char& c : heading) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  if (record.contains("pid")) heading += " on PID " + scalar("pid", record["pid"]);
+  if (h.pid) heading += " on PID " + scalar("pid", *h.pid);
   std::string fields;
-  for (const char* key : {"table_id", "extension", "version"}) {
-    if (!record.contains(key) || record[key].is_null()) continue;
-    fields += (fields.empty() ? "" : ", ") + std::string(key) + " " + scalar(key, record[key]);
+  for (const auto& [key, value] : {std::pair<const char*, const Json*>{"table_id", h.table_id},
+                                   {"extension", h.extension},
+                                   {"version", h.version}}) {
+    if (value == nullptr || value->is_null()) continue;
+    fields += (fields.empty() ? "" : ", ") + std::string(key) + " " + scalar(key, *value);
   }
-  if (record.contains("current_next") && record["current_next"].is_boolean())
+  if (h.current_next && h.current_next->is_boolean())
     fields += std::string(fields.empty() ? "" : ", ") +
-              (record["current_next"].get<bool>() ? "current" : "next");
+              (h.current_next->get<bool>() ? "current" : "next");
   std::string out = heading + (fields.empty() ? "" : ": " + fields) + "\n";
-  for (auto it = record.begin(); it != record.end(); ++it)
-    if (!is_heading_field(it.key())) render_member(out, it.key(), it.value(), 1);
+  if (h.packet) {
+    out += "  at: ";
+    out += position_text(h.file, h.packet, h.time, h.time_source);
+    out += '\n';
+  }
+  if (dropped && h.dropped->is_string())
+    out += "  reason: " + printable(h.dropped->get<std::string>()) + "\n";
+  for (auto it = record.begin(); it != record.end(); ++it) {
+    if (is_heading_field(it.key())) continue;
+    // A section's bytes (--hex) are top-level members only.
+    if (is_hex_member(it.key(), it.value()) && !is_empty(it.value()))
+      render_hex(out, it.key(), it.value());
+    else
+      render_member(out, it.key(), it.value(), 1);
+  }
   return out;
 }
 

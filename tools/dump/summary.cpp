@@ -16,12 +16,18 @@ const char* drop_name(Drop drop) {
   return names[static_cast<size_t>(drop)];
 }
 
-std::string drop_reason(const char* text) {
+std::string library_message(const char* text) {
   std::string_view t(text);
   const size_t prefix = t.find("): ");
   if (t.rfind("ravizeduz error (", 0) == 0 && prefix != std::string_view::npos)
     t.remove_prefix(prefix + 3);
   if (t.size() >= 4 && t.substr(t.size() - 4) == " !!!") t.remove_suffix(4);
+  return std::string(t);
+}
+
+std::string drop_reason(const char* text) {
+  const std::string message = library_message(text);
+  const std::string_view t(message);
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
   auto word = [&](char c) {
     return digit(c) || c == '_' || std::isalpha(static_cast<unsigned char>(c));
@@ -43,7 +49,7 @@ std::string drop_reason(const char* text) {
   return out;
 }
 
-void Summary::count_message(uint16_t pid, const char* text) {
+bool Summary::count_message(uint16_t pid, const char* text) {
   PidCounters& counters = pids[pid & 0x1FFF];
   auto has = [text](const char* part) { return std::strstr(text, part) != nullptr; };
   auto drop = [this, text](Drop d) {
@@ -61,9 +67,13 @@ void Summary::count_message(uint16_t pid, const char* text) {
   };
   if (has("TS discontinuity")) {
     ++counters.continuity_errors;
-  } else if (has("TS duplicate")) {
+    return false;
+  }
+  if (has("TS duplicate")) {
     ++counters.duplicates;
-  } else if (has("Bad CRC_32")) {
+    return false;
+  }
+  if (has("Bad CRC_32")) {
     ++counters.crc_errors;
     drop(Drop::bad_crc);
   } else if (has("PSI section too long")) {
@@ -77,6 +87,7 @@ void Summary::count_message(uint16_t pid, const char* text) {
   } else {
     drop(Drop::other);
   }
+  return true;
 }
 
 uint64_t Summary::errors() const {

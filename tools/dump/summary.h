@@ -38,6 +38,8 @@ const char* drop_name(Drop drop);
 // prefix and a closing " !!!", each number in it (decimal, or 0x hexadecimal) written "#", so
 // that one message of the library is one reason whatever values it names.
 std::string drop_reason(const char* text);
+// The library's message without its "ravizeduz error (speaker): " prefix and closing " !!!".
+std::string library_message(const char* text);
 
 // At most this many reasons are told apart; a drop for any further one is counted under
 // kOtherReasons (the library has fewer messages than this, so it is a bound on memory only).
@@ -54,8 +56,8 @@ struct Summary {
   std::array<uint64_t, kTableCount> shown{};      // printed (each version once unless --all)
   std::array<uint64_t, 256> undecoded{};          // sections no decoder takes, by table_id
 
-  // Counts one library message of level 0 for this PID.
-  void count_message(uint16_t pid, const char* text);
+  // Counts one library message of level 0 for this PID; true when it reports a dropped section.
+  bool count_message(uint16_t pid, const char* text);
   // The errors that make the exit status 1: continuity, CRC and transport errors and every
   // dropped section. Repeated packets are not errors.
   uint64_t errors() const;

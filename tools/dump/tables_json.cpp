@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "descriptor_fields.h"
@@ -19,21 +20,54 @@ constexpr std::array<const char*, kTableCount> kTableNames = {
 // Every kind has its name: a name left out would read as null.
 static_assert(kTableNames.back() != nullptr);
 
-// The six fields every record begins with. A field the table's record does not carry (the CAT
-// keeps no table_id_extension, the RST has no version) is null, so every record has the same
-// keys.
+// The six fields every record begins with, then where and when the table was completed. A field
+// the table's record does not carry (the CAT keeps no table_id_extension, the RST has no
+// version) is null, so every record has the same keys.
+// A key the object does not have yet, appended without looking for it among the others.
+void append_new(Json& object, const char* key, Json value) {
+  static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>())
+      .emplace_back(key, std::move(value));
+}
+
+Json time_value(const std::optional<StreamTime>& time) {
+  return time ? Json(std::round(time->seconds * 1e6) / 1e6) : Json(nullptr);
+}
+Json time_source_value(const std::optional<StreamTime>& time) {
+  return time ? Json(time_source_name(time->source)) : Json(nullptr);
+}
+
 Json header(Table table, const RecordContext& context, uint8_t table_id,
             std::optional<uint16_t> extension, std::optional<uint8_t> version,
             std::optional<bool> current_next) {
-  Json j;
-  j["table"] = table_name(table);
-  j["pid"] = context.pid;
-  j["table_id"] = table_id;
-  j["extension"] = extension ? Json(*extension) : Json(nullptr);
-  j["version"] = version ? Json(*version) : Json(nullptr);
-  j["current_next"] = current_next ? Json(*current_next) : Json(nullptr);
+  // Room for the keys of most records at once: the object grows by copying its keys.
+  constexpr size_t kRecordKeys = 20;
+  Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(kRecordKeys);
+  append_new(j, "table", table_name(table));
+  append_new(j, "pid", context.pid);
+  append_new(j, "table_id", table_id);
+  append_new(j, "extension", extension ? Json(*extension) : Json(nullptr));
+  append_new(j, "version", version ? Json(*version) : Json(nullptr));
+  append_new(j, "current_next", current_next ? Json(*current_next) : Json(nullptr));
+  set_record_position(j, context);
   return j;
 }
+
+}  // namespace
+
+void set_record_position(Json& record, const RecordContext& context) {
+  append_new(record, "file", context.input ? Json(*context.input) : Json(nullptr));
+  append_new(record, "packet", context.packet);
+  append_new(record, "time", time_value(context.time));
+  append_new(record, "time_source", time_source_value(context.time));
+}
+
+void set_record_time(Json& record, const std::optional<StreamTime>& time) {
+  record["time"] = time_value(time);
+  record["time_source"] = time_source_value(time);
+}
+
+namespace {
 
 // The header of a record that keeps its section's table_id, extension, version and
 // current_next (every table but the PAT, PMT, CAT and RST).

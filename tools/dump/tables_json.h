@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "descriptors_json.h"
 #include "render.h"
+#include "stream_clock.h"
 
 namespace zddump {
 
@@ -57,7 +59,19 @@ struct RecordContext {
   // the stream shows itself as ATSC (tags 0x40-0x7F are DVB's in any stream). The SI and PSIP
   // tables and the splice section have their own.
   Context psi_descriptors = Context::mpeg_dvb;
+  // Where and when: the input's name (null in the record when there is none), the index of the
+  // packet that completed the table and that packet's time, when known.
+  const std::string* input = nullptr;
+  uint64_t packet = 0;
+  std::optional<StreamTime> time;
 };
+
+// Appends where and when: "file", "packet", "time" and "time_source" (keys the record has not
+// got yet).
+void set_record_position(Json& record, const RecordContext& context);
+// Writes a record's "time" and "time_source" (both null when the time is not known): seconds
+// from the start of the input to the microsecond, and how they were found.
+void set_record_time(Json& record, const std::optional<StreamTime>& time);
 
 // Per table of the table list (include/zederi9/tables.def), defined in tables_json.cpp: its kind
 // and its record; the sectab_tot_t record is a TDT (table_id 0x70) or a TOT (0x73). The records

@@ -101,6 +101,12 @@ std::string dvb_time(uint64_t t) {
   return iso_time(y, m, d, h, mi, s);
 }
 
+std::optional<int64_t> dvb_seconds(uint64_t t) {
+  if ((t & 0xFFFFFFFFFFull) == 0xFFFFFFFFFFull) return std::nullopt;
+  const int64_t days = static_cast<int64_t>(t >> 24) - 40587;
+  return days * 86400 + bcd2((t >> 16) & 0xFF) * 3600 + bcd2((t >> 8) & 0xFF) * 60 + bcd2(t & 0xFF);
+}
+
 std::string bcd_duration(uint32_t v) {
   return hh_mm_ss(bcd2((v >> 16) & 0xFF), bcd2((v >> 8) & 0xFF), bcd2(v & 0xFF));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zddump {
@@ -9,6 +10,8 @@ namespace zddump {
 // A DVB UTC time (40 bits: 16-bit MJD, then hours, minutes, seconds in BCD) as ISO 8601,
 // "2026-12-22T12:45:00Z". An undefined time (all ones) gives "undefined".
 std::string dvb_time(uint64_t mjd_bcd40);
+// The same time as seconds since the Unix epoch; none for an undefined time.
+std::optional<int64_t> dvb_seconds(uint64_t mjd_bcd40);
 // A 24-bit BCD duration hhmmss as "hh:mm:ss".
 std::string bcd_duration(uint32_t bcd24);
 // Seconds as "hh:mm:ss" (hours may exceed 24).

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "stream_clock.h"
+
 namespace zddump {
 
 namespace {
@@ -22,8 +24,6 @@ constexpr uint16_t kSdtPid = 0x0011;
 constexpr uint16_t kEitPid = 0x0012;
 constexpr uint16_t kTdtPid = 0x0014;
 constexpr size_t kPidCount = 8192;
-constexpr double kPcrHz = 27'000'000.0;
-constexpr uint64_t kPcrWrap = (uint64_t{1} << 33) * 300;  // the 42-bit PCR's modulus
 // Sync acquired after 5 good sync bytes in a row, lost after 2 bad ones in a row (the
 // standard's hysteresis).
 constexpr int kSyncLostAfter = 2;
@@ -100,20 +100,12 @@ Header read_header(const uint8_t* p) {
   h.cc = p[3] & 0x0F;
   size_t at = 4;
   if (h.has_adaptation) {
-    const size_t length = p[4];
-    at = 5 + length;
+    at = 5 + size_t{p[4]};
     // An adaptation field that runs past the packet is not read, and leaves no payload.
-    if (at > 188) return h;
-    if (length >= 1) {
-      h.discontinuity = (p[5] & 0x80) != 0;
-      // PCR_flag: 33 bits of base, 6 reserved, 9 bits of extension (ISO/IEC 13818-1 2.4.3.5).
-      if ((p[5] & 0x10) != 0 && length >= 7) {
-        const uint64_t base = uint64_t{p[6]} << 25 | uint64_t{p[7]} << 17 | uint64_t{p[8]} << 9 |
-                              uint64_t{p[9]} << 1 | uint64_t{p[10]} >> 7;
-        const uint64_t extension = (uint64_t{p[10]} & 0x01) << 8 | p[11];
-        h.pcr = base * 300 + extension;
-      }
-    }
+    const PcrField field = read_pcr_field(p);
+    if (!field.ok) return h;
+    h.discontinuity = field.discontinuity;
+    h.pcr = field.pcr;
   }
   if (h.has_payload && at < 188) h.payload = at;
   return h;
@@ -205,11 +197,7 @@ struct Tr101290::State {
   int good_run = 0;
 
   // The PCR clock: the PCRs of the first PID that carries them.
-  std::optional<uint16_t> clock_pid;
-  double clock_base = 0;     // time at the last PCR of the clock PID
-  uint64_t clock_pcr = 0;    // that PCR
-  uint64_t clock_index = 0;  // its packet
-  double seconds_per_packet = 0;
+  PcrClock clock;
 
   std::vector<Continuity> continuity = std::vector<Continuity>(kPidCount);
   // PCR checks on the PCR_PIDs of the PMTs: the track of each, made at its first PCR (its place
@@ -274,7 +262,6 @@ struct Tr101290::State {
   void check_pcr(const Header& h);
   void on_si(uint16_t pid, const sectab_psi_section_t& section);
   void si_repetition(SiTable table, uint16_t pid, const sectab_psi_section_t& section);
-  void tick_clock(const Header& h);
   void read_psi(uint16_t pid, const uint8_t* packet);
   void listen(uint16_t pid);
   void on_section(uint16_t pid, sectab_psi_section_t* section);
@@ -531,30 +518,6 @@ void Tr101290::State::check_watches() {
   next_deadline = next;
 }
 
-// Stream time: the last PCR of the clock PID, plus the packets since at the rate measured
-// between its last two PCRs. A jump or a step back keeps the time running from where it was.
-void Tr101290::State::tick_clock(const Header& h) {
-  if (h.pcr && (!clock_pid || *clock_pid == h.pid)) {
-    if (!clock_pid) {
-      clock_pid = h.pid;
-      clock_base = 0;
-    } else {
-      const uint64_t delta = (*h.pcr + kPcrWrap - clock_pcr) % kPcrWrap;
-      const double seconds = static_cast<double>(delta) / kPcrHz;
-      const uint64_t packets = index - clock_index;
-      if (!h.discontinuity && seconds <= 1.0 && packets > 0) {
-        clock_base += seconds;
-        seconds_per_packet = seconds / static_cast<double>(packets);
-      } else {
-        clock_base += seconds_per_packet * static_cast<double>(packets);
-      }
-    }
-    clock_pcr = *h.pcr;
-    clock_index = index;
-  }
-  if (clock_pid) time = clock_base + seconds_per_packet * static_cast<double>(index - clock_index);
-}
-
 // 2.3: the PCRs of each program's PCR_PID, their gaps and jumps. 2.4: each PCR against the one
 // expected at its packet on the line through the PCRs on either side, that is at the transport
 // rate measured between its neighbours (a file read at its own rate: the rate is constant
@@ -665,7 +628,10 @@ void Tr101290::push(const uint8_t* packet, uint64_t index, std::optional<double>
   if (!st.in_sync && ++st.good_run >= kSyncFoundAfter) st.in_sync = true;
 
   const Header h = read_header(packet);
-  if (!arrival) st.tick_clock(h);
+  if (!arrival) {
+    st.clock.tick(index, h.pid, PcrField{true, h.discontinuity, h.pcr});
+    if (st.clock.now()) st.time = st.clock.now();
+  }
   st.roll_interval();
   st.check_watches();
   // 2.1: the demodulator could not correct the packet; nothing else in it is trusted.
