@@ -51,7 +51,9 @@ if [ "$program" = zederi9-dump ]; then
   run_dump() {
     local dump=$1/bin/zederi9-dump
     test -x "$dump" || { echo "$dump is not installed"; exit 1; }
-    env -u LD_LIBRARY_PATH "$dump" --help | grep -q -- '--json' ||
+    # The help into a file first: grep -q stops reading at its match, and the rest of a long help
+    # would then meet a closed pipe.
+    env -u LD_LIBRARY_PATH "$dump" --help >"$work/help.txt" && grep -q -- '--json' "$work/help.txt" ||
       { echo "$dump --help failed"; exit 1; }
     # With --sample: the sample stream built into the program, shown as the golden file.
     env -u LD_LIBRARY_PATH "$dump" --sample >"$work/dump.txt" || { echo "$dump on its sample failed"; exit 1; }
