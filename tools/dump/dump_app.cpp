@@ -238,6 +238,7 @@ int dump_feed(const AppOptions& options, const std::string& name, PacketFeed& fe
         options.tr, [&](const IntervalSpan& interval, const IndicatorCounts& counts) {
           tr_report(counts, &interval);
         });
+  if (tr) feed.on_silence([&](double time) { tr->tick(time); });
   uint64_t index = 0;
   int status = feed.run(
       [&](const uint8_t* packet, std::optional<double> time) {

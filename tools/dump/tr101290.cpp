@@ -264,6 +264,8 @@ struct Tr101290::State {
   uint64_t interval_index = 0;
   double interval_end = 0;
   bool interval_packets = false;  // a packet came in the interval open
+  bool interval_fired = false;    // an indicator fired in it (a silence, by tick)
+  bool arrival_clock = false;     // the time is the arrival time of live input
 
   State(const Tr101290Options& o, IntervalSink sink)
       : options(o), pcr_accuracy_ticks(o.pcr_accuracy * kPcrHz), on_interval(std::move(sink)) {}
@@ -277,7 +279,10 @@ struct Tr101290::State {
       c.pids.set(o.pid & 0x1FFF);
     };
     tally(counts);
-    if (on_interval) tally(interval_counts);
+    if (on_interval) {
+      tally(interval_counts);
+      interval_fired = true;
+    }
   }
   void fire(Indicator i, uint16_t pid) { fire_at(i, Occurrence{index, time, pid}); }
   int32_t watch(Indicator i, uint16_t pid, double limit) {
@@ -319,7 +324,7 @@ struct Tr101290::State {
   }
   void rebuild_deadlines();
   void check_watches();
-  void roll_interval();
+  void roll_interval(bool packet = true);
   void close_interval();
   void check_pcr(const Header& h);
   void on_si(uint16_t pid, const sectab_psi_section_t& section);
@@ -698,9 +703,10 @@ void Tr101290::State::check_pcr(const Header& h) {
   track.pending = next;
 }
 
-// The report per interval: an interval ends at the first packet at or past its end (one
-// without any packet is not reported); packets before the first time count in the first.
-void Tr101290::State::roll_interval() {
+// The report per interval: an interval ends at the first packet, or tick of a silent live
+// input, at or past its end (one in which no packet came and nothing fired is not reported);
+// packets before the first time count in the first.
+void Tr101290::State::roll_interval(bool packet) {
   if (!on_interval) return;
   if (time && !interval_origin) {
     interval_origin = *time;
@@ -713,16 +719,17 @@ void Tr101290::State::roll_interval() {
     interval_index = std::max(interval_index + 1, static_cast<uint64_t>(passed));
     interval_end = *interval_origin + static_cast<double>(interval_index + 1) * options.interval;
   }
-  interval_packets = true;
+  if (packet) interval_packets = true;
 }
 
 void Tr101290::State::close_interval() {
-  if (interval_packets && interval_origin) {
+  if ((interval_packets || interval_fired) && interval_origin) {
     const double start = *interval_origin + static_cast<double>(interval_index) * options.interval;
     on_interval(IntervalSpan{interval_index, start, interval_end}, interval_counts);
   }
   interval_counts = {};
   interval_packets = false;
+  interval_fired = false;
 }
 
 void Tr101290::State::read_psi(uint16_t pid, const uint8_t* packet) {
@@ -745,7 +752,10 @@ Tr101290::~Tr101290() = default;
 void Tr101290::push(const uint8_t* packet, uint64_t index, std::optional<double> arrival) {
   State& st = *state_;
   st.index = index;
-  if (arrival) st.time = arrival;
+  if (arrival) {
+    st.time = arrival;
+    st.arrival_clock = true;
+  }
 
   // 1.1 and 1.2: a packet without its sync byte is counted and otherwise not read.
   if (packet[0] != 0x47) {
@@ -813,6 +823,14 @@ void Tr101290::push(const uint8_t* packet, uint64_t index, std::optional<double>
       st.refresh(w);
   }
   st.read_psi(h.pid, packet);
+}
+
+void Tr101290::tick(double arrival) {
+  State& st = *state_;
+  if (!st.arrival_clock || !st.time || arrival < *st.time) return;
+  st.time = arrival;
+  st.roll_interval(false);
+  st.check_watches();
 }
 
 void Tr101290::finish() {
