@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -371,6 +372,50 @@ TEST(LiveInputCli, SocketErrorsExitWith2) {
     EXPECT_EQ(dump.out(), "");
   }
   ::close(holder);
+}
+
+// A stream sent once, then silence until --duration ends the run: the PAT missing for more than
+// 0.5 s of arrival time is reported during the silence, in an interval of its own (with --interval,
+// reported as it ends, though no packet came after the stream), and the run exits 1.
+TEST(LiveInputCli, SilenceFiresTimeoutsAndEndsIntervals) {
+  const Bytes ts = test_stream();
+  Live live = start_live({"--json", "--tr101290", "--interval", "0.25", "--duration", "2.5"},
+                         "udp://127.0.0.1", "127.0.0.1");
+  ASSERT_TRUE(live.dump);
+  zdlive_test::UdpSender sender("127.0.0.1", live.port);
+  send_stream(sender, ts, false, false);
+  EXPECT_EQ(live.dump->wait(), 1) << live.dump->err();
+  std::istringstream lines(live.dump->out());
+  std::optional<double> pat;  // when the PAT came
+  double last_table = 0;      // when the last table came
+  uint64_t packets = 0;
+  std::vector<Json> pat_errors;  // the PAT_error record of each interval, then the whole input's
+  for (std::string line; std::getline(lines, line);) {
+    const Json j = Json::parse(line);
+    if (j.contains("table")) last_table = std::max(last_table, j["time"].get<double>());
+    if (j.value("table", "") == "pat" && !pat) pat = j["time"].get<double>();
+    if (j.value("indicator", "") == "PAT_error") pat_errors.push_back(j);
+    if (j.contains("summary")) packets = j["summary"]["packets"].get<uint64_t>();
+  }
+  ASSERT_TRUE(pat);
+  ASSERT_EQ(packets, ts.size() / 188);
+  ASSERT_GE(pat_errors.size(), 2u);
+  const Json& whole = pat_errors.back();
+  EXPECT_FALSE(whole.contains("interval"));
+  ASSERT_GE(whole["count"].get<uint64_t>(), 1u);
+  // Fired at a tick of the silence: past the PAT's limit, at the index of the last packet.
+  EXPECT_GT(whole["first"]["time"].get<double>(), *pat + 0.5);
+  EXPECT_EQ(whole["first"]["packet"].get<uint64_t>(), packets - 1);
+  // The interval in which it fired was reported by itself: no packet came in it.
+  bool reported = false;
+  for (size_t i = 0; i + 1 < pat_errors.size(); ++i) {
+    const Json& r = pat_errors[i];
+    if (r["count"].get<uint64_t>() == 0) continue;
+    reported = true;
+    EXPECT_GT(r["interval"]["start"].get<double>(), last_table) << r;
+    EXPECT_GE(r.value("time", 0.0), r["interval"]["end"].get<double>()) << r;
+  }
+  EXPECT_TRUE(reported);
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ struct EsPacket {
 // Feeds a core packet by packet, each PID with its own continuity counter.
 class Feed {
  public:
-  explicit Feed(const Tr101290Options& options = {}) : tr(options) {}
+  explicit Feed(const Tr101290Options& options = {}, zddump::IntervalSink sink = nullptr)
+      : tr(options, std::move(sink)) {}
 
   void packet(const Packet& p, std::optional<double> at) { tr.push(p.data(), index_++, at); }
   void section(uint16_t pid, const Bytes& s, std::optional<double> at) {
@@ -773,6 +774,120 @@ TEST(Tr101290, MeasuresArbitraryBytes) {
   EXPECT_GT(unsynced, 0u);
   EXPECT_GT(intervals, 0u);
   EXPECT_EQ(tr.records().size(), zddump::kIndicatorCount);
+}
+
+// A gap that fired is timed again from the next occurrence: the PAT and the PMT missing twice
+// fire twice, each at the first packet past its limit, though nothing else is watched.
+TEST(Tr101290, GapsFireAgainAfterTheyRecover) {
+  Feed f;
+  f.psi(0.0);
+  f.packet(null_packet(), 0.5 + kJustPast);
+  EXPECT_EQ(f.count(Indicator::pat_error), 1u);
+  EXPECT_EQ(f.count(Indicator::pmt_error), 1u);
+  f.psi(1.0);
+  f.packet(null_packet(), 1.5);
+  EXPECT_EQ(f.count(Indicator::pat_error), 1u);
+  f.packet(null_packet(), 1.5 + kJustPast);
+  for (const Indicator i : {Indicator::pat_error, Indicator::pmt_error}) {
+    EXPECT_EQ(f.count(i), 2u);
+    EXPECT_EQ(*f.tr.count(i).first.time, 0.5 + kJustPast);
+    EXPECT_EQ(*f.tr.count(i).last.time, 1.5 + kJustPast);
+  }
+}
+
+// Thousands of SI sections, each sent once at a time of its own: each one's repetition fires
+// once, at the first packet past its own maximum, the last ones together at the end.
+TEST(Tr101290, ManySiSectionsEachFireAtTheirOwnTime) {
+  constexpr uint16_t kSections = 4096;
+  const double limit =
+      zddump::kSiIntervals[static_cast<size_t>(zddump::SiTable::eit_schedule_actual)].max;
+  Feed f;
+  for (uint16_t s = 0; s < kSections; ++s)
+    f.section(0x0012, si_section(0x50, static_cast<uint16_t>(s + 1)), s / 1024.0);
+  for (uint16_t s = 0; s < kSections; ++s) {
+    f.packet(null_packet(), limit + s / 1024.0);
+    EXPECT_EQ(f.count(Indicator::si_repetition_eit_schedule_actual), s) << s;
+  }
+  f.packet(null_packet(), limit + 8.0);
+  const zddump::IndicatorCount& c = f.tr.count(Indicator::si_repetition_eit_schedule_actual);
+  EXPECT_EQ(c.count, kSections);
+  EXPECT_EQ(*c.first.time, limit + 1 / 1024.0);
+  EXPECT_EQ(*c.last.time, limit + 8.0);
+  EXPECT_EQ(f.count(Indicator::crc_error), 0u);
+}
+
+// A silent live input: tick() moves the arrival clock on without a packet. The interval that
+// ended is reported at once; the silent elementary stream, the PAT, the PMT and the SDT fire
+// when the silence passes their limits, at the last packet's index; an interval in which
+// nothing came and nothing fired is not reported.
+TEST(Tr101290, TickDuringSilence) {
+  struct Report {
+    zddump::IntervalSpan span;
+    zddump::IndicatorCounts counts;
+  };
+  std::vector<Report> reports;
+  Tr101290Options options;
+  options.interval = 1.0;
+  options.pid_timeout = 2.0;
+  Feed f(options, [&](const zddump::IntervalSpan& span, const zddump::IndicatorCounts& c) {
+    reports.push_back({span, c});
+  });
+  f.psi(10.0);
+  f.es(kVideoPid, {}, 10.0);
+  f.section(0x0011, si_section(0x42), 10.0);
+  f.packet(null_packet(), 10.25);
+  f.tr.tick(10.5);
+  EXPECT_EQ(f.count(Indicator::pat_error), 0u);
+  f.tr.tick(10.5 + kJustPast);  // PAT and PMT past 0.5 s
+  EXPECT_EQ(f.count(Indicator::pat_error), 1u);
+  EXPECT_EQ(f.count(Indicator::pmt_error), 1u);
+  EXPECT_EQ(*f.tr.count(Indicator::pat_error).first.time, 10.5 + kJustPast);
+  const uint64_t packets = f.tr.count(Indicator::pat_error).first.packet;
+  EXPECT_TRUE(reports.empty());
+  f.tr.tick(11.0);  // the first interval ends without another packet
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].span.start, 10.0);
+  EXPECT_EQ(reports[0].span.end, 11.0);
+  EXPECT_EQ(reports[0].counts[static_cast<size_t>(Indicator::pat_error)].count, 1u);
+  f.tr.tick(12.0);  // nothing came or fired in the second
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_EQ(f.count(Indicator::pid_error), 0u);
+  EXPECT_EQ(f.count(Indicator::si_repetition_sdt_actual), 0u);
+  f.tr.tick(12.0 + kJustPast);  // the video PID past 2 s, the SDT past its 2 s
+  EXPECT_EQ(f.count(Indicator::pid_error), 1u);
+  EXPECT_EQ(f.tr.count(Indicator::pid_error).first.pid, kVideoPid);
+  EXPECT_EQ(f.tr.count(Indicator::pid_error).first.packet, packets);
+  EXPECT_EQ(*f.tr.count(Indicator::pid_error).first.time, 12.0 + kJustPast);
+  EXPECT_EQ(f.count(Indicator::si_repetition_sdt_actual), 1u);
+  f.tr.tick(11.0);  // a time before the clock's changes nothing
+  f.tr.tick(13.5);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1].span.index, 2u);
+  EXPECT_EQ(reports[1].counts[static_cast<size_t>(Indicator::pid_error)].count, 1u);
+  f.tr.tick(30.0);  // each gap fires once
+  EXPECT_EQ(f.count(Indicator::pat_error), 1u);
+  EXPECT_EQ(f.count(Indicator::pid_error), 1u);
+  f.tr.finish();
+  EXPECT_EQ(reports.size(), 2u);
+}
+
+// tick() is for the arrival clock only: before the first packet, or on the stream's own PCR
+// clock, it does nothing.
+TEST(Tr101290, TickWithoutArrivalClockDoesNothing) {
+  Tr101290 before;
+  before.tick(100.0);
+  EXPECT_FALSE(before.now());
+  EXPECT_EQ(before.count(Indicator::pat_error).count, 0u);
+
+  Feed f;
+  f.psi(std::nullopt);
+  for (uint64_t k = 0; k < 3; ++k) f.es(kVideoPid, {k * 270'000}, std::nullopt);  // 10 ms apart
+  ASSERT_TRUE(f.tr.now());
+  const double now = *f.tr.now();
+  f.tr.tick(now + 100.0);
+  EXPECT_EQ(*f.tr.now(), now);
+  EXPECT_EQ(f.count(Indicator::pat_error), 0u);
+  EXPECT_EQ(f.count(Indicator::pid_error), 0u);
 }
 
 }  // namespace

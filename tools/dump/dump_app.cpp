@@ -228,7 +228,14 @@ int dump_feed(const AppOptions& options, const std::string& name, PacketFeed& fe
     tr = std::make_unique<Tr101290>(
         options.tr, [&](const IntervalSpan& interval, const IndicatorCounts& counts) {
           tr_report(counts, &interval);
+          std::fflush(out);  // a monitor reads each interval's report as it ends
         });
+  // A silence of live input: the records an interval's end brings carry the time reached.
+  if (tr)
+    feed.on_silence([&](double time) {
+      arrival = time;
+      tr->tick(time);
+    });
   uint64_t index = 0;
   int status = feed.run(
       [&](const uint8_t* packet, std::optional<double> time) {

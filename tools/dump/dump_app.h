@@ -67,6 +67,14 @@ class PacketFeed {
   virtual void summary_fields(Json& summary) const = 0;
   // The errors it found (loss of sync, lost datagrams, ...), counted with the core's.
   virtual uint64_t errors() const = 0;
+
+  // Called by a live input that received nothing for a while, with the time it has reached (the
+  // clock of the arrival times): the measurement's clock moves on during a silence.
+  using Silence = std::function<void(double arrival)>;
+  void on_silence(Silence silence) { silence_ = std::move(silence); }
+
+ protected:
+  Silence silence_;
 };
 
 // One input through the decoding core (and the TR 101 290 measurement): its tables, summary and

@@ -545,7 +545,9 @@ class LiveFeed : public PacketFeed {
         if (left <= 0) break;
         wait = std::min(wait, left);
       }
-      receiver_->take(wait, take);
+      // Nothing for a whole wait: the measurement's clock moves on to when the wait began, which
+      // no datagram taken later can precede.
+      if (receiver_->take(wait, take) == 0 && silence_) silence_(now - start);
       if (progress && now - last_progress >= kLiveProgressInterval) {
         const LiveCounters& c = splitter.counters();
         char line[256];

@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <zederi9/zederi9.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +145,18 @@ struct Watch {
   std::optional<double> last;  // none until the clock has a time
   bool fired = false;
   bool active = true;  // false while the thing watched is known to be gone
+  // Its entry in the deadline queue: at most one counts, the one at queued_deadline, which is
+  // never later than last + limit (an entry made earlier is taken up when it comes due).
+  bool queued = false;
+  double queued_deadline = 0;
+};
+
+// A due time in the deadline queue, for the watch at `watch`.
+struct Deadline {
+  double at;
+  int32_t watch;
+  // The earliest on top of a std heap.
+  bool operator<(const Deadline& o) const { return at > o.at; }
 };
 
 struct Continuity {
@@ -213,7 +226,17 @@ struct Tr101290::State {
   std::vector<Watch> watches;
   std::vector<int32_t> pid_watch = std::vector<int32_t>(kPidCount, -1);  // 1.6, 1.5, 1.3
   std::vector<int32_t> pts_watch = std::vector<int32_t>(kPidCount, -1);  // 2.5
-  double next_deadline = 0;
+  // The deadlines of the watches that are running, earliest first. A watch refreshed keeps its
+  // entry, which is moved to the new deadline when it comes due: a packet costs a constant, a
+  // due entry a logarithm of the number of watches. The queue holds at most about twice as many
+  // entries as there are watches (stale ones are dropped by a rebuild past that).
+  std::vector<Deadline> deadlines;
+  std::vector<int32_t> due;  // the watches come due at this packet, reused
+  // Until the clock first moves past the earliest deadline known (0 at first), the watches
+  // made without a time wait: they start from that first time.
+  bool clock_started = false;
+  double first_deadline = 0;
+  std::vector<int32_t> waiting;
 
   std::vector<std::unique_ptr<PsiPid>> psi = std::vector<std::unique_ptr<PsiPid>>(kPidCount);
 
@@ -229,6 +252,8 @@ struct Tr101290::State {
   uint64_t interval_index = 0;
   double interval_end = 0;
   bool interval_packets = false;  // a packet came in the interval open
+  bool interval_fired = false;    // an indicator fired in it (a silence, by tick)
+  bool arrival_clock = false;     // the time is the arrival time of live input
 
   State(const Tr101290Options& o, IntervalSink sink)
       : options(o), pcr_accuracy_ticks(o.pcr_accuracy * kPcrHz), on_interval(std::move(sink)) {}
@@ -242,22 +267,52 @@ struct Tr101290::State {
       c.pids.set(o.pid & 0x1FFF);
     };
     tally(counts);
-    if (on_interval) tally(interval_counts);
+    if (on_interval) {
+      tally(interval_counts);
+      interval_fired = true;
+    }
   }
   void fire(Indicator i, uint16_t pid) { fire_at(i, Occurrence{index, time, pid}); }
   int32_t watch(Indicator i, uint16_t pid, double limit) {
     watches.push_back(Watch{i, pid, limit, time, false});
-    if (time) next_deadline = std::min(next_deadline, *time + limit);
-    return static_cast<int32_t>(watches.size() - 1);
+    const auto w = static_cast<int32_t>(watches.size() - 1);
+    if (time && !clock_started) first_deadline = std::min(first_deadline, *time + limit);
+    schedule(w);
+    return w;
   }
   void refresh(int32_t w) {
     if (w < 0) return;
-    watches[static_cast<size_t>(w)].last = time;
-    watches[static_cast<size_t>(w)].fired = false;
-    watches[static_cast<size_t>(w)].active = true;
+    Watch& watch = watches[static_cast<size_t>(w)];
+    watch.last = time;
+    watch.fired = false;
+    watch.active = true;
+    schedule(w);
   }
+  // Makes sure a running watch has an entry no later than its deadline.
+  void schedule(int32_t w) {
+    Watch& watch = watches[static_cast<size_t>(w)];
+    if (!watch.last) {
+      if (!watch.queued) {
+        watch.queued = true;  // in waiting, until the clock starts
+        watch.queued_deadline = INFINITY;
+        waiting.push_back(w);
+      }
+      return;
+    }
+    const double at = *watch.last + watch.limit;
+    if (watch.queued && watch.queued_deadline <= at) return;
+    watch.queued = true;
+    watch.queued_deadline = at;
+    enqueue(Deadline{at, w});
+  }
+  void enqueue(const Deadline& d) {
+    deadlines.push_back(d);
+    std::push_heap(deadlines.begin(), deadlines.end());
+    if (deadlines.size() > 2 * watches.size() + 64) rebuild_deadlines();
+  }
+  void rebuild_deadlines();
   void check_watches();
-  void roll_interval();
+  void roll_interval(bool packet = true);
   void close_interval();
   void check_pcr(const Header& h);
   void on_si(uint16_t pid, const sectab_psi_section_t& section);
@@ -501,21 +556,69 @@ void Tr101290::State::on_pmt(const sectab_pmt_t& pmt) {
   }
 }
 
-// Each gap fires when the clock passes its limit; the earliest deadline saves walking the list
-// on every packet.
+// Each gap fires when the clock passes its limit: only the entries come due are looked at, and
+// the watches that fire at the same packet fire in the order they were made.
 void Tr101290::State::check_watches() {
-  if (!time || *time <= next_deadline) return;
-  double next = INFINITY;
-  for (Watch& w : watches) {
-    if (!w.active) continue;
-    if (!w.last) w.last = time;
-    if (!w.fired && *time - *w.last > w.limit) {
-      fire(w.indicator, w.pid);
-      w.fired = true;
+  if (!time) return;
+  if (!clock_started) {
+    if (*time <= first_deadline) return;
+    clock_started = true;
+    for (const int32_t w : waiting) {
+      Watch& watch = watches[static_cast<size_t>(w)];
+      if (watch.last) continue;  // refreshed at a known time: scheduled then
+      watch.queued = false;
+      if (!watch.active) continue;  // it starts again when refreshed
+      watch.last = time;
+      schedule(w);
     }
-    if (!w.fired) next = std::min(next, *w.last + w.limit);
+    waiting.clear();
+    waiting.shrink_to_fit();
   }
-  next_deadline = next;
+  due.clear();
+  while (!deadlines.empty() && *time > deadlines.front().at) {
+    const Deadline d = deadlines.front();
+    std::pop_heap(deadlines.begin(), deadlines.end());
+    deadlines.pop_back();
+    Watch& watch = watches[static_cast<size_t>(d.watch)];
+    if (!watch.queued || watch.queued_deadline != d.at) continue;  // a stale entry
+    watch.queued = false;
+    if (!watch.active || watch.fired || !watch.last) continue;
+    const double at = *watch.last + watch.limit;
+    if (*time > at) {
+      watch.queued = true;  // held in due
+      due.push_back(d.watch);
+    } else {
+      schedule(d.watch);  // refreshed since its entry was made
+    }
+  }
+  if (due.empty()) return;
+  std::sort(due.begin(), due.end());
+  due.erase(std::unique(due.begin(), due.end()), due.end());
+  for (const int32_t w : due) {
+    Watch& watch = watches[static_cast<size_t>(w)];
+    watch.queued = false;
+    if (*time - *watch.last > watch.limit) {
+      fire(watch.indicator, watch.pid);
+      watch.fired = true;
+    } else {
+      schedule(w);  // past its deadline by less than a rounding: looked at again next packet
+    }
+  }
+}
+
+// Drops the stale entries: one entry for each running watch.
+void Tr101290::State::rebuild_deadlines() {
+  deadlines.clear();
+  for (size_t i = 0; i < watches.size(); ++i) {
+    Watch& w = watches[i];
+    if (!w.queued || !w.last) continue;  // not queued, waiting or held in due
+    if (!w.active || w.fired) {
+      w.queued = false;
+      continue;
+    }
+    deadlines.push_back(Deadline{w.queued_deadline, static_cast<int32_t>(i)});
+  }
+  std::make_heap(deadlines.begin(), deadlines.end());
 }
 
 // 2.3: the PCRs of each program's PCR_PID, their gaps and jumps. 2.4: each PCR against the one
@@ -563,9 +666,10 @@ void Tr101290::State::check_pcr(const Header& h) {
   track.pending = next;
 }
 
-// The report per interval: an interval ends at the first packet at or past its end (one
-// without any packet is not reported); packets before the first time count in the first.
-void Tr101290::State::roll_interval() {
+// The report per interval: an interval ends at the first packet, or tick of a silent live
+// input, at or past its end (one in which no packet came and nothing fired is not reported);
+// packets before the first time count in the first.
+void Tr101290::State::roll_interval(bool packet) {
   if (!on_interval) return;
   if (time && !interval_origin) {
     interval_origin = *time;
@@ -578,16 +682,17 @@ void Tr101290::State::roll_interval() {
     interval_index = std::max(interval_index + 1, static_cast<uint64_t>(passed));
     interval_end = *interval_origin + static_cast<double>(interval_index + 1) * options.interval;
   }
-  interval_packets = true;
+  if (packet) interval_packets = true;
 }
 
 void Tr101290::State::close_interval() {
-  if (interval_packets && interval_origin) {
+  if ((interval_packets || interval_fired) && interval_origin) {
     const double start = *interval_origin + static_cast<double>(interval_index) * options.interval;
     on_interval(IntervalSpan{interval_index, start, interval_end}, interval_counts);
   }
   interval_counts = {};
   interval_packets = false;
+  interval_fired = false;
 }
 
 void Tr101290::State::read_psi(uint16_t pid, const uint8_t* packet) {
@@ -610,7 +715,10 @@ Tr101290::~Tr101290() = default;
 void Tr101290::push(const uint8_t* packet, uint64_t index, std::optional<double> arrival) {
   State& st = *state_;
   st.index = index;
-  if (arrival) st.time = arrival;
+  if (arrival) {
+    st.time = arrival;
+    st.arrival_clock = true;
+  }
 
   // 1.1 and 1.2: a packet without its sync byte is counted and otherwise not read.
   if (packet[0] != 0x47) {
@@ -681,6 +789,14 @@ void Tr101290::push(const uint8_t* packet, uint64_t index, std::optional<double>
       st.refresh(w);
   }
   st.read_psi(h.pid, packet);
+}
+
+void Tr101290::tick(double arrival) {
+  State& st = *state_;
+  if (!st.arrival_clock || !st.time || arrival < *st.time) return;
+  st.time = arrival;
+  st.roll_interval(false);
+  st.check_watches();
 }
 
 void Tr101290::finish() {

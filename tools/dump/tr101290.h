@@ -162,6 +162,11 @@ class Tr101290 {
   // One 188-byte packet, with its index in the input; `arrival` (seconds) replaces the PCR
   // clock for live input.
   void push(const uint8_t* packet, uint64_t index, std::optional<double> arrival = std::nullopt);
+  // No packet came up to `arrival` (seconds, the clock of push's arrivals; live input only): the
+  // clock moves on, the interval that ended is reported and the gaps past their limits fire (a
+  // silent PID, PAT, PMT or SI table), at the index of the last packet. Nothing before the
+  // first packet with an arrival time, nor for a time before the clock's.
+  void tick(double arrival);
   // The end of the input: the interval still open is reported.
   void finish();
 
