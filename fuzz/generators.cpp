@@ -256,6 +256,14 @@ void fix_record(sectab_hevc_timing_hrd_dr_t& r, Input&) {
              &r.b_picture_and_timing_info_present, &r.b_90khz_flag});
 }
 void fix_record(sectab_hevc_hierarchy_extension_dr_t& r, Input&) { fix(r.b_tref_present_flag); }
+void fix_record(sectab_hevc_operation_point_dr_t& r, Input&) {
+  for (sectab_hevc_operation_point_t& p : r.p_operation_points) {
+    for (sectab_hevc_operation_point_es_t& es : p.p_es) fix(es.b_prepend_dependencies);
+    for (sectab_hevc_operation_point_layer_t& l : p.p_layers)
+      fix_bools({&l.b_necessary_layer_flag, &l.b_output_layer_flag});
+    fix_bools({&p.b_avg_bit_rate_info_flag, &p.b_max_bit_rate_info_flag});
+  }
+}
 void fix_record(sectab_mpegh_3d_audio_dr_t& r, Input&) {
   fix_bools({&r.b_interactivity_enabled, &r.b_compatible_profile_sets_present});
 }

@@ -92,6 +92,7 @@
 #include "descriptors/green_extension.h"
 #include "descriptors/hd_simulcast_logical_channel.h"
 #include "descriptors/hevc_hierarchy_extension.h"
+#include "descriptors/hevc_operation_point.h"
 #include "descriptors/hevc_timing_hrd.h"
 #include "descriptors/hevc_video.h"
 #include "descriptors/hierarchy.h"

@@ -15,6 +15,7 @@ constexpr uint8_t kTag = 0x3F;
 // extension_descriptor_tag values (ISO/IEC 13818-1 table 2-109).
 enum : uint8_t {
   kHevcTimingHrd = 0x03,
+  kHevcOperationPoint = 0x05,
   kHevcHierarchyExtension = 0x06,
   kGreenExtension = 0x07,
   kMpegh3dAudio = 0x08,
@@ -22,10 +23,7 @@ enum : uint8_t {
 
 // The extension tags decoded by a codec of their own.
 constexpr uint8_t kWithCodec[] = {
-    kHevcTimingHrd,
-    kHevcHierarchyExtension,
-    kGreenExtension,
-    kMpegh3dAudio,
+    kHevcTimingHrd, kHevcHierarchyExtension, kGreenExtension, kMpegh3dAudio, kHevcOperationPoint,
 };
 
 using Space = extension::Space<kTag, kWithCodec>;

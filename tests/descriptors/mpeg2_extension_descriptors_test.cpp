@@ -1,8 +1,9 @@
 // The MPEG-2 extension descriptor (0x3F): the container codec for the extension tags without a
 // codec of their own, the codecs of HEVC timing and HRD (0x03), HEVC hierarchy extension (0x06),
-// green extension (0x07) and MPEG-H 3D audio (0x08), through the shared codec suite; and the rule
-// that binds them, as for the DVB extension descriptor 0x7F: each codec takes only its own
-// extension tag, the container none of theirs, and neither tag space the other's descriptors.
+// green extension (0x07), MPEG-H 3D audio (0x08) and HEVC operation point (0x05), through the
+// shared codec suite; and the rule that binds them, as for the DVB extension descriptor 0x7F: each
+// codec takes only its own extension tag, the container none of theirs, and neither tag space the
+// other's descriptors.
 #include <zederi9/zederi9.h>
 
 #include <vector>
@@ -154,6 +155,68 @@ struct Mpegh3dAudio {
   };
 };
 
+// One operation point: target_ols 1, two streams, one layer, every optional field.
+constexpr sectab_hevc_operation_point_dr_t kOnePoint = {
+    .i_num_ptl = 1,
+    .p_profile_tier_level_info = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    .i_operation_points_count = 1,
+    .p_operation_points = {{.i_target_ols = 1,
+                            .i_es_count = 2,
+                            .p_es = {{true, 1}, {false, 2}},
+                            .i_num_es_in_op = 1,
+                            .p_layers = {{true, false, 3}},
+                            .b_avg_bit_rate_info_flag = true,
+                            .b_max_bit_rate_info_flag = true,
+                            .i_constant_frame_rate_info_idc = 1,
+                            .i_applicable_temporal_id = 6,
+                            .i_frame_rate_indicator = 0x0ABC,
+                            .i_avg_bit_rate = 0x012345,
+                            .i_max_bit_rate = 0x6789AB}}};
+
+struct HevcOperationPoint {
+  using Record = sectab_hevc_operation_point_dr_t;
+  static constexpr const char* kName = "HevcOperationPoint";
+  static constexpr uint8_t kTag = 0x3F;
+  static constexpr const char* kPrefix = "05";
+  static constexpr auto decode = sectab_DecodeHevcOperationPointDr;
+  static constexpr auto generate = sectab_GenHevcOperationPointDr;
+  // Clear bytes: no profile entry and no operation point, two bytes exactly; set bytes announce
+  // 63 profile entries of 12 bytes, past any payload.
+  static bool accepted(size_t length, uint8_t fill) { return fill == 0 && length == 2; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"05 C0", false, {}},
+      {"05 C0 00", true, {}},
+      {"05 C1 01 02 03 04 05 06 07 08 09 0A 0B 0C 01 01 02 C1 82 C1 83 EE FA BC 01 23 45 67 89 AB",
+       true, kOnePoint},
+      {"05 C0 01 07 00 C0 83",
+       true,
+       {.i_operation_points_count = 1,
+        .p_operation_points = {{.i_target_ols = 7, .i_applicable_temporal_id = 3}}}},
+      {"05 C1 01 02 03", false, {}},              // a profile entry cut
+      {"05 C0 01 07 00 C0 A3 00 00", false, {}},  // max_bit_rate cut
+      {"05 C0 01 07 00 C0 83 00", false, {}},     // a byte after the last point
+      {"05 C0 01 07 41", false, {}},              // 65 streams: more than ES_reference names
+      {"05 00 01 07 00 00 03",
+       true,
+       {.i_operation_points_count = 1,
+        .p_operation_points = {{.i_target_ols = 7, .i_applicable_temporal_id = 3}}},
+       false},  // reserved bits written as 1
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {kOnePoint,
+       "05 C1 01 02 03 04 05 06 07 08 09 0A 0B 0C 01 01 02 C1 82 C1 83 EE FA BC 01 23 45 67 89 AB"},
+      {{}, "05 C0 00"},
+      {{.i_num_ptl = 22}, nullptr},
+      {{.i_operation_points_count = 64}, nullptr},
+      {{.i_operation_points_count = 1, .p_operation_points = {{.i_es_count = 65}}}, nullptr},
+      {{.i_operation_points_count = 1, .p_operation_points = {{.i_num_es_in_op = 64}}}, nullptr},
+      {{.i_num_ptl = 21, .i_operation_points_count = 1}, nullptr},  // 1 + 2 + 252 + 4 bytes
+      {{.i_operation_points_count = 1, .p_operation_points = {{.i_applicable_temporal_id = 9}}},
+       "05 C0 01 00 00 C0 81",
+       false},  // kept to its three bits
+  };
+};
+
 using zdtest::extension::ExtensionCodec;
 
 // Every extension codec of 0x3F: a valid payload (its extension tag first) and its decoder.
@@ -167,6 +230,8 @@ const std::vector<ExtensionCodec>& extension_codecs() {
        [](sectab_descriptor_t* d) -> void* { return sectab_DecodeGreenExtensionDr(d); }},
       {"MPEG-H 3D audio", "08 0B 3F C6",
        [](sectab_descriptor_t* d) -> void* { return sectab_DecodeMpegh3dAudioDr(d); }},
+      {"HEVC operation point", "05 C0 00",
+       [](sectab_descriptor_t* d) -> void* { return sectab_DecodeHevcOperationPointDr(d); }},
   };
   return codecs;
 }
@@ -175,7 +240,7 @@ const std::vector<ExtensionCodec>& extension_codecs() {
 
 namespace zdtest::codecs {
 using Mpeg2ExtensionCodecs = ::testing::Types<Mpeg2Extension, HevcTimingHrd, HevcHierarchyExtension,
-                                              GreenExtension, Mpegh3dAudio>;
+                                              GreenExtension, Mpegh3dAudio, HevcOperationPoint>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Mpeg2Extension, Codec, Mpeg2ExtensionCodecs, CodecName);
 }  // namespace zdtest::codecs
 

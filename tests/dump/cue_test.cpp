@@ -329,7 +329,7 @@ TEST(DumpCue, RefusedEncryptedAndStuffedSections) {
   sis->i_splice_command_length = 2;
   j = decoded(generated_hex(sis));
   EXPECT_EQ(j["encrypted_packet"], true);
-  EXPECT_EQ(j["encryption_algorithm"], 1);
+  EXPECT_EQ(j["encryption_algorithm"], (Json{{"value", 1}, {"label", "DES, ECB mode"}}));
   EXPECT_EQ(j["cw_index"], 3);
   EXPECT_EQ(j["splice_command"], (Json{{"decoded", false}, {"bytes", ""}}));
   EXPECT_EQ(j["encrypted_bytes"], "0511220000deadbeef");

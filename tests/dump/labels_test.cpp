@@ -505,15 +505,19 @@ TEST(DumpLabels, StreamContent) {
         << std::hex << r.stream_content << "/" << r.stream_content_ext;
 }
 
+// The dump's fields of one descriptor built from its payload.
+nlohmann::json descriptor_fields(uint8_t tag, const char* payload,
+                                 Context context = Context::mpeg_dvb) {
+  const Bytes p = hex(payload);
+  sectab_descriptor_t* d = sectab_NewDescriptor(tag, static_cast<uint8_t>(p.size()), p.data());
+  const Json j = zddump::descriptor_json(d, context);
+  sectab_DeleteDescriptors(d);
+  return plain(j["fields"]);
+}
+
 // The labels stand beside the numbers, where the descriptors carry them.
 TEST(DumpLabels, DescriptorsPutTheLabelBesideTheNumber) {
-  auto fields = [](uint8_t tag, const char* payload) {
-    const Bytes p = hex(payload);
-    sectab_descriptor_t* d = sectab_NewDescriptor(tag, static_cast<uint8_t>(p.size()), p.data());
-    const Json j = zddump::descriptor_json(d, Context::mpeg_dvb);
-    sectab_DeleteDescriptors(d);
-    return plain(j["fields"]);
-  };
+  auto fields = [](uint8_t tag, const char* payload) { return descriptor_fields(tag, payload); };
   // An E-AC-3 component: stream_content 0x4 with component_type 0xC2.
   const auto component = fields(0x50, "F4 C2 01 65 6E 67");
   EXPECT_EQ(component["stream_content"],
@@ -534,6 +538,99 @@ TEST(DumpLabels, DescriptorsPutTheLabelBesideTheNumber) {
   EXPECT_EQ(fields(0x48, "1F 00 00")["service_type"]["label"], "HEVC digital television service");
   EXPECT_EQ(fields(0x54, "43 00")["contents"][0]["content_nibble_level_2"],
             nlohmann::json::parse(R"j({"value":3,"label":"football/soccer"})j"));
+}
+
+// ISO/IEC 13818-1, the hierarchy descriptor's hierarchy_type.
+TEST(DumpLabels, HierarchyTypes) {
+  expect_labels("hierarchy_type",
+                {
+                    {1, "spatial scalability"},
+                    {2, "SNR scalability"},
+                    {3, "temporal scalability"},
+                    {4, "data partitioning"},
+                    {5, "extension bitstream"},
+                    {6, "private stream"},
+                    {7, "multi-view profile"},
+                    {8, "combined scalability or MV-HEVC sub-partition"},
+                    {9, "MVC or MVCD video sub-bitstream"},
+                    {10, "auxiliary picture layer"},
+                    {15, "base layer"},
+                    {0, nullptr},
+                    {11, nullptr},
+                    {14, nullptr},
+                },
+                [](unsigned v) { return zddump::hierarchy_type_label(v); });
+}
+
+// ISO/IEC 13818-1, the data stream alignment descriptor's alignment_type, read as video.
+TEST(DumpLabels, AlignmentTypes) {
+  expect_labels("alignment_type",
+                {
+                    {1, "slice or video access unit (video); sync word (audio)"},
+                    {2, "video access unit"},
+                    {3, "GOP or SEQ"},
+                    {4, "SEQ"},
+                    {0, nullptr},
+                    {5, nullptr},
+                    {0xFF, nullptr},
+                },
+                [](unsigned v) { return zddump::alignment_type_label(v); });
+}
+
+// ATSC A/52, bsmod; 7 read under num_channels (1/0 and 1: voice over; 2/0 to 3/2: karaoke).
+TEST(DumpLabels, Bsmod) {
+  struct Row {
+    unsigned bsmod, num_channels;
+    const char* label;
+  };
+  const Row rows[] = {
+      {0, 2, "main audio service: complete main"},
+      {1, 2, "main audio service: music and effects"},
+      {2, 1, "associated service: visually impaired"},
+      {3, 1, "associated service: hearing impaired"},
+      {4, 1, "associated service: dialogue"},
+      {5, 1, "associated service: commentary"},
+      {6, 1, "associated service: emergency"},
+      {7, 1, "associated service: voice over"},
+      {7, 8, "associated service: voice over"},
+      {7, 2, "main audio service: karaoke"},
+      {7, 7, "main audio service: karaoke"},
+      {7, 0, "voice over or karaoke"},
+      {7, 10, "voice over or karaoke"},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(shown(zddump::bsmod_label(r.bsmod, r.num_channels)), shown(r.label))
+        << r.bsmod << "/" << r.num_channels;
+}
+
+// SCTE 35, the splice information section's encryption_algorithm.
+TEST(DumpLabels, EncryptionAlgorithms) {
+  expect_labels("encryption_algorithm",
+                {
+                    {0, "no encryption"},
+                    {1, "DES, ECB mode"},
+                    {2, "DES, CBC mode"},
+                    {3, "triple DES EDE3, ECB mode"},
+                    {4, nullptr},
+                    {31, nullptr},
+                    {32, "user private"},
+                    {63, "user private"},
+                },
+                [](unsigned v) { return zddump::encryption_algorithm_label(v); });
+}
+
+// These labels too stand beside their numbers in the descriptors' fields.
+TEST(DumpLabels, SystemsAndAc3DescriptorsPutTheLabelBesideTheNumber) {
+  const auto& fields = descriptor_fields;
+  EXPECT_EQ(fields(0x04, "F3 C1 C0 C2", Context::mpeg_dvb)["hierarchy_type"],
+            nlohmann::json::parse(R"j({"value":3,"label":"temporal scalability"})j"));
+  EXPECT_EQ(fields(0x06, "02", Context::mpeg_dvb)["alignment_type"],
+            nlohmann::json::parse(R"j({"value":2,"label":"video access unit"})j"));
+  EXPECT_EQ(fields(0x06, "09", Context::mpeg_dvb)["alignment_type"],
+            nlohmann::json::parse(R"j({"value":9})j"));
+  // ATSC AC-3: 48 kHz, bsid 8, 384 kbit/s, bsmod 7 with 3/2 channels, full service.
+  EXPECT_EQ(fields(0x81, "08 1C EF 01 00", Context::atsc)["bsmod"],
+            nlohmann::json::parse(R"j({"value":7,"label":"main audio service: karaoke"})j"));
 }
 
 // --- One-bit fields in the JSON of built streams -------------------------------------------

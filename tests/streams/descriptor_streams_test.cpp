@@ -477,6 +477,24 @@ bool application_recording_rule(const Bytes& p) {
 }
 // Simple application boundary: the count, then exactly the counted extensions.
 bool boundary_rule(const Bytes& p) { return !p.empty() && runs_end(p, 1, p[0]) == p.size(); }
+// The HEVC operation point descriptor: walked field by field to its exact end.
+bool hevc_operation_point_rule(const Bytes& p) {
+  size_t at = 1;
+  if (p.size() < at + 1) return false;
+  at += 1 + 12u * (p[at] & 0x3Fu);
+  if (p.size() < at + 1) return false;
+  const unsigned points = p[at++];
+  for (unsigned i = 0; i < points; ++i) {
+    if (p.size() < at + 2 || p[at + 1] > 64) return false;
+    at += 2u + p[at + 1];
+    if (p.size() < at + 1) return false;
+    at += 1u + (p[at] & 0x3Fu);
+    if (p.size() < at + 1) return false;
+    const uint8_t flags = p[at++];
+    at += ((flags & 0x18) ? 2u : 0u) + ((flags & 0x40) ? 3u : 0u) + ((flags & 0x20) ? 3u : 0u);
+  }
+  return p.size() == at;
+}
 
 const LengthRule kRules[] = {
     {0x00, [](const Bytes& p) { return cuei(p) && p.size() == 8; }, ZEDERI9_IN_SPLICE},
@@ -623,6 +641,7 @@ const LengthRule kRules[] = {
     {0x3F, hevc_hierarchy_extension_rule, ~ZEDERI9_IN_SPLICE, 0x06},
     {0x3F, green_extension_rule, ~ZEDERI9_IN_SPLICE, 0x07},
     {0x3F, mpegh_3d_audio_rule, ~ZEDERI9_IN_SPLICE, 0x08},
+    {0x3F, hevc_operation_point_rule, ~ZEDERI9_IN_SPLICE, 0x05},
 };
 
 bool (*rule_for(uint8_t tag, unsigned spaces, int extension_tag = -1))(const Bytes&) {

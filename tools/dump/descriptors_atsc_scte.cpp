@@ -59,7 +59,7 @@ Json fields_of(const sectab_ac3_audio_dr_t& r, const sectab_descriptor_t&) {
   else
     f["bit_rate_code"] = enum_json(r.i_bit_rate_code, nullptr);
   f["surround_mode"] = enumerated(r.i_surround_mode, kAc3SurroundMode);
-  f["bsmod"] = r.i_bsmod;
+  f["bsmod"] = enum_json(r.i_bsmod, bsmod_label(r.i_bsmod, r.i_num_channels));
   f["num_channels"] = enumerated(r.i_num_channels, kAc3Channels);
   f["full_svc"] = r.b_full_svc != 0;
   f["langcod"] = r.i_langcod;

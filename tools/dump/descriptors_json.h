@@ -76,5 +76,13 @@ std::string component_label(unsigned stream_content, unsigned stream_content_ext
                             unsigned component_type);
 // stream_type (ISO/IEC 13818-1, with the user-private values ATSC and SCTE assign).
 const char* stream_type_label(uint8_t stream_type);
+// ISO/IEC 13818-1: the hierarchy descriptor's hierarchy_type; the data stream alignment
+// descriptor's alignment_type, read as a video stream's (1 also names the audio sync word).
+const char* hierarchy_type_label(unsigned hierarchy_type);
+const char* alignment_type_label(unsigned alignment_type);
+// ATSC A/52: the AC-3 descriptor's bsmod, whose value 7 depends on num_channels.
+const char* bsmod_label(unsigned bsmod, unsigned num_channels);
+// SCTE 35: the splice information section's encryption_algorithm.
+const char* encryption_algorithm_label(unsigned encryption_algorithm);
 
 }  // namespace zddump

@@ -62,7 +62,7 @@ Json fields_of(const sectab_astream_dr_t& r, const sectab_descriptor_t&) {
 
 Json fields_of(const sectab_hierarchy_dr_t& r, const sectab_descriptor_t&) {
   Json f;
-  f["hierarchy_type"] = r.i_h_type;
+  f["hierarchy_type"] = enum_json(r.i_h_type, hierarchy_type_label(r.i_h_type));
   f["hierarchy_layer_index"] = r.i_h_layer_index;
   f["hierarchy_embedded_layer_index"] = r.i_h_embedded_layer;
   f["hierarchy_channel"] = r.i_h_channel;
@@ -78,7 +78,7 @@ Json fields_of(const sectab_registration_dr_t& r, const sectab_descriptor_t&) {
 
 Json fields_of(const sectab_ds_alignment_dr_t& r, const sectab_descriptor_t&) {
   Json f;
-  f["alignment_type"] = r.i_alignment_type;
+  f["alignment_type"] = enum_json(r.i_alignment_type, alignment_type_label(r.i_alignment_type));
   return f;
 }
 

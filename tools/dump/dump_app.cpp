@@ -214,10 +214,16 @@ int dump_feed(const AppOptions& options, const std::string& name, PacketFeed& fe
   DumpCore core(core_options, records, messages);
   if (!feed.open(err)) return kExitInputError;
 
-  // The TR 101 290 report: of each interval as it ends, and of the whole input at the end.
+  // Live input: the arrival time reached, by the last packet or a silence after it.
+  std::optional<double> live_time;
+  // The TR 101 290 report: of each interval as it ends, and of the whole input at the end; live,
+  // each record carries the arrival time at which it was written (`time`).
   auto tr_report = [&](const IndicatorCounts& counts, const IntervalSpan* interval) {
     if (options.json) {
-      for (const Json& record : tr101290_records(counts, interval)) records(record);
+      for (Json record : tr101290_records(counts, interval)) {
+        if (live_time) record["time"] = *live_time;
+        records(record);
+      }
     } else {
       const std::string text = tr101290_text(counts, interval);
       std::fwrite(text.data(), 1, text.size(), out);
@@ -230,16 +236,17 @@ int dump_feed(const AppOptions& options, const std::string& name, PacketFeed& fe
           tr_report(counts, &interval);
           std::fflush(out);  // a monitor reads each interval's report as it ends
         });
-  // A silence of live input: the records an interval's end brings carry the time reached.
+  // A silence of live input: the clock of the measurement goes on without packets.
   if (tr)
     feed.on_silence([&](double time) {
-      arrival = time;
+      live_time = time;
       tr->tick(time);
     });
   uint64_t index = 0;
   int status = feed.run(
       [&](const uint8_t* packet, std::optional<double> time) {
         core.set_arrival(time);
+        if (time) live_time = time;
         core.push(packet);
         if (tr) tr->push(packet, index, time);
         ++index;

@@ -424,7 +424,8 @@ Json table_json(sectab_sis_t& sis, const RecordContext& context) {
   Json j = header(Table::sis, context, sis);
   j["protocol_version"] = sis.i_protocol_version;
   j["encrypted_packet"] = sis.b_encrypted_packet;
-  j["encryption_algorithm"] = sis.i_encryption_algorithm;
+  j["encryption_algorithm"] =
+      enum_json(sis.i_encryption_algorithm, encryption_algorithm_label(sis.i_encryption_algorithm));
   j["pts_adjustment"] = sis.i_pts_adjustment;
   j["cw_index"] = sis.i_cw_index;
   j["tier"] = sis.i_tier;
