@@ -566,6 +566,8 @@ const Row kRows[] =
         {kAit, 0x02, "01 00 04 AB CD", "transport_protocol_descriptor",
          R"j({"protocol_id":{"value":256},"transport_protocol_label":4,"selector":"abcd"})j"},
         {kAit, 0x02, "00 01 02 7F", "transport_protocol_descriptor", nullptr},
+        {kAit, 0x02, "00 00 00", "transport_protocol_descriptor",
+         R"j({"protocol_id":{"value":0},"transport_protocol_label":0,"selector":""})j"},
         {kAit, 0x16, "01", "application_usage_descriptor",
          R"j({"usage_type":{"value":1,"label":"digital teletext"}})j"},
         {kAit, 0x17, "02 05 68 74 74 70 3A 00", "simple_application_boundary_descriptor",
@@ -684,12 +686,12 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
   // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 37 tags
   // of today's codecs (0x7F one tag for the container and every extension tag); the private
-  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x10, 0x15, 0x16 and 0x17 (its 0x00-0x02,
-  // 0x06 and 0x55 share their tags with splice, MPEG and DVB codecs); the DVB 0x51, 0x57, 0x61,
-  // 0x63, 0x64, 0x6C, 0x6D, 0x6E, 0x74 and 0x77; the ATSC 0xA2, 0xA3, 0xAA, 0xAD and 0xCC; the
-  // MPEG 0x10, 0x11, 0x12, 0x1B, 0x25, 0x26, 0x39 and 0x3F (one tag for the container and every
+  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15, 0x16 and 0x17 (its 0x00-0x02,
+  // 0x06, 0x10 and 0x55 share their tags with splice, MPEG and DVB codecs); the DVB 0x51, 0x57,
+  // 0x61, 0x63, 0x64, 0x6C, 0x6D, 0x6E, 0x74 and 0x77; the ATSC 0xA2, 0xA3, 0xAA, 0xAD and 0xCC;
+  // the MPEG 0x10, 0x11, 0x12, 0x1B, 0x25, 0x26, 0x39 and 0x3F (one tag for the container and every
   // extension tag).
-  EXPECT_EQ(codecs, 111);
+  EXPECT_EQ(codecs, 110);
 }
 
 TEST(DumpDescriptors, TagSpacesDecideThePrivateTags) {
@@ -853,14 +855,14 @@ TEST(DumpDescriptors, RandomPayloadsAlwaysGiveValidJson) {
       const bool has_decoder = zddump::descriptor_has_decoder(static_cast<uint8_t>(tag), c);
       // Tags without a decoder only need a few payloads to show they stay raw.
       const int lengths = has_decoder ? 256 : 4;
-      // The splice descriptors, the ATSC content advisory and time-shifted service, the VVC
-      // video descriptor and the AIT's simple application boundary refuse any byte left over, so
-      // they take more tries; the data broadcast descriptor's text must end it exactly after a
-      // counted selector, which takes more again.
+      // The splice descriptors, the ATSC content advisory and time-shifted service and the VVC
+      // video descriptor refuse any byte left over, so they take more tries; the data broadcast
+      // descriptor's text must end it exactly after a counted selector, and the AIT's simple
+      // application boundary its counted extensions, which takes more again.
       const bool exact = c == Context::splice ||
-                         (c == Context::atsc && (tag == 0x87 || tag == 0xA2)) || tag == 0x39 ||
-                         (c == Context::ait && tag == 0x17);
-      const bool counted_to_end = c == Context::mpeg_dvb && tag == 0x64;
+                         (c == Context::atsc && (tag == 0x87 || tag == 0xA2)) || tag == 0x39;
+      const bool counted_to_end =
+          (c == Context::mpeg_dvb && tag == 0x64) || (c == Context::ait && tag == 0x17);
       const int per_length = !has_decoder ? 1 : counted_to_end ? 32 : exact ? 8 : 2;
       int accepted = 0;
       for (int length = 0; length < lengths; ++length) {
