@@ -254,6 +254,30 @@ struct TransportProtocol {
   };
 };
 
+struct ExternalApplicationAuthorisation {
+  using Record = sectab_external_application_authorisation_dr_t;
+  static constexpr const char* kName = "ExternalApplicationAuthorisation";
+  static constexpr uint8_t kTag = 0x05;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeExternalApplicationAuthorisationDr;
+  static constexpr auto generate = sectab_GenExternalApplicationAuthorisationDr;
+  static bool accepted(size_t length, uint8_t) { return length % 7 == 0; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", true, {}},
+      {"00 00 00 0A 00 01 05", true, {1, {{10, 1, 5}}}},
+      {"12 34 56 78 9A BC 01 00 00 00 01 00 02 FF",
+       true,
+       {2, {{0x12345678, 0x9ABC, 1}, {1, 2, 0xFF}}}},
+      {"00 00 00 0A 00 01", false, {}},        // an entry cut short
+      {"00 00 00 0A 00 01 05 00", false, {}},  // a byte left over
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{2, {{0x12345678, 0x9ABC, 1}, {1, 2, 0xFF}}}, "12 34 56 78 9A BC 01 00 00 00 01 00 02 FF"},
+      {{}, ""},
+      {{37}, nullptr},
+  };
+};
+
 struct ApplicationUsage {
   using Record = sectab_application_usage_dr_t;
   static constexpr const char* kName = "ApplicationUsage";
@@ -386,9 +410,10 @@ struct ApplicationStorage {
 }  // namespace
 
 namespace zdtest::codecs {
-using AitCodecs = ::testing::Types<SimpleApplicationLocation, Application, ApplicationName,
-                                   TransportProtocol, ApplicationUsage, SimpleApplicationBoundary,
-                                   ApplicationRecording, ApplicationStorage>;
+using AitCodecs =
+    ::testing::Types<SimpleApplicationLocation, Application, ApplicationName, TransportProtocol,
+                     ApplicationUsage, SimpleApplicationBoundary, ApplicationRecording,
+                     ApplicationStorage, ExternalApplicationAuthorisation>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Ait, Codec, AitCodecs, CodecName);
 }  // namespace zdtest::codecs
 

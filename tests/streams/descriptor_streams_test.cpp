@@ -487,6 +487,7 @@ const LengthRule kRules[] = {
     {0x02, transport_protocol_rule, ZEDERI9_IN_AIT},
     {0x16, exactly<1>, ZEDERI9_IN_AIT},
     {0x17, boundary_rule, ZEDERI9_IN_AIT},
+    {0x05, [](const Bytes& p) { return p.size() % 7 == 0; }, ZEDERI9_IN_AIT},
     {0x06, application_recording_rule, ZEDERI9_IN_AIT},
     {0x10, exactly<7>, ZEDERI9_IN_AIT},
     {0x55, (entries<0, 4, 0>), ZEDERI9_IN_AIT},
