@@ -87,6 +87,7 @@
 #include "descriptors/extended_channel_name.h"
 #include "descriptors/extended_event.h"
 #include "descriptors/extension.h"
+#include "descriptors/external_application_authorisation.h"
 #include "descriptors/frequency_list.h"
 #include "descriptors/fta_content_management.h"
 #include "descriptors/green_extension.h"

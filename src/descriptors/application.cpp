@@ -6,22 +6,22 @@
 
 #include <iterator>
 
-#include "descriptors/ait_shared_tags.h"
 #include "descriptors/mpeg_fields.h"
+#include "internal/codec.h"
 
 namespace {
 
 using zd::mpeg::flag;
 
-struct Application : zd::ait::SharedTag<0x00, Application> {
+struct Application {
+  static constexpr uint8_t kTag = 0x00;
   using Record = sectab_application_dr_t;
   static constexpr size_t kProfile = 5;
   static constexpr size_t kMaxProfiles = std::size(Record{}.p_profiles);
   static constexpr size_t kMaxLabels = std::size(Record{}.i_transport_protocol_labels);
 
-  static bool foreign(zd::Reader payload) noexcept { return zd::ait::splice_identified(payload); }
   static bool accepts(zd::Reader payload) noexcept {
-    if (!payload.has(1) || foreign(payload)) return false;
+    if (!payload.has(1)) return false;
     const size_t profiles = payload.peek();
     return profiles % kProfile == 0 && 1 + profiles + 2 <= payload.size();
   }

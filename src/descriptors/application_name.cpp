@@ -3,20 +3,12 @@
 // network name descriptor of ETSI EN 300 468, whose body it shares (multilingual_entries.h).
 #include <zederi9/descriptors/application_name.h>
 
-#include "descriptors/ait_shared_tags.h"
 #include "descriptors/multilingual_entries.h"
 
 namespace {
 
-using Names = zd::MultilingualNames<sectab_application_name_dr_t, 0x01, false, zd::kNameRuns>;
-
-struct ApplicationName : Names, zd::ait::SharedTag<0x01, ApplicationName> {
-  using zd::ait::SharedTag<0x01, ApplicationName>::kTag;
-  static bool foreign(zd::Reader payload) noexcept { return zd::ait::splice_identified(payload); }
-  static bool accepts(zd::Reader payload) noexcept {
-    return !foreign(payload) && Names::accepts(payload);
-  }
-};
+using ApplicationName =
+    zd::MultilingualNames<sectab_application_name_dr_t, 0x01, false, zd::kNameRuns>;
 
 }  // namespace
 

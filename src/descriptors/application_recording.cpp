@@ -7,8 +7,8 @@
 
 #include <iterator>
 
-#include "descriptors/ait_shared_tags.h"
 #include "descriptors/mpeg_fields.h"
+#include "internal/codec.h"
 
 namespace {
 
@@ -18,12 +18,11 @@ using Record = sectab_application_recording_dr_t;
 constexpr size_t kMaxLabels = std::size(Record{}.p_labels);
 constexpr size_t kLabelBytes = sizeof(Record{}.i_label_bytes);
 
-struct ApplicationRecording : zd::ait::SharedTag<0x06, ApplicationRecording> {
+struct ApplicationRecording {
+  static constexpr uint8_t kTag = 0x06;
   using Record = ::Record;
 
-  // The data stream alignment descriptor's one byte.
-  static bool foreign(zd::Reader payload) noexcept { return payload.size() == 1; }
-  static bool accepts(zd::Reader payload) noexcept { return !foreign(payload); }
+  static bool accepts(zd::Reader) noexcept { return true; }
   static bool parse(zd::Reader& in, Record& r) noexcept {
     const uint8_t flags = in.u8();
     r.b_scheduled_recording_flag = zd::bit(flags, 7);

@@ -11,12 +11,6 @@ struct DataStreamAlignment {
   using Record = sectab_ds_alignment_dr_t;
 
   static bool accepts(zd::Reader payload) noexcept { return payload.size() == 1; }
-  // The AIT's application recording descriptor has the tag too, and takes payloads of four
-  // bytes or more: a record cached for one of those is that codec's, never handed out here
-  // (tested before the cached record).
-  static bool claims(const sectab_descriptor_t& d) noexcept {
-    return d.i_tag == kTag && d.i_length <= 1;
-  }
   static bool parse(zd::Reader& in, Record& record) noexcept {
     record.i_alignment_type = in.u8();
     return !in.failed();

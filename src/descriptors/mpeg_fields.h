@@ -21,8 +21,7 @@ constexpr size_t capacity(const T (&)[N]) noexcept {
 
 // The length rule of the video stream descriptor (tag 0x02), which depends on MPEG_1_only_flag
 // (bit 2 of byte 0): 1 when it is set, 3 when it is clear. An empty descriptor has no byte 0 to
-// look at and is refused. The AIT's transport protocol descriptor, of the same tag, refuses
-// these payloads.
+// look at and is refused.
 inline bool video_stream_length_fits(Reader payload) noexcept {
   if (payload.empty()) return false;
   return payload.size() == (bit(payload.peek(), 2) ? 1u : 3u);

@@ -12,9 +12,9 @@
 
 #include <iterator>
 
-#include "descriptors/ait_shared_tags.h"
 #include "descriptors/byte_runs.h"
 #include "descriptors/mpeg_fields.h"
+#include "internal/codec.h"
 
 namespace {
 
@@ -26,15 +26,11 @@ constexpr size_t kService = 6;  // original_network_id, transport_stream_id, ser
 constexpr size_t kUrlBytes = sizeof(Record{}.i_url_bytes);
 constexpr size_t kMaxSelector = sizeof(Record{}.i_selector);
 
-struct TransportProtocol : zd::ait::SharedTag<0x02, TransportProtocol> {
+struct TransportProtocol {
+  static constexpr uint8_t kTag = 0x02;
   using Record = ::Record;
 
-  static bool foreign(zd::Reader payload) noexcept {
-    return zd::ait::splice_identified(payload) || zd::mpeg::video_stream_length_fits(payload);
-  }
-  static bool accepts(zd::Reader payload) noexcept {
-    return payload.has(kHeader) && !foreign(payload);
-  }
+  static bool accepts(zd::Reader payload) noexcept { return payload.has(kHeader); }
   // The selector as its protocol's layout reads it, to the last byte, or refused; any selector
   // of another protocol.
   static bool parse(zd::Reader& in, Record& r) noexcept {

@@ -15,13 +15,6 @@ struct VideoStream {
   static bool accepts(zd::Reader payload) noexcept {
     return zd::mpeg::video_stream_length_fits(payload);
   }
-  // The AIT's transport protocol descriptor has the tag too, and takes payloads of three bytes
-  // or more that this rule refuses: a record cached for one of those is that codec's, never
-  // handed out here (tested before the cached record).
-  static bool claims(const sectab_descriptor_t& d) noexcept {
-    const zd::Reader payload(d.p_data, d.i_length);
-    return d.i_tag == kTag && (payload.size() < 3 || accepts(payload));
-  }
   static bool parse(zd::Reader& in, Record& record) noexcept {
     const uint8_t flags = in.u8();
     record.b_multiple_frame_rate = zd::bit(flags, 7);

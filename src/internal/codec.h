@@ -21,9 +21,6 @@
 //                                                         codecs that accept a second tag or
 //                                                         test the length with the tag,
 //                                                         before the cached record
-//   static bool foreign(Reader payload);                  a payload that a codec of another
-//                                                         tag space, of the same tag, takes:
-//                                                         never generated
 // Decoders without a generator define only kTag, Record, accepts and parse.
 // PayloadBytesCodec below is a ready codec for records that hold the whole payload as raw bytes.
 #pragma once
@@ -139,13 +136,6 @@ sectab_descriptor_t* generate(typename C::Record* record, bool duplicate) noexce
     // The length rule and the writer disagree: never hand out a half-written descriptor.
     sectab_DeleteDescriptors(descriptor);
     return nullptr;
-  }
-  if constexpr (requires { C::foreign(Reader()); }) {
-    // Bytes that another tag space's codec of the tag would take as its own.
-    if (C::foreign(Reader(descriptor->p_data, descriptor->i_length))) {
-      sectab_DeleteDescriptors(descriptor);
-      return nullptr;
-    }
   }
   if (duplicate) {
     size_t size = sizeof(Record);

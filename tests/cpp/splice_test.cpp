@@ -124,8 +124,9 @@ std::vector<Codec> codecs_of(zd::detail::type_list<Dr...>) {
 }
 
 // What makes the cache safe where tag spaces share a tag: for every tag that several records of
-// the list have, no payload (any length, identifier "CUEI" or not) is taken by two of them.
-TEST(CppSplice, CodecsSharingATagNeverTakeTheSamePayload) {
+// the list have and every payload (any length, identifier "CUEI" or not), each record that
+// decodes the payload on its own is, once cached, handed out to no other record of the tag.
+TEST(CppSplice, CodecsSharingATagNeverHandOutEachOthersRecords) {
   const std::vector<Codec> codecs = codecs_of(zd::detail::all_descriptor_records{});
   std::vector<std::uint8_t> shared;
   for (size_t i = 0; i < codecs.size(); ++i)
@@ -138,15 +139,20 @@ TEST(CppSplice, CodecsSharingATagNeverTakeTheSamePayload) {
       for (size_t length = 0; length <= 255; ++length) {
         std::vector<std::uint8_t> payload(length, static_cast<std::uint8_t>(fill));
         for (size_t i = 0; i < 4 && i < length; ++i) payload[i] = kCuei[i];
-        int taken = 0;
-        for (const Codec& c : codecs) {
-          if (c.tag != tag) continue;
+        for (size_t first = 0; first < codecs.size(); ++first) {
+          if (codecs[first].tag != tag) continue;
           zd::descriptor_list d(
               sectab_NewDescriptor(tag, static_cast<std::uint8_t>(length), payload.data()));
           ASSERT_TRUE(d);
-          taken += c.decodes(d.get()) ? 1 : 0;
+          if (!codecs[first].decodes(d.get())) continue;
+          const void* cached = d.get()->p_decoded;
+          for (size_t other = 0; other < codecs.size(); ++other) {
+            if (other == first || codecs[other].tag != tag) continue;
+            EXPECT_FALSE(codecs[other].decodes(d.get()))
+                << "tag " << int{tag} << ", length " << length << ", fill " << fill;
+          }
+          EXPECT_EQ(d.get()->p_decoded, cached);
         }
-        EXPECT_LE(taken, 1) << "tag " << int{tag} << ", length " << length << ", fill " << fill;
       }
     }
   }

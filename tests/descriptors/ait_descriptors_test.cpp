@@ -72,7 +72,7 @@ struct Application {
       {"05 00 10 01 02 03 FF", false, {}},        // no application_priority
       {"03 00 00 00 FF 01", false, {}},           // a profile of 3 bytes
       {"0A 00 10 01 02 03 FF 01 01", false, {}},  // the profiles run past the end
-      {"43 55 45 49 00 00 00 01", false, {}},     // a splice avail descriptor's payload
+      {"43 55 45 49 00 00 00 01", false, {}},     // application_profiles_length 67
       // The reserved bits are not part of the record: written as 1.
       {"00 E0 05",
        true,
@@ -123,8 +123,6 @@ struct ApplicationName {
       {{}, ""},
       {{64}, nullptr},
       {{1, {{{'e', 'n', 'g'}, 200, 100}}}, nullptr},  // past i_name_bytes
-      // "CUE" and a name of 73 bytes begin with the splice identifier: refused.
-      {{1, {{{'C', 'U', 'E'}, 0x49, 0}}}, nullptr},
   };
 };
 
@@ -135,15 +133,12 @@ struct TransportProtocol {
   static constexpr const char* kPrefix = "";
   static constexpr auto decode = sectab_DecodeTransportProtocolDr;
   static constexpr auto generate = sectab_GenTransportProtocolDr;
-  // Another protocol's selector of any length; three zero bytes are a video stream
-  // descriptor's (MPEG_1_only_flag clear), which the MPEG codec of the tag takes.
-  static bool accepted(size_t length, uint8_t fill) {
-    return fill == 0x00 ? length >= 4 : length >= 3;
-  }
+  // Another protocol's selector of any length, an empty one included.
+  static bool accepted(size_t length, uint8_t) { return length >= 3; }
   static constexpr DecodeRow<Record> kDecodeRows[] = {
       {"", false, {}},
       {"00 01", false, {}},
-      {"00 00 00", false, {}},  // a video stream descriptor's payload
+      {"00 00 00", true, {}},  // an unknown protocol with an empty selector
       {"04 00 00", true, {.i_protocol_id = 0x0400}},
       {"12 34 56 AB CD",
        true,
@@ -207,7 +202,12 @@ struct TransportProtocol {
       {"00 03 01 02 68 2F 00 00", false, {}},     // a byte left over
       {"00 03 01 05 68", false, {}},              // the base runs past the end
       {"00 03 01 02 68 2F", false, {}},           // no extension count
-      {"43 55 45 49 00", false, {}},              // a splice descriptor's payload
+      {"43 55 45 49 00",
+       true,
+       {.i_protocol_id = 0x4355,
+        .i_transport_protocol_label = 0x45,
+        .i_selector_length = 2,
+        .i_selector = {0x49, 0x00}}},
   };
   static constexpr GenerateRow<Record> kGenerateRows[] = {
       {{.i_protocol_id = 1,
@@ -239,18 +239,42 @@ struct TransportProtocol {
        "04 00 02 11"},
       // What another protocol does not carry is not written.
       {{.i_protocol_id = 1, .i_component_tag = 1, .i_urls_number = 1}, "00 01 00 7F 01", false},
-      {{}, nullptr},  // three bytes a video stream descriptor takes
+      {{}, "00 00 00"},  // an unknown protocol with an empty selector
       {{.i_protocol_id = 0x4355,
         .i_transport_protocol_label = 0x45,
         .i_selector_length = 1,
         .i_selector = {0x49}},
-       nullptr},  // the splice identifier
+       "43 55 45 49"},
       {{.i_protocol_id = 3, .i_urls_number = 251}, nullptr},
       {{.i_protocol_id = 2, .i_urls_number = 1, .p_urls = {{10, 245}}}, nullptr},
       {{.i_protocol_id = 3, .i_url_base_length = 251}, nullptr},
       {{.i_protocol_id = 5, .i_selector_length = 253}, nullptr},
       {{.i_protocol_id = 3, .i_url_base_length = 250, .i_urls_number = 1, .p_urls = {{10, 0}}},
        nullptr},  // 266 bytes
+  };
+};
+
+struct ExternalApplicationAuthorisation {
+  using Record = sectab_external_application_authorisation_dr_t;
+  static constexpr const char* kName = "ExternalApplicationAuthorisation";
+  static constexpr uint8_t kTag = 0x05;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeExternalApplicationAuthorisationDr;
+  static constexpr auto generate = sectab_GenExternalApplicationAuthorisationDr;
+  static bool accepted(size_t length, uint8_t) { return length % 7 == 0; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", true, {}},
+      {"00 00 00 0A 00 01 05", true, {1, {{10, 1, 5}}}},
+      {"12 34 56 78 9A BC 01 00 00 00 01 00 02 FF",
+       true,
+       {2, {{0x12345678, 0x9ABC, 1}, {1, 2, 0xFF}}}},
+      {"00 00 00 0A 00 01", false, {}},        // an entry cut short
+      {"00 00 00 0A 00 01 05 00", false, {}},  // a byte left over
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{2, {{0x12345678, 0x9ABC, 1}, {1, 2, 0xFF}}}, "12 34 56 78 9A BC 01 00 00 00 01 00 02 FF"},
+      {{}, ""},
+      {{37}, nullptr},
   };
 };
 
@@ -312,7 +336,7 @@ struct ApplicationRecording {
   static bool accepted(size_t length, uint8_t fill) { return fill == 0x00 && length >= 4; }
   static constexpr DecodeRow<Record> kDecodeRows[] = {
       {"", false, {}},
-      {"F3", false, {}},  // a data stream alignment descriptor's length
+      {"F3", false, {}},  // no label_count
       {"F3 00", false, {}},
       {"F3 00 00", false, {}},
       {"03 00 00 00", true, {}},
@@ -386,9 +410,10 @@ struct ApplicationStorage {
 }  // namespace
 
 namespace zdtest::codecs {
-using AitCodecs = ::testing::Types<SimpleApplicationLocation, Application, ApplicationName,
-                                   TransportProtocol, ApplicationUsage, SimpleApplicationBoundary,
-                                   ApplicationRecording, ApplicationStorage>;
+using AitCodecs =
+    ::testing::Types<SimpleApplicationLocation, Application, ApplicationName, TransportProtocol,
+                     ApplicationUsage, SimpleApplicationBoundary, ApplicationRecording,
+                     ApplicationStorage, ExternalApplicationAuthorisation>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Ait, Codec, AitCodecs, CodecName);
 }  // namespace zdtest::codecs
 
@@ -399,34 +424,41 @@ void* decode_erased(sectab_descriptor_t* d) {
   return Decode(d);
 }
 
-// Where another tag space has a codec of the same tag, a descriptor that codec decoded first
-// keeps its record: the AIT codec, asked afterwards, refuses the descriptor rather than hand the
-// record out as its own (and it never takes such a payload on its own either).
+// Where another tag space has a codec of the same tag, each codec takes its own payloads as its
+// layout reads them, and the descriptor keeps the record of the codec that decoded it first:
+// the other codec, asked afterwards, refuses the descriptor rather than hand that record out as
+// its own.
 TEST(AitDescriptors, ARecordCachedByAnotherTagSpaceIsNeverHandedOut) {
   struct Case {
     uint8_t tag;
     const char* payload;
     void* (*other)(sectab_descriptor_t*);
     void* (*ait)(sectab_descriptor_t*);
+    bool ait_takes;  // the AIT layout reads the payload too
   };
   const Case cases[] = {
       {0x00, "43 55 45 49 00 00 00 01", decode_erased<sectab_DecodeSpliceAvailDr>,
-       decode_erased<sectab_DecodeApplicationDr>},
+       decode_erased<sectab_DecodeApplicationDr>, false},  // application_profiles_length 67
       {0x01, "43 55 45 49 0A 3F 31", decode_erased<sectab_DecodeSpliceDTMFDr>,
-       decode_erased<sectab_DecodeApplicationNameDr>},
+       decode_erased<sectab_DecodeApplicationNameDr>, false},  // a name past the end
       {0x02, "43 55 45 49 00 00 00 01 FF", decode_erased<sectab_DecodeSegmentationDr>,
-       decode_erased<sectab_DecodeTransportProtocolDr>},
+       decode_erased<sectab_DecodeTransportProtocolDr>, true},
       {0x02, "48 00 5F", decode_erased<sectab_DecodeVStreamDr>,
-       decode_erased<sectab_DecodeTransportProtocolDr>},
+       decode_erased<sectab_DecodeTransportProtocolDr>, true},
       {0x02, "4C", decode_erased<sectab_DecodeVStreamDr>,
-       decode_erased<sectab_DecodeTransportProtocolDr>},
+       decode_erased<sectab_DecodeTransportProtocolDr>, false},  // no transport_protocol_label
       {0x06, "C2", decode_erased<sectab_DecodeDSAlignmentDr>,
-       decode_erased<sectab_DecodeApplicationRecordingDr>},
+       decode_erased<sectab_DecodeApplicationRecordingDr>, false},  // no label_count
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.payload);
     zdtest::DescriptorPtr fresh = zdtest::descriptor(c.tag, c.payload);
-    EXPECT_EQ(c.ait(fresh.get()), nullptr);
+    void* own = c.ait(fresh.get());
+    EXPECT_EQ(own != nullptr, c.ait_takes);
+    if (own != nullptr) {
+      EXPECT_EQ(c.other(fresh.get()), nullptr);
+      EXPECT_EQ(fresh->p_decoded, own);
+    }
     zdtest::DescriptorPtr d = zdtest::descriptor(c.tag, c.payload);
     void* record = c.other(d.get());
     ASSERT_NE(record, nullptr);
@@ -447,21 +479,40 @@ TEST(AitDescriptors, TheMpegCodecsOfSharedTagsNeverHandOutAnAitRecord) {
   zdtest::DescriptorPtr recording = zdtest::descriptor(0x06, "03 00 00 00");
   ASSERT_NE(sectab_DecodeApplicationRecordingDr(recording.get()), nullptr);
   EXPECT_EQ(sectab_DecodeDSAlignmentDr(recording.get()), nullptr);
+  // Three zero bytes are a video stream descriptor (MPEG_1_only_flag clear) and an unknown
+  // protocol with an empty selector: whichever codec decodes first keeps its record.
+  zdtest::DescriptorPtr zeros = zdtest::descriptor(0x02, "00 00 00");
+  const sectab_transport_protocol_dr_t* unknown = sectab_DecodeTransportProtocolDr(zeros.get());
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(unknown->i_selector_length, 0);
+  EXPECT_EQ(sectab_DecodeVStreamDr(zeros.get()), nullptr);
+  zdtest::DescriptorPtr video = zdtest::descriptor(0x02, "00 00 00");
+  ASSERT_NE(sectab_DecodeVStreamDr(video.get()), nullptr);
+  EXPECT_EQ(sectab_DecodeTransportProtocolDr(video.get()), nullptr);
 }
 
 // A well-formed application name in the language "CUE" whose name is 73 bytes long begins with
-// the splice identifier: refused, the one such payload the layout allows.
-TEST(AitDescriptors, AnApplicationNameBeginningWithTheSpliceIdentifierIsRefused) {
+// the splice identifier: the application name codec takes it and writes it back, and the
+// SCTE 35 DTMF codec of the tag does not hand out the record it cached.
+TEST(AitDescriptors, AnApplicationNameBeginningWithTheSpliceIdentifierIsAccepted) {
   zdtest::Bytes bytes = {'C', 'U', 'E', 0x49};
   bytes.resize(4 + 0x49, 'x');
   zdtest::DescriptorPtr d = zdtest::descriptor(0x01, bytes);
-  EXPECT_EQ(sectab_DecodeApplicationNameDr(d.get()), nullptr);
-  bytes[0] = 'c';
-  zdtest::DescriptorPtr other = zdtest::descriptor(0x01, bytes);
-  const sectab_application_name_dr_t* r = sectab_DecodeApplicationNameDr(other.get());
+  sectab_application_name_dr_t* r = sectab_DecodeApplicationNameDr(d.get());
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->i_names_number, 1);
   EXPECT_EQ(r->p_names[0].i_name_length, 0x49);
+  EXPECT_EQ(sectab_DecodeSpliceDTMFDr(d.get()), nullptr);
+  EXPECT_EQ(d->p_decoded, r);
+  zdtest::DescriptorPtr written(sectab_GenApplicationNameDr(r, false));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(zdtest::Bytes(written->p_data, written->p_data + written->i_length), bytes);
+  bytes[0] = 'c';
+  zdtest::DescriptorPtr other = zdtest::descriptor(0x01, bytes);
+  const sectab_application_name_dr_t* lower = sectab_DecodeApplicationNameDr(other.get());
+  ASSERT_NE(lower, nullptr);
+  EXPECT_EQ(lower->i_names_number, 1);
+  EXPECT_EQ(lower->p_names[0].i_name_length, 0x49);
 }
 
 // 50 profiles and two labels fill a descriptor: they generate 255 bytes, which decode back.

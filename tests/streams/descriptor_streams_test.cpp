@@ -423,13 +423,11 @@ bool mpegh_3d_audio_rule(const Bytes& p) {
   return !(p[2] & 0x40) || (p.size() >= 5 && p.size() >= 5u + p[4]);
 }
 
-// The AIT's descriptors of tags that other tag spaces share refuse the payloads those take: a
-// splice descriptor's (identifier "CUEI") and, for 0x02, a video stream descriptor's.
 // Application: the profiles' length a multiple of 5, the flag and priority bytes after them.
 bool application_rule(const Bytes& p) {
-  return !cuei(p) && !p.empty() && p[0] % 5 == 0 && 1u + p[0] + 2u <= p.size();
+  return !p.empty() && p[0] % 5 == 0 && 1u + p[0] + 2u <= p.size();
 }
-bool application_name_rule(const Bytes& p) { return !cuei(p) && multilingual_rule<0, 1>(p); }
+bool application_name_rule(const Bytes& p) { return multilingual_rule<0, 1>(p); }
 // Counted runs (a length byte and that many bytes) from `at`: where they end, or 0 when one is
 // cut; `count` -1 runs them to the end.
 size_t runs_end(const Bytes& p, size_t at, int count) {
@@ -444,7 +442,7 @@ size_t runs_end(const Bytes& p, size_t at, int count) {
 // URLs to the end) or HTTP's (URL base, counted extensions), filling the payload exactly; any
 // selector of another protocol.
 bool transport_protocol_rule(const Bytes& p) {
-  if (p.size() < 3 || cuei(p) || video_stream_rule(p)) return false;
+  if (p.size() < 3) return false;
   const unsigned protocol = p[0] << 8 | p[1];
   if (protocol == 0x0001 || protocol == 0x0002) {
     if (p.size() < 4) return false;
@@ -460,8 +458,7 @@ bool transport_protocol_rule(const Bytes& p) {
   return true;
 }
 // Application recording: the flag byte, the counted labels (each with its storage byte), the
-// counted component tags and private bytes; any reserved bytes after them. One byte is a data
-// stream alignment descriptor's.
+// counted component tags and private bytes; any reserved bytes after them.
 bool application_recording_rule(const Bytes& p) {
   if (p.size() < 2) return false;
   size_t at = 2;
@@ -508,6 +505,7 @@ const LengthRule kRules[] = {
     {0x02, transport_protocol_rule, ZEDERI9_IN_AIT},
     {0x16, exactly<1>, ZEDERI9_IN_AIT},
     {0x17, boundary_rule, ZEDERI9_IN_AIT},
+    {0x05, [](const Bytes& p) { return p.size() % 7 == 0; }, ZEDERI9_IN_AIT},
     {0x06, application_recording_rule, ZEDERI9_IN_AIT},
     {0x10, exactly<7>, ZEDERI9_IN_AIT},
     {0x55, (entries<0, 4, 0>), ZEDERI9_IN_AIT},

@@ -154,6 +154,20 @@ Json fields_of(const sectab_application_usage_dr_t& r, const sectab_descriptor_t
   return f;
 }
 
+Json fields_of(const sectab_external_application_authorisation_dr_t& r,
+               const sectab_descriptor_t&) {
+  Json f;
+  Json applications = Json::array();
+  for (size_t i = 0; i < r.i_applications_number; ++i) {
+    const sectab_external_application_t& a = r.p_applications[i];
+    applications.push_back({{"organisation_id", a.i_organisation_id},
+                            {"application_id", a.i_application_id},
+                            {"application_priority", a.i_application_priority}});
+  }
+  f["applications"] = applications;
+  return f;
+}
+
 Json fields_of(const sectab_simple_application_boundary_dr_t& r, const sectab_descriptor_t&) {
   Json f;
   f["boundary_extensions"] = text_runs(r.i_extensions_number, r.p_extensions, r.i_extension_bytes);

@@ -35,8 +35,8 @@ typedef struct sectab_application_dr_s {
 
 /** The decoded record of a descriptor with tag 0x00, cached in p_descriptor and owned by it; null
  * for a null descriptor, another tag, an application_profiles_length that is not a multiple of
- * 5 or leaves no room for the flag and priority bytes, a payload beginning with the splice
- * identifier "CUEI" (the SCTE 35 avail descriptor's, which shares the tag), or out of memory.
+ * 5 or leaves no room for the flag and priority bytes, a record another codec of the tag cached
+ * there (the SCTE 35 avail descriptor shares the tag), or out of memory.
  * Every byte after the priority is a label. */
 SECTAB_API sectab_application_dr_t* sectab_DecodeApplicationDr(sectab_descriptor_t* p_descriptor);
 /** A new descriptor from *p_decoded, owned by the caller until it is added to a table: the

@@ -21,15 +21,14 @@ typedef struct sectab_application_name_dr_s {
 
 /** The decoded record of a descriptor with tag 0x01, cached in p_descriptor and owned by it; null
  * for a null descriptor, another tag, entries that do not fill the payload exactly (a name
- * running past its end, or 1 to 3 bytes left over), a payload beginning with the splice
- * identifier "CUEI" (the SCTE 35 DTMF descriptor's, which shares the tag), or out of memory.
+ * running past its end, or 1 to 3 bytes left over), a record another codec of the tag cached
+ * there (the SCTE 35 DTMF descriptor shares the tag), or out of memory.
  * No entry at all is valid. */
 SECTAB_API sectab_application_name_dr_t* sectab_DecodeApplicationNameDr(
     sectab_descriptor_t* p_descriptor);
 /** A new descriptor from *p_decoded, owned by the caller until it is added to a table: each
  * entry's language code, length and name bytes. Null when i_names_number exceeds 63, a name
- * runs past i_name_bytes, the descriptor would exceed 255 bytes or begin with "CUEI" (the
- * language "CUE" and a name of 73 bytes), or out of memory. When
+ * runs past i_name_bytes, the descriptor would exceed 255 bytes, or out of memory. When
  * b_duplicate is true, a copy of the record is attached as the descriptor's decoded form. */
 SECTAB_API sectab_descriptor_t* sectab_GenApplicationNameDr(sectab_application_name_dr_t* p_decoded,
                                                             bool b_duplicate);

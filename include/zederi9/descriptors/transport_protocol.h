@@ -55,19 +55,16 @@ typedef struct sectab_transport_protocol_dr_s {
 
 /** The decoded record of a descriptor with tag 0x02, cached in p_descriptor and owned by it; null
  * for a null descriptor, another tag, fewer than 3 bytes, a selector of protocol 0x0001, 0x0002
- * or 0x0003 that its layout does not fill exactly, a payload beginning with the splice
- * identifier "CUEI" or of a length the MPEG video stream descriptor takes (1 byte when bit 2 of
- * the first is set, 3 when it is clear: the SCTE 35 segmentation descriptor and the video
- * stream descriptor share the tag), or out of memory. */
+ * or 0x0003 that its layout does not fill exactly, a record another codec of the tag cached
+ * there (the SCTE 35 segmentation descriptor and the video stream descriptor share the tag), or
+ * out of memory. */
 SECTAB_API sectab_transport_protocol_dr_t* sectab_DecodeTransportProtocolDr(
     sectab_descriptor_t* p_descriptor);
 /** A new descriptor from *p_decoded, owned by the caller until it is added to a table: the
  * protocol_id, the label, then the selector written from the decoded fields for protocols
  * 0x0001, 0x0002 and 0x0003 (reserved bits written as 1) and from i_selector for any other.
  * Null when i_urls_number exceeds 250 or i_selector_length 252, a URL runs past i_url_bytes, the
- * descriptor would exceed 255 bytes, its bytes are a payload the decoder leaves to the other
- * codecs of the tag (three bytes with bit 2 of the first clear, or beginning with "CUEI"), or
- * out of memory. When b_duplicate is true, a copy of the
+ * descriptor would exceed 255 bytes, or out of memory. When b_duplicate is true, a copy of the
  * record is attached as the descriptor's decoded form. */
 SECTAB_API sectab_descriptor_t* sectab_GenTransportProtocolDr(
     sectab_transport_protocol_dr_t* p_decoded, bool b_duplicate);
