@@ -8,7 +8,7 @@
 
 SECTAB_BEGIN_DECLS
 
-/** What an application is used for, as the platform's specification numbers it (HbbTV: 0x01 a
+/** What an application is used for, as the platform numbers it (HbbTV: 0x01 a
  * digital teletext application). Allocated zero-filled. A descriptor of the AIT's own tag
  * space: tag 0x16 means this only there. */
 typedef struct sectab_application_usage_dr_s {
