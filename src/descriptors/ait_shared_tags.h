@@ -1,7 +1,8 @@
 // The descriptors of an AIT have a tag space of their own (ETSI TS 102 809) whose tags other
-// tag spaces use too: 0x00 to 0x02 are SCTE 35 splice descriptors' (whose payloads begin with
-// the identifier "CUEI"), 0x02 is the MPEG video stream descriptor's and 0x06 the data stream
-// alignment descriptor's. A descriptor caches the record of the codec that decoded it first,
+// tag spaces use too: 0x00 to 0x04 are SCTE 35 splice descriptors' (whose payloads begin with
+// the identifier "CUEI"), 0x02 is the MPEG video stream descriptor's, 0x03 the audio stream
+// descriptor's, 0x04 the hierarchy descriptor's and 0x06 the data stream alignment descriptor's.
+// A descriptor caches the record of the codec that decoded it first,
 // and the decode frame hands a cached record to any codec of its tag. So an AIT codec of a
 // shared tag claims a descriptor only when no other codec of the tag takes its payload (tested
 // before the cached record is looked at), and its length rule refuses those payloads too: no
