@@ -82,6 +82,8 @@
 #include "descriptors/dsng.h"
 #include "descriptors/dts.h"
 #include "descriptors/dvb_ac3.h"
+#include "descriptors/dvb_j_application.h"
+#include "descriptors/dvb_j_application_location.h"
 #include "descriptors/ecm_repetition_rate.h"
 #include "descriptors/enhanced_ac3.h"
 #include "descriptors/extended_channel_name.h"

@@ -1,8 +1,9 @@
 // The descriptors of the AIT's own tag space (ETSI TS 102 809): application (0x00), application
 // name (0x01), transport protocol (0x02), application recording (0x06), application storage
-// (0x10), simple application location (0x15), application usage (0x16) and simple application
-// boundary (0x17). Rows built from the layouts of the
-// standard, through the shared codec suite; then the tags that other tag spaces share.
+// (0x10), simple application location (0x15), application usage (0x16), simple application
+// boundary (0x17), DVB-J application (0x03) and DVB-J application location (0x04). Rows built from
+// the layouts of the standard, through the shared codec suite; then the tags that other tag spaces
+// share.
 #include <zederi9/zederi9.h>
 
 #include "descriptors/codec_suite.h"
@@ -407,13 +408,96 @@ struct ApplicationStorage {
   };
 };
 
+struct DvbJApplication {
+  using Record = sectab_dvb_j_application_dr_t;
+  static constexpr const char* kName = "DvbJApplication";
+  static constexpr uint8_t kTag = 0x03;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeDvbJApplicationDr;
+  static constexpr auto generate = sectab_GenDvbJApplicationDr;
+  // Zero bytes: empty parameters, one byte each. 0xFF: a parameter of 255 bytes runs past any
+  // descriptor.
+  static bool accepted(size_t length, uint8_t fill) { return length == 0 || fill == 0x00; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", true, {}},
+      {"00", true, {1, {{0, 0}}}},  // also an audio stream descriptor's payload
+      {"00 00", true, {2, {{0, 0}, {0, 0}}}},
+      {"02 61 62 01 63", true, {2, {{2, 0}, {1, 2}}, {'a', 'b', 'c'}}},
+      {"02 61 62 02 63", false, {}},  // the last parameter cut short
+      {"05 61", false, {}},
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{2, {{2, 0}, {1, 2}}, {'a', 'b', 'c'}}, "02 61 62 01 63"},
+      {{}, ""},
+      {{1, {{0, 0}}}, "00"},               // one byte, as an audio stream descriptor has
+      {{1, {{10, 250}}}, nullptr},         // past i_parameter_bytes
+      {{2, {{254, 0}, {0, 0}}}, nullptr},  // 256 bytes
+  };
+};
+
+struct DvbJApplicationLocation {
+  using Record = sectab_dvb_j_application_location_dr_t;
+  static constexpr const char* kName = "DvbJApplicationLocation";
+  static constexpr uint8_t kTag = 0x04;
+  static constexpr const char* kPrefix = "";
+  static constexpr auto decode = sectab_DecodeDvbJApplicationLocationDr;
+  static constexpr auto generate = sectab_GenDvbJApplicationLocationDr;
+  // Zero bytes: an empty base and classpath, then the initial class. 0xFF: a base of 255 bytes
+  // runs past any descriptor.
+  static bool accepted(size_t length, uint8_t fill) { return fill == 0x00 && length >= 2; }
+  static constexpr DecodeRow<Record> kDecodeRows[] = {
+      {"", false, {}},
+      {"00", false, {}},  // no classpath_extension_length
+      {"00 00", true, {}},
+      {"01 2F 00 62 64 2E 42 44 58 6C 65 74",
+       true,
+       {.i_base_directory_length = 1,
+        .i_base_directory = {'/'},
+        .i_initial_class_length = 9,
+        .i_initial_class = {'b', 'd', '.', 'B', 'D', 'X', 'l', 'e', 't'}}},
+      {"01 2F 02 61 3A 63",
+       true,
+       {.i_base_directory_length = 1,
+        .i_base_directory = {'/'},
+        .i_classpath_extension_length = 2,
+        .i_classpath_extension = {'a', ':'},
+        .i_initial_class_length = 1,
+        .i_initial_class = {'c'}}},
+      {"01 2F 00 78",
+       true,
+       {.i_base_directory_length = 1,
+        .i_base_directory = {'/'},
+        .i_initial_class_length = 1,
+        .i_initial_class = {'x'}}},   // four bytes, as a hierarchy descriptor has
+      {"03 2F 00", false, {}},        // the base runs past the end
+      {"01 2F", false, {}},           // no classpath_extension_length
+      {"00 05 61 62 63", false, {}},  // the classpath extension runs past the end
+  };
+  static constexpr GenerateRow<Record> kGenerateRows[] = {
+      {{.i_base_directory_length = 1,
+        .i_base_directory = {'/'},
+        .i_classpath_extension_length = 1,
+        .i_classpath_extension = {'x'},
+        .i_initial_class_length = 2,
+        .i_initial_class = {'a', 'b'}},
+       "01 2F 01 78 61 62"},
+      {{}, "00 00"},
+      {{.i_initial_class_length = 2}, "00 00 00 00"},  // four bytes, as a hierarchy descriptor has
+      {{.i_base_directory_length = 254}, nullptr},
+      {{.i_classpath_extension_length = 254}, nullptr},
+      {{.i_initial_class_length = 254}, nullptr},
+      {{.i_base_directory_length = 200, .i_initial_class_length = 60}, nullptr},  // 262 bytes
+  };
+};
+
 }  // namespace
 
 namespace zdtest::codecs {
 using AitCodecs =
     ::testing::Types<SimpleApplicationLocation, Application, ApplicationName, TransportProtocol,
                      ApplicationUsage, SimpleApplicationBoundary, ApplicationRecording,
-                     ApplicationStorage, ExternalApplicationAuthorisation>;
+                     ApplicationStorage, ExternalApplicationAuthorisation, DvbJApplication,
+                     DvbJApplicationLocation>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Ait, Codec, AitCodecs, CodecName);
 }  // namespace zdtest::codecs
 
@@ -449,6 +533,10 @@ TEST(AitDescriptors, ARecordCachedByAnotherTagSpaceIsNeverHandedOut) {
        decode_erased<sectab_DecodeTransportProtocolDr>, false},  // no transport_protocol_label
       {0x06, "C2", decode_erased<sectab_DecodeDSAlignmentDr>,
        decode_erased<sectab_DecodeApplicationRecordingDr>, false},  // no label_count
+      {0x03, "40", decode_erased<sectab_DecodeAStreamDr>,
+       decode_erased<sectab_DecodeDvbJApplicationDr>, false},  // a parameter past the end
+      {0x04, "F1 C2 C0 C0", decode_erased<sectab_DecodeHierarchyDr>,
+       decode_erased<sectab_DecodeDvbJApplicationLocationDr>, false},  // a base past the end
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.payload);
@@ -489,6 +577,12 @@ TEST(AitDescriptors, TheMpegCodecsOfSharedTagsNeverHandOutAnAitRecord) {
   zdtest::DescriptorPtr video = zdtest::descriptor(0x02, "00 00 00");
   ASSERT_NE(sectab_DecodeVStreamDr(video.get()), nullptr);
   EXPECT_EQ(sectab_DecodeTransportProtocolDr(video.get()), nullptr);
+  zdtest::DescriptorPtr parameters = zdtest::descriptor(0x03, "");
+  ASSERT_NE(sectab_DecodeDvbJApplicationDr(parameters.get()), nullptr);
+  EXPECT_EQ(sectab_DecodeAStreamDr(parameters.get()), nullptr);
+  zdtest::DescriptorPtr location = zdtest::descriptor(0x04, "01 2F 00 78 79");
+  ASSERT_NE(sectab_DecodeDvbJApplicationLocationDr(location.get()), nullptr);
+  EXPECT_EQ(sectab_DecodeHierarchyDr(location.get()), nullptr);
 }
 
 // A well-formed application name in the language "CUE" whose name is 73 bytes long begins with

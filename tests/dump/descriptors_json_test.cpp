@@ -591,6 +591,13 @@ const Row kRows[] =
          R"j({"applications":[{"organisation_id":10,"application_id":1,
            "application_priority":5}]})j"},
         {kAit, 0x05, "00 00 00 0A 00 01", "external_application_authorisation_descriptor", nullptr},
+        {kAit, 0x03, "", "DVB-J_application_descriptor", R"j({"parameters":[]})j"},
+        {kAit, 0x03, "02 61 62 00", "DVB-J_application_descriptor",
+         R"j({"parameters":["ab",""]})j"},
+        {kAit, 0x03, "02 61", "DVB-J_application_descriptor", nullptr},
+        {kAit, 0x04, "01 2F 00 62 64 2E 42 44 58 6C 65 74", "DVB-J_application_location_descriptor",
+         R"j({"base_directory":"/","classpath_extension":"","initial_class":"bd.BDXlet"})j"},
+        {kAit, 0x04, "03 2F 00", "DVB-J_application_location_descriptor", nullptr},
         {kAit, 0x06, "F3 01 02 61 62 7F 01 0A 00", "application_recording_descriptor",
          R"j({"scheduled_recording_flag":true,"trick_mode_aware_flag":true,
            "time_shift_flag":true,"dynamic_flag":true,"av_synced_flag":false,
@@ -704,7 +711,7 @@ TEST(DumpDescriptors, EveryRegisteredCodecHasADecodedRow) {
   // 0x02-0x0F, 0x13, 0x14, the 31 DVB tags (0x46 and 0x56 share one codec), six others; the
   // splice descriptors 0x00 and 0x01 (0x02-0x04 share their tags with MPEG codecs); the 37 tags
   // of today's codecs (0x7F one tag for the container and every extension tag); the private
-  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15, 0x16 and 0x17 (its 0x00-0x02,
+  // tags 0x87 and 0x88 under their specifiers; the AIT's 0x15, 0x16 and 0x17 (its 0x00-0x04,
   // 0x06, 0x10 and 0x55 share their tags with splice, MPEG and DVB codecs); the DVB 0x51, 0x57,
   // 0x61, 0x63, 0x64, 0x6C, 0x6D, 0x6E, 0x74 and 0x77; the ATSC 0xA2, 0xA3, 0xAA, 0xAD and 0xCC;
   // the MPEG 0x10, 0x11, 0x12, 0x1B, 0x25, 0x26, 0x39 and 0x3F (one tag for the container and every

@@ -34,19 +34,21 @@ using zdtest::Packet;
 // 0xA3, 0xAA, 0xAD and 0xCC are ATSC A/52 and A/65 descriptors in an ATSC stream, 0x8A the
 // SCTE 35 cue identifier in a PMT.
 // The descriptors of a splice information section are splice descriptors, a tag space of their
-// own for which the library has no codec.
+// own for which the library has no codec. The descriptors of an AIT are of its own tag space too
+// (ETSI TS 102 809).
 
-enum class Table { pmt, cat, nit, sdt, bat, eit, tot, sis, mgt, vct, stt, atsc_eit };
+enum class Table { pmt, cat, nit, sdt, bat, eit, tot, sis, mgt, vct, stt, atsc_eit, ait };
 
 const char* table_name(Table t) {
-  static const char* const names[] = {"PMT", "CAT", "NIT", "SDT", "BAT", "EIT",
-                                      "TOT", "SIS", "MGT", "VCT", "STT", "ATSC EIT"};
+  static const char* const names[] = {"PMT", "CAT", "NIT", "SDT", "BAT",      "EIT", "TOT",
+                                      "SIS", "MGT", "VCT", "STT", "ATSC EIT", "AIT"};
   return names[static_cast<int>(t)];
 }
 
 // The contexts of the descriptor list (ZEDERI9_IN_* in descriptors.def) that a loop reads.
 unsigned spaces_of(bool atsc, Table t) {
   if (t == Table::sis) return ZEDERI9_IN_SPLICE;
+  if (t == Table::ait) return ZEDERI9_IN_AIT;
   unsigned spaces = ZEDERI9_IN_MPEG | (atsc ? ZEDERI9_IN_ATSC : ZEDERI9_IN_DVB);
   if (!atsc && (t == Table::nit || t == Table::bat)) spaces |= ZEDERI9_IN_DVB_PRIVATE;
   if (t == Table::pmt) spaces |= ZEDERI9_IN_SCTE35_PMT;
@@ -474,6 +476,15 @@ bool application_recording_rule(const Bytes& p) {
 }
 // Simple application boundary: the count, then exactly the counted extensions.
 bool boundary_rule(const Bytes& p) { return !p.empty() && runs_end(p, 1, p[0]) == p.size(); }
+// DVB-J application: parameters to the end, none cut; not an audio stream descriptor's byte.
+bool dvb_j_application_rule(const Bytes& p) {
+  return !cuei(p) && p.size() != 1 && runs_end(p, 0, -1) == p.size();
+}
+// DVB-J application location: the base directory and classpath extension, each counted, then
+// the initial class to the end; not a hierarchy descriptor's four bytes.
+bool dvb_j_location_rule(const Bytes& p) {
+  return !cuei(p) && p.size() != 4 && p.size() >= 2 && runs_end(p, 0, 2) != 0;
+}
 // The HEVC operation point descriptor: walked field by field to its exact end.
 bool hevc_operation_point_rule(const Bytes& p) {
   size_t at = 1;
@@ -509,6 +520,8 @@ const LengthRule kRules[] = {
     {0x06, application_recording_rule, ZEDERI9_IN_AIT},
     {0x10, exactly<7>, ZEDERI9_IN_AIT},
     {0x55, (entries<0, 4, 0>), ZEDERI9_IN_AIT},
+    {0x03, dvb_j_application_rule, ZEDERI9_IN_AIT},
+    {0x04, dvb_j_location_rule, ZEDERI9_IN_AIT},
     {0x02, video_stream_rule},
     {0x03, exactly<1>},
     {0x04, exactly<4>},
@@ -764,6 +777,7 @@ void release(sectab_atsc_vct_t* t) { sectab_atsc_DeleteVCT(t); }
 void release(sectab_atsc_stt_t* t) { sectab_atsc_DeleteSTT(t); }
 void release(sectab_atsc_eit_t* t) { sectab_atsc_DeleteEIT(t); }
 void release(sectab_atsc_ett_t* t) { sectab_atsc_DeleteETT(t); }
+void release(sectab_ait_t* t) { sectab_ait_delete(t); }
 
 void visit(Harvest& h, const sectab_pat_t& t) { h.pats.push_back(&t); }
 void visit(Harvest& h, const sectab_pmt_t& t) {
@@ -816,6 +830,11 @@ void visit(Harvest& h, const sectab_atsc_eit_t& t) {
     h.loop(Table::atsc_eit, e->p_first_descriptor);
 }
 void visit(Harvest&, const sectab_atsc_ett_t&) {}  // an ETT has no descriptors
+void visit(Harvest& h, const sectab_ait_t& t) {
+  h.loop(Table::ait, t.p_first_descriptor);
+  for (const sectab_ait_application_t* a = t.p_first_application; a != nullptr; a = a->p_next)
+    h.loop(Table::ait, a->p_first_descriptor);
+}
 
 template <class T>
 void release_as(void* table) {
@@ -873,6 +892,9 @@ void attach_subtable(sectab_t* h, uint8_t table_id, uint16_t extension, void* da
       break;
     case 0xFC:
       sectab_sis_attach(h, table_id, extension, &on_table<sectab_sis_t>, harvest);
+      break;
+    case 0x74:
+      sectab_ait_attach(h, table_id, extension, &on_table<sectab_ait_t>, harvest);
       break;
     default:
       break;
@@ -1014,6 +1036,14 @@ struct Source {
 };
 void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
 
+// An elementary stream of private sections with an application_signalling descriptor carries an
+// AIT (ETSI TS 102 809).
+bool signals_applications(const sectab_pmt_es_t& es) {
+  for (const sectab_descriptor_t* d = es.p_first_descriptor; d != nullptr; d = d->p_next)
+    if (d->i_tag == 0x6F) return true;
+  return false;
+}
+
 // Every table of a capture, in the order a receiver learns where they are.
 void gather(Capture& capture, const Source& source, Harvest& h) {
   receive(
@@ -1048,7 +1078,8 @@ void gather(Capture& capture, const Source& source, Harvest& h) {
   demuxed.insert(source.splice_pids.begin(), source.splice_pids.end());
   for (const sectab_pmt_t* pmt : h.pmts)
     for (const sectab_pmt_es_t* es = pmt->p_first_es; es != nullptr; es = es->p_next)
-      if (es->i_type == 0x86) demuxed.insert(es->i_pid);  // SCTE 35 splice information
+      if (es->i_type == 0x86 || (es->i_type == 0x05 && signals_applications(*es)))
+        demuxed.insert(es->i_pid);  // SCTE 35 splice information, an AIT
   for (const sectab_atsc_mgt_t* mgt : h.mgts)
     for (auto* t = mgt->p_first_table; t != nullptr; t = t->p_next)
       if (is_eit(*t) || is_ett(*t)) demuxed.insert(t->i_table_type_pid);
@@ -1165,7 +1196,8 @@ const Source kSources[] = {
      {},
      {},
      {},
-     {"carousel_identifier_descriptor", "service_descriptor", "local_time_offset_descriptor"}},
+     {"carousel_identifier_descriptor", "service_descriptor", "local_time_offset_descriptor",
+      "DVB-J_application_descriptor", "DVB-J_application_location_descriptor"}},
     {"dvb-table-versions.ts",
      {},
      {},

@@ -174,4 +174,22 @@ Json fields_of(const sectab_simple_application_boundary_dr_t& r, const sectab_de
   return f;
 }
 
+Json fields_of(const sectab_dvb_j_application_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["parameters"] = text_runs(r.i_parameters_number, r.p_parameters, r.i_parameter_bytes);
+  return f;
+}
+
+Json fields_of(const sectab_dvb_j_application_location_dr_t& r, const sectab_descriptor_t&) {
+  Json f;
+  f["base_directory"] = latin1_text(
+      r.i_base_directory, std::min<size_t>(r.i_base_directory_length, sizeof r.i_base_directory));
+  f["classpath_extension"] =
+      latin1_text(r.i_classpath_extension,
+                  std::min<size_t>(r.i_classpath_extension_length, sizeof r.i_classpath_extension));
+  f["initial_class"] = latin1_text(
+      r.i_initial_class, std::min<size_t>(r.i_initial_class_length, sizeof r.i_initial_class));
+  return f;
+}
+
 }  // namespace zddump::fields
